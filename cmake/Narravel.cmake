@@ -1,0 +1,53 @@
+# Build helpers shared by every area. Each area directory is one static library whose sources are the
+# .cpp files below it; tests and benchmarks follow the same pattern so adding a file needs no CMake edit.
+
+add_library(narravel_warnings INTERFACE)
+target_compile_options(narravel_warnings INTERFACE -Wall -Wextra -Wshadow $<$<BOOL:${NARRAVEL_WERROR}>:-Werror>)
+target_compile_definitions(narravel_warnings INTERFACE MSGPACK_NO_BOOST)
+
+# narravel_add_library(<target> [DEPS public...] [PRIVATE_DEPS private...])
+function(narravel_add_library target)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE narravel_warnings ${A_PRIVATE_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# narravel_add_test(<target> DEPS libs...): one GoogleTest executable from the .cpp files of the directory.
+function(narravel_add_test target)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${A_DEPS} narravel_test_support GTest::gmock GTest::gtest_main narravel_warnings)
+  target_compile_definitions(${target} PRIVATE NARRAVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "GALLIUM_DRIVER=llvmpipe;MESA_SHADER_CACHE_DISABLE=true;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
+endfunction()
+
+# narravel_add_bench(<target> SOURCES files... DEPS libs...)
+function(narravel_add_bench target)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_DEPS} benchmark::benchmark_main narravel_warnings)
+endfunction()
+
+# Adds every immediate subdirectory that has a CMakeLists.txt, so areas appear as they are written.
+macro(narravel_add_subdirectories)
+  file(GLOB _children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT _children)
+  foreach(_child IN LISTS _children)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${_child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt")
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()

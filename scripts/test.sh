@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Set-up, build and every test: the warnings-as-errors build with its tests, then the same suite under
+# AddressSanitizer + UBSan, then each fuzz target for a short bounded time. `.ci/run` calls exactly this.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+export GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+jobs=$(nproc)
+
+for preset in ci sanitize; do
+  echo "== build ($preset)"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== test ($preset)"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure --timeout 300
+done
+
+if [ -d fuzz ]; then
+  echo "== fuzz (short bounded runs)"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  bash scripts/fuzz.sh 20
+fi
