@@ -20,6 +20,6 @@ done
 if [ -d fuzz ]; then
   echo "== fuzz (short bounded runs)"
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
+  cmake --build --preset fuzz -j "$jobs" --target narravel_fuzz_all
   bash scripts/fuzz.sh 20
 fi
