@@ -1,6 +1,31 @@
 #include "platform/core/math.h"
 
 namespace narravel::platform {
+namespace {
+
+float WrapDegrees(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d >= 360.0f ? 0.0f : d;
+}
+
+} // namespace
+
+// With R = Ry * Rx * Rz: R[1][2] = -sin(x), R[0][2] / R[2][2] = tan(y), R[1][0] / R[1][1] = tan(z).
+Vector3 Quaternion::ToEuler() const {
+    Matrix4x4 r = Matrix4x4::Rotate(Normalized());
+    float sx = std::clamp(-r.At(1, 2), -1.0f, 1.0f);
+    float ex = std::asin(sx), ey, ez;
+    if (std::abs(sx) < 0.99999f) {
+        ey = std::atan2(r.At(0, 2), r.At(2, 2));
+        ez = std::atan2(r.At(1, 0), r.At(1, 1));
+    } else {
+        // Gimbal lock: only y - z (or y + z) is defined; put it all in y.
+        ey = std::atan2(-r.At(2, 0), r.At(0, 0));
+        ez = 0;
+    }
+    return {WrapDegrees(ex * kRad2Deg), WrapDegrees(ey * kRad2Deg), WrapDegrees(ez * kRad2Deg)};
+}
 
 Matrix4x4 Matrix4x4::Inverse() const {
     const float* a = m;

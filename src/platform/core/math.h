@@ -92,6 +92,14 @@ struct Quaternion {
         return AngleAxis(degrees.y, {0, 1, 0}) * AngleAxis(degrees.x, {1, 0, 0}) * AngleAxis(degrees.z, {0, 0, 1});
     }
     constexpr Quaternion Inverse() const { return {-x, -y, -z, w}; }
+    // Unit length (identity when zero).
+    Quaternion Normalized() const {
+        float len = std::sqrt(x * x + y * y + z * z + w * w);
+        if (len == 0) return {};
+        return {x / len, y / len, z / len, w / len};
+    }
+    // Euler angles (degrees, each in 0..360) that Euler() turns back into this rotation.
+    Vector3 ToEuler() const;
     constexpr Vector3 Rotate(Vector3 v) const {
         Vector3 u{x, y, z};
         Vector3 t = Vector3::Cross(u, v) * 2.0f;

@@ -1,0 +1,46 @@
+#include <ostream>
+
+#include "records_command.h"
+#include "store_command.h"
+#include "tool_command.h"
+
+namespace narravel::tools {
+
+namespace {
+
+// New subcommands join this table; the dispatcher needs no other change.
+constexpr ToolCommand kCommands[] = {
+    {"records", kRecordsUsage, &RunRecordsCommand},
+    {"store", kStoreUsage, &RunStoreCommand},
+};
+
+void PrintUsage(std::ostream& out) {
+    out << "usage: narravel-tool <command> [arguments]\n";
+    for (const ToolCommand& command : kCommands) out << command.usage;
+}
+
+} // namespace
+
+std::span<const ToolCommand> ToolCommands() { return kCommands; }
+
+int Fail(std::ostream& err, std::string_view reason) {
+    err << "narravel-tool: " << reason << '\n';
+    return 1;
+}
+
+int RunTool(ToolArgs args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        PrintUsage(err);
+        return 2;
+    }
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        PrintUsage(out);
+        return 0;
+    }
+    for (const ToolCommand& command : kCommands) {
+        if (args[0] == command.name) return command.run(args.subspan(1), out, err);
+    }
+    return Fail(err, "unknown command '" + args[0] + "' (try 'narravel-tool help')");
+}
+
+} // namespace narravel::tools

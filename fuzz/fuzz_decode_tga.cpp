@@ -1,0 +1,20 @@
+// Feeds arbitrary bytes to the TGA decoder: it must refuse or decode, never read out of bounds or hang.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/core/log.h"
+#include "resources/tga_texture_decoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        narravel::platform::Log::SetSink([](narravel::platform::LogLevel, std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+    const std::span<const uint8_t> bytes(data, size);
+    auto image = narravel::player::TgaTextureDecoder::Load(bytes);
+    (void)narravel::player::TgaTextureDecoder::IsTga(bytes);
+    (void)image;
+    return 0;
+}

@@ -1,0 +1,23 @@
+// A texture as it is, times the material colour; opaque unless the material sets a blend state.
+// #queue Geometry
+// #property _Color color 1 1 1 1
+// #property _MainTex texture white
+
+// #vertex
+in vec3 a_position;
+in vec2 a_uv;
+uniform mat4 u_MVP;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = u_MVP * vec4(a_position, 1.0);
+}
+
+// #fragment
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(_MainTex, v_uv) * _Color;
+}

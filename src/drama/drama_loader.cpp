@@ -1,0 +1,43 @@
+#include "drama/drama_loader.h"
+
+#include <string_view>
+
+#include "drama/commands/root_commands.h"
+#include "drama/drama_data.h"
+#include "drama/registered_types.h"
+#include "platform/core/log.h"
+
+namespace narravel::player {
+
+std::shared_ptr<Chapter> DramaLoader::LoadChapter(std::span<const uint8_t> data) {
+    return Decode<Chapter>(data, &ChapterTypeFactory);
+}
+
+void DramaLoader::LoadChapter(const std::string& path, Callback<Chapter> onLoaded) {
+    ReadBin<Chapter>(path, std::move(onLoaded), &ChapterTypeFactory);
+}
+
+platform::RecordPtr DramaLoader::ChapterTypeFactory(const std::string& fullName) {
+    if (fullName == "Narravel.Player.Orlenna.Drama") return std::make_shared<DramaData>();
+    if (fullName == "Narravel.Player.Orlenna.Drama+Episode") return std::make_shared<DramaData::Episode>();
+    if (fullName == "Narravel.Player.Orlenna.Drama+Chapter") return std::make_shared<DramaData::Chapter>();
+    // CommandNotFound: a command class of a newer build still holds its place (and its id) in the chapter.
+    if (std::string_view(fullName).starts_with("Narravel.Player.Commands.")) {
+        return std::make_shared<commands::UnknownCommand>();
+    }
+    return nullptr;
+}
+
+drama::ReadOptions DramaLoader::PrepareRead(const TypeFactory& typeFactory) {
+    drama::RegisterDramaRecords();
+    drama::ReadOptions options;
+    options.typeFactory = typeFactory;
+    options.messageHandler = [](const std::string&) {};
+    return options;
+}
+
+void DramaLoader::ReportDecodeFailure(const char* what) {
+    platform::Log::Error(std::string("Unable to decode record data: ") + what);
+}
+
+} // namespace narravel::player

@@ -1,0 +1,40 @@
+#pragma once
+// Command records: the root of the chapter model. A chapter (chapter.h) is an ordered list of command
+// states; a state is an ordered list of timed script commands, each deriving from `Command`. Records are
+// plain structs with public fields whose initialisers are the defaults a stored record starts from: the
+// record reader builds one with its default constructor, then overwrites the fields the file holds, so a
+// command stored without an id keeps the fresh GUID it was built with.
+//
+// Commands are shared (`std::shared_ptr`): the engine keeps the arrays it prepares and modules may keep a
+// command between preparation and play; nothing copies them.
+#include <memory>
+#include <string>
+
+#include "platform/data/record.h"
+
+namespace narravel::player {
+
+struct Command : platform::Record, std::enable_shared_from_this<Command> {
+    // Identity inside the chapter: jump target and the name of the timeline entries made for it.
+    std::string id = NewId();
+    // Seconds on the timeline of the command's state, from the start of its first block.
+    float startTime = 0;
+
+    // A new random id: a 36-character lower-case GUID text.
+    static std::string NewId();
+};
+
+// Marks commands that are rewritten into other commands before a list is played.
+struct MetaCommand : Command {};
+
+// An old command that can repair itself before it is played. Implemented next to `Command` by the command
+// classes that need it; the caller swaps in the result (which may be the same object, repaired in place,
+// found through `shared_from_this`).
+struct LegacyCommand {
+    virtual ~LegacyCommand() = default;
+    virtual std::shared_ptr<Command> LegacyFix() = 0;
+};
+
+using CommandPtr = std::shared_ptr<Command>;
+
+} // namespace narravel::player

@@ -1,0 +1,343 @@
+#include "platform/font/text_layout.h"
+
+#include <algorithm>
+
+#include "platform/font/line_breaker.h"
+#include "platform/font/text_shaper.h"
+#include "platform/font/utf16.h"
+
+namespace narravel::platform {
+namespace {
+
+constexpr float kFitSlack = 0.001f; // float sums of advances must not refuse a width they exactly fill
+
+struct ResolvedStyle {
+    int pixelSize = 16;
+    bool bold = false;
+    bool italic = false;
+    Color color;
+};
+
+struct StyleRange {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    ResolvedStyle style;
+};
+
+struct Cluster {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint32_t firstGlyph = 0;
+    uint32_t glyphCount = 0;
+    uint32_t range = 0;
+    float advance = 0;
+    char32_t first = 0;
+    char32_t last = 0;
+};
+
+ResolvedStyle Resolve(const TextStyle& style, const TextLayoutSettings& settings) {
+    return {ClampPixelSize(style.size > 0 ? style.size : settings.fontSize), settings.bold || style.bold,
+            settings.italic || style.italic, style.color.value_or(settings.color)};
+}
+
+std::vector<StyleRange> StyleRanges(const StyledText& text, const TextLayoutSettings& settings) {
+    std::vector<StyleRange> ranges;
+    const auto size = static_cast<uint32_t>(text.text.size());
+    uint32_t at = 0;
+    for (const StyledText::Run& run : text.runs) {
+        if (at >= size) break;
+        uint32_t end = run.length > size - at ? size : at + run.length;
+        if (end > at) ranges.push_back({at, end, Resolve(run.style, settings)});
+        at = end;
+    }
+    if (at < size || ranges.empty()) ranges.push_back({at, size, Resolve({}, settings)});
+    return ranges;
+}
+
+// The range holding position i (the last one for the end of the text).
+uint32_t RangeAt(const std::vector<StyleRange>& ranges, uint32_t i) {
+    for (uint32_t r = 0; r < ranges.size(); ++r)
+        if (i < ranges[r].end) return r;
+    return static_cast<uint32_t>(ranges.size() - 1);
+}
+
+char32_t LastCodePoint(std::u16string_view text, uint32_t start, uint32_t end) {
+    if (end >= start + 2 && text[end - 1] >= 0xDC00 && text[end - 1] <= 0xDFFF) {
+        CodePointAt pair = DecodeUtf16(text, end - 2);
+        if (pair.units == 2) return pair.codePoint;
+    }
+    return DecodeUtf16(text, end - 1).codePoint;
+}
+
+class Builder {
+public:
+    Builder(FontLibrary& library, const StyledText& text, const TextLayoutSettings& settings)
+        : library_(library), text_(text.text), settings_(settings), ranges_(StyleRanges(text, settings)) {}
+
+    TextLayout Run();
+
+private:
+    void ShapeParagraph(uint32_t start, uint32_t end);
+    void FixSpecialCharacters();
+    void BuildClusters(uint32_t paragraphEnd);
+    void BreakParagraph(uint32_t start, uint32_t end);
+    void AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineStart, uint32_t lineEnd);
+    void Place(TextLayout& layout);
+
+    FontLibrary& library_;
+    std::u16string_view text_;
+    const TextLayoutSettings& settings_;
+    std::vector<StyleRange> ranges_;
+    // Work of the current paragraph.
+    std::vector<ShapedGlyph> shaped_;
+    std::vector<uint32_t> glyphRange_;
+    std::vector<Cluster> clusters_;
+    // Result in a frame whose first line's top is y = 0 and whose lines start at x = 0.
+    std::vector<LayoutGlyph> glyphs_;
+    std::vector<LayoutLine> lines_;
+    float cursorY_ = 0;
+};
+
+void Builder::ShapeParagraph(uint32_t start, uint32_t end) {
+    shaped_.clear();
+    glyphRange_.clear();
+    for (uint32_t r = 0; r < ranges_.size(); ++r) {
+        uint32_t a = std::max(start, ranges_[r].start), b = std::min(end, ranges_[r].end);
+        if (a >= b) continue;
+        const ResolvedStyle& s = ranges_[r].style;
+        TextShaper::Shape(library_, text_, a, b, s.pixelSize, s.bold, s.italic, shaped_);
+        glyphRange_.resize(shaped_.size(), r);
+    }
+}
+
+void Builder::BuildClusters(uint32_t paragraphEnd) {
+    clusters_.clear();
+    for (uint32_t g = 0; g < shaped_.size(); ++g) {
+        const ShapedGlyph& glyph = shaped_[g];
+        if (clusters_.empty() || clusters_.back().start != glyph.cluster || clusters_.back().range != glyphRange_[g]) {
+            if (!clusters_.empty()) clusters_.back().end = glyph.cluster;
+            clusters_.push_back({glyph.cluster, paragraphEnd, g, 0, glyphRange_[g], 0, 0, 0});
+        }
+        clusters_.back().glyphCount++;
+        clusters_.back().advance += glyph.advance;
+    }
+    for (Cluster& c : clusters_) {
+        c.end = std::max(c.end, c.start + 1);
+        c.first = DecodeUtf16(text_, c.start).codePoint;
+        c.last = LastCodePoint(text_, c.start, c.end);
+    }
+}
+
+// Control characters draw nothing; a tab takes the room of four spaces.
+void Builder::FixSpecialCharacters() {
+    for (Cluster& c : clusters_) {
+        bool control = c.first < 0x20 || c.first == 0x7F;
+        if (!control) continue;
+        float advance = 0;
+        if (c.first == U'\t') {
+            const ResolvedStyle& s = ranges_[c.range].style;
+            advance = 4 * library_.GetAdvance(U' ', s.pixelSize, s.bold, s.italic);
+        }
+        for (uint32_t g = c.firstGlyph; g < c.firstGlyph + c.glyphCount; ++g) {
+            shaped_[g].advance = g == c.firstGlyph ? advance : 0;
+            shaped_[g].glyphId = 0;
+        }
+        c.advance = advance;
+    }
+}
+
+void Builder::AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineStart, uint32_t lineEnd) {
+    FontMetrics metrics{};
+    auto take = [&](uint32_t range) {
+        const ResolvedStyle& s = ranges_[range].style;
+        FontMetrics m = library_.LineMetrics(s.pixelSize, s.bold, s.italic);
+        metrics.ascender = std::max(metrics.ascender, m.ascender);
+        metrics.descender = std::max(metrics.descender, m.descender);
+        metrics.lineGap = std::max(metrics.lineGap, m.lineGap);
+    };
+    if (firstCluster == endCluster) take(RangeAt(ranges_, lineStart));
+    for (uint32_t c = firstCluster; c < endCluster; ++c) take(clusters_[c].range);
+
+    LayoutLine line;
+    line.start = lineStart;
+    line.end = lineEnd;
+    line.firstGlyph = static_cast<uint32_t>(glyphs_.size());
+    line.top = cursorY_;
+    line.baseline = cursorY_ - metrics.ascender;
+    line.height = metrics.LineHeight() * settings_.lineSpacing;
+    float x = 0, width = 0;
+    for (uint32_t c = firstCluster; c < endCluster; ++c) {
+        const Cluster& cluster = clusters_[c];
+        const ResolvedStyle& s = ranges_[cluster.range].style;
+        for (uint32_t g = cluster.firstGlyph; g < cluster.firstGlyph + cluster.glyphCount; ++g) {
+            const ShapedGlyph& sg = shaped_[g];
+            LayoutGlyph glyph;
+            glyph.slot = sg.slot;
+            glyph.glyphId = sg.glyphId;
+            glyph.pixelSize = s.pixelSize;
+            glyph.pen = {x + sg.offsetX, line.baseline + sg.offsetY};
+            glyph.advance = sg.advance;
+            glyph.color = s.color;
+            glyph.cluster = cluster.start;
+            glyph.visible = !(cluster.first < 0x20 || cluster.first == 0x7F);
+            glyphs_.push_back(glyph);
+            x += sg.advance;
+        }
+        if (!LineBreaker::IsBreakSpace(cluster.last)) width = x;
+    }
+    line.width = width;
+    line.glyphCount = static_cast<uint32_t>(glyphs_.size()) - line.firstGlyph;
+    lines_.push_back(line);
+    cursorY_ -= line.height;
+}
+
+void Builder::BreakParagraph(uint32_t start, uint32_t end) {
+    ShapeParagraph(start, end);
+    BuildClusters(end);
+    FixSpecialCharacters();
+    const auto n = static_cast<uint32_t>(clusters_.size());
+    if (n == 0) {
+        AddLine(0, 0, start, end);
+        return;
+    }
+    const bool wrap = settings_.maxWidth > 0;
+    uint32_t s = 0;
+    while (s < n) {
+        float width = 0;
+        uint32_t lastBreak = s, k = s, lineEnd = n;
+        for (; k < n; ++k) {
+            const Cluster& c = clusters_[k];
+            if (k > s && LineBreaker::CanBreakBetween(clusters_[k - 1].last, c.first)) lastBreak = k;
+            float next = width + c.advance;
+            // Trailing spaces may hang past the edge; a line always keeps its first cluster.
+            if (wrap && k > s && !LineBreaker::IsBreakSpace(c.first) && next > settings_.maxWidth + kFitSlack) {
+                lineEnd = lastBreak > s ? lastBreak : k;
+                break;
+            }
+            width = next;
+        }
+        uint32_t lineStart = s == 0 ? start : clusters_[s].start;
+        uint32_t lineEndIndex = lineEnd == n ? end : clusters_[lineEnd].start;
+        AddLine(s, lineEnd, lineStart, lineEndIndex);
+        s = lineEnd;
+    }
+}
+
+void Builder::Place(TextLayout& layout) {
+    float textWidth = 0;
+    for (const LayoutLine& line : lines_) textWidth = std::max(textWidth, line.width);
+    float textHeight = -cursorY_;
+    layout.size = {textWidth, textHeight};
+    float boxWidth = settings_.boxSize.x > 0 ? settings_.boxSize.x : textWidth;
+    float boxHeight = settings_.boxSize.y > 0 ? settings_.boxSize.y : textHeight;
+    Vector2 topLeft{-settings_.pivot.x * boxWidth, (1 - settings_.pivot.y) * boxHeight};
+    layout.box = {topLeft.x, topLeft.y - boxHeight, boxWidth, boxHeight};
+    float yOffset = 0;
+    if (settings_.vertical == VerticalAlignment::Middle) yOffset = -(boxHeight - textHeight) / 2;
+    if (settings_.vertical == VerticalAlignment::Bottom) yOffset = -(boxHeight - textHeight);
+    float minX = boxWidth, maxX = 0;
+    for (LayoutLine& line : lines_) {
+        float free = boxWidth - line.width;
+        float x = settings_.horizontal == HorizontalAlignment::Center ? free / 2
+                  : settings_.horizontal == HorizontalAlignment::Right ? free
+                                                                       : 0;
+        Vector2 shift{topLeft.x + x, topLeft.y + yOffset};
+        line.x = shift.x;
+        line.top += shift.y;
+        line.baseline += shift.y;
+        for (uint32_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) glyphs_[g].pen = glyphs_[g].pen + shift;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x + line.width);
+    }
+    if (maxX < minX) minX = maxX = 0;
+    layout.textRect = {topLeft.x + minX, topLeft.y + yOffset - textHeight, maxX - minX, textHeight};
+    layout.glyphs = std::move(glyphs_);
+    layout.lines = std::move(lines_);
+}
+
+TextLayout Builder::Run() {
+    const auto size = static_cast<uint32_t>(text_.size());
+    uint32_t start = 0;
+    for (uint32_t i = 0; i <= size; ++i) {
+        if (i < size && text_[i] != u'\n') continue;
+        // "\r\n" ends a line as "\n" does; the "\r" draws nothing.
+        BreakParagraph(start, i > start && text_[i - 1] == u'\r' ? i - 1 : i);
+        start = i + 1;
+    }
+    TextLayout layout;
+    Place(layout);
+    return layout;
+}
+
+} // namespace
+
+Vector2 AnchorPivot(TextAnchor anchor) {
+    auto i = static_cast<int>(anchor);
+    return {(i % 3) * 0.5f, 1.0f - (i / 3) * 0.5f};
+}
+
+HorizontalAlignment AnchorHorizontal(TextAnchor anchor) {
+    return static_cast<HorizontalAlignment>(static_cast<int>(anchor) % 3);
+}
+
+VerticalAlignment AnchorVertical(TextAnchor anchor) {
+    return static_cast<VerticalAlignment>(static_cast<int>(anchor) / 3);
+}
+
+StyledText StyledText::Plain(std::u16string text) {
+    StyledText result;
+    result.runs.push_back({static_cast<uint32_t>(text.size()), {}});
+    result.text = std::move(text);
+    return result;
+}
+
+StyledText StyledText::FromUtf8(std::string_view text) { return Plain(Utf8ToUtf16(text)); }
+
+void StyledText::Append(std::u16string_view part, const TextStyle& style) {
+    if (part.empty()) return;
+    // Text past the last run has the default style; give it a run so the new one starts where it should.
+    uint32_t covered = 0;
+    for (const Run& run : runs) covered += run.length;
+    if (covered < text.size()) runs.push_back({static_cast<uint32_t>(text.size() - covered), {}});
+    text.append(part);
+    if (!runs.empty() && runs.back().style == style)
+        runs.back().length += static_cast<uint32_t>(part.size());
+    else
+        runs.push_back({static_cast<uint32_t>(part.size()), style});
+}
+
+TextLayout TextLayout::Build(FontLibrary& library, const StyledText& text, const TextLayoutSettings& settings) {
+    return Builder(library, text, settings).Run();
+}
+
+float TextLayout::PreferredWidth(FontLibrary& library, const StyledText& text, TextLayoutSettings settings) {
+    settings.maxWidth = 0;
+    return Build(library, text, settings).size.x;
+}
+
+float TextLayout::PreferredHeight(FontLibrary& library, const StyledText& text, const TextLayoutSettings& settings) {
+    return Build(library, text, settings).size.y;
+}
+
+int TextLayout::BestFitSize(FontLibrary& library, const StyledText& text, TextLayoutSettings settings, int minSize,
+                            int maxSize) {
+    minSize = ClampPixelSize(minSize);
+    maxSize = std::max(minSize, ClampPixelSize(maxSize));
+    auto fits = [&](int size) {
+        settings.fontSize = size;
+        Vector2 measured = Build(library, text, settings).size;
+        return measured.x <= settings.boxSize.x + kFitSlack && measured.y <= settings.boxSize.y + kFitSlack;
+    };
+    if (!fits(minSize)) return minSize;
+    int lo = minSize, hi = maxSize; // lo always fits
+    while (lo < hi) {
+        int mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+} // namespace narravel::platform

@@ -1,0 +1,141 @@
+#include "platform/host/host.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/gfx/camera.h"
+#include "platform/gfx/png_writer.h"
+#include "platform/input/input.h"
+#include "platform/input/sdl_input_source.h"
+
+namespace narravel::platform {
+namespace {
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+// Frame-clock times are compared with a little slack so 15 frames of 1/30 s reach 0.5 exactly.
+constexpr double kTimeEpsilon = 1e-6;
+
+} // namespace
+
+Host::Host(HostOptions options) : options_(std::move(options)) {}
+
+Host::~Host() {
+    world_.reset(); // behaviours may release GPU objects in OnDestroy: the device must still exist
+    sdlInput_.reset();
+    ownedDevice_.reset();
+}
+
+bool Host::Start() {
+    if (RenderDevice* existing = RenderDevice::Current()) {
+        device_ = existing;
+        device_->ResizeScreen(options_.width, options_.height);
+    } else {
+        if (!options_.headless && DisplayAvailable()) {
+            ownedDevice_ = RenderDevice::CreateWindowed(options_.title, options_.width, options_.height);
+            if (!ownedDevice_) Log::Warning("No window could be opened; running headless");
+        }
+        if (!ownedDevice_) ownedDevice_ = RenderDevice::CreateHeadless(options_.width, options_.height);
+        device_ = ownedDevice_.get();
+    }
+    if (!device_) return false;
+    world_ = std::make_unique<World>(std::make_unique<ManualClock>(1.0 / options_.targetFrameRate));
+    world_->MakeCurrent();
+    world_->GetTime().SetTargetFrameRate(options_.targetFrameRate);
+    world_->GetTime().SetMaximumDeltaTime(0.25);
+    Input::Reset();
+    Input::Current().SetScreenSize(device_->ScreenWidth(), device_->ScreenHeight());
+    if (!device_->IsHeadless()) {
+        sdlInput_ = std::make_unique<SdlInputSource>(Input::Current());
+        sdlInput_->SetWindowSize(device_->ScreenWidth(), device_->ScreenHeight());
+    }
+    world_->SetInputHook([this] { PollInput(); });
+    world_->SetRenderHook([this] { RenderFrame(); });
+    if (!options_.captureDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.captureDir, ec);
+    }
+    Log::Info(std::string("Host: ") + (device_->IsHeadless() ? "headless " : "window ") +
+              std::to_string(device_->ScreenWidth()) + "x" + std::to_string(device_->ScreenHeight()) + " at " +
+              std::to_string(options_.targetFrameRate) + " fps");
+    return true;
+}
+
+double Host::FrameTime() const { return world_ ? world_->GetTime().UnscaledTime() : 0; }
+
+void Host::PollInput() {
+    InputState& input = Input::Current();
+    input.BeginFrame();
+    if (sdlInput_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) quit_ = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int w = 0, h = 0;
+                SDL_GL_GetDrawableSize(device_->Window(), &w, &h);
+                device_->ResizeScreen(w, h);
+                sdlInput_->SetWindowSize(w, h);
+            }
+            sdlInput_->Handle(e);
+        }
+    }
+    script_.Apply(input, FrameTime());
+}
+
+void Host::RenderFrame() {
+    Camera::RenderAll();
+    const double now = FrameTime();
+    while (nextCapture_ < options_.captureTimes.size() && options_.captureTimes[nextCapture_] <= now + kTimeEpsilon) {
+        double t = options_.captureTimes[nextCapture_++];
+        std::string path = (std::filesystem::path(options_.captureDir) / CaptureFileName(t)).string();
+        if (CaptureScreenToPng(path)) captures_.push_back(path);
+        else captureFailed_ = true;
+    }
+}
+
+int Host::Run() {
+    if (!world_ || !device_) {
+        Log::Error("Host::Run: Start() has not succeeded");
+        return 1;
+    }
+    using Steady = std::chrono::steady_clock;
+    const auto frameLength = std::chrono::duration<double>(1.0 / options_.targetFrameRate);
+    auto deadline = Steady::now();
+    auto last = Steady::now();
+    long long frames = 0;
+    while (!quit_) {
+        if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
+        if (device_->IsHeadless()) {
+            world_->Tick(1.0 / options_.targetFrameRate);
+        } else {
+            auto now = Steady::now();
+            world_->Tick(frames == 0 ? 1.0 / options_.targetFrameRate : std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        ++frames;
+        device_->Present();
+        if (options_.maxSeconds >= 0 && FrameTime() + kTimeEpsilon >= options_.maxSeconds) break;
+        if (!device_->IsHeadless()) {
+            deadline += std::chrono::duration_cast<Steady::duration>(frameLength);
+            auto now = Steady::now();
+            if (deadline > now) std::this_thread::sleep_until(deadline);
+            else deadline = now; // running late: do not try to catch up
+        }
+    }
+    for (; nextCapture_ < options_.captureTimes.size(); ++nextCapture_)
+        Log::Warning("Capture at " + std::to_string(options_.captureTimes[nextCapture_]) +
+                     " s not written: the run ended before it");
+    Log::Info("Host: ran " + std::to_string(frames) + " frames");
+    return captureFailed_ ? 1 : 0;
+}
+
+} // namespace narravel::platform

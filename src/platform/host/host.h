@@ -1,0 +1,62 @@
+#pragma once
+// Host: the program around the frame. It opens a window with a GLES context when a display exists
+// (and --headless was not given), else a headless device, owns the World, and runs frames:
+//   input (SDL events or the scripted source) -> World::Tick (behaviours, routines) -> every camera
+//   renders -> captures due at this frame -> present -> pace to the target frame rate.
+// Frame-clock time: headless frames last exactly 1 / fps, so frame k ends at k / fps and a run is
+// deterministic; windowed frames last the real time passed (capped at 0.25 s). A capture time t is
+// written after the first frame whose clock time is >= t, to <dir>/frame_<t with 2 decimals>.png.
+// The loop ends after --frames, after the frame reaching --seconds, on the window's close, or on
+// RequestQuit(). Shutdown destroys the world (OnDisable/OnDestroy run) before the device.
+#include <functional>
+#include <memory>
+
+#include "platform/core/world.h"
+#include "platform/gfx/render_device.h"
+#include "platform/host/host_options.h"
+#include "platform/input/scripted_input.h"
+
+namespace narravel::platform {
+
+class SdlInputSource;
+
+class Host {
+public:
+    explicit Host(HostOptions options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Creates the device (or adopts the one that exists, resized to the options' screen: tests) and the
+    // world. False (logged) when no device can be had at all.
+    bool Start();
+    // Runs frames until a stop condition; returns the process exit code (0, or 1 when a capture failed).
+    int Run();
+    void RequestQuit() { quit_ = true; }
+
+    World& GetWorld() { return *world_; }
+    RenderDevice& Device() { return *device_; }
+    ScriptedInput& Script() { return script_; }
+    const HostOptions& Options() const { return options_; }
+    // Frame-clock time at the end of the last frame.
+    double FrameTime() const;
+    // Paths written by captures so far.
+    const std::vector<std::string>& Captures() const { return captures_; }
+
+private:
+    void PollInput();
+    void RenderFrame();
+
+    HostOptions options_;
+    std::unique_ptr<RenderDevice> ownedDevice_;
+    RenderDevice* device_ = nullptr;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<SdlInputSource> sdlInput_;
+    ScriptedInput script_;
+    size_t nextCapture_ = 0;
+    std::vector<std::string> captures_;
+    bool captureFailed_ = false;
+    bool quit_ = false;
+};
+
+} // namespace narravel::platform

@@ -1,0 +1,90 @@
+#pragma once
+// BmpDecoder: Windows bitmaps into a BmpImage (headers, masks, palette, RGBA pixels); BmpImage::ToTexture
+// makes the DecodedImage the texture loader uploads (RGBA32, mips computed on upload, kept readable).
+// The texture loader sends every file that starts with "BM" here through BmpDecoder::Load, which reads with
+// alphaFromUnusedBits on and refuses a damaged file.
+//
+// Handled: info headers of 40 bytes and longer (V2..V5), 1 to 8-bit indexed, 16, 24 and 32-bit pixels,
+// BitFields and AlphaBitFields masks (also those inside V2+ headers), RLE8 and RLE4, top-down files.
+// Refused: JPEG/PNG payloads, CMYK, OS/2 core headers. Channels narrower than 8 bits are scaled to 0..255.
+// With alphaFromUnusedBits, alpha comes from the bits no colour mask uses (or the palette's fourth byte);
+// when every such alpha is 0 the picture is taken as opaque, as ordinary writers leave those bits clear.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "resources/decoded_image.h"
+#include "resources/picture_format.h"
+
+namespace narravel::player {
+
+enum class BmpCompression : int32_t {
+    Rgb = 0,
+    Rle8 = 1,
+    Rle4 = 2,
+    BitFields = 3,
+    Jpeg = 4,
+    Png = 5,
+    AlphaBitFields = 6,
+    Cmyk = 11,
+    CmykRle8 = 12,
+    CmykRle4 = 13,
+};
+
+// Member name of a compression value, or its decimal value when it has none.
+std::string BmpCompressionName(BmpCompression c);
+
+struct BmpFileHeader {
+    uint16_t magic = 0;
+    uint32_t fileSize = 0;
+    uint32_t reserved = 0;
+    uint32_t pixelOffset = 0;
+};
+
+struct BmpInfoHeader {
+    uint32_t headerSize = 0;
+    int32_t width = 0;
+    int32_t height = 0; // negative: rows stored top row first
+    uint16_t planes = 0;
+    uint16_t bitsPerPixel = 0;
+    BmpCompression compression = BmpCompression::Rgb;
+    uint32_t imageSize = 0;
+    int32_t xPixelsPerMeter = 0;
+    int32_t yPixelsPerMeter = 0;
+    uint32_t colorsUsed = 0;
+    uint32_t colorsImportant = 0;
+};
+
+struct BmpImage {
+    BmpFileHeader fileHeader;
+    BmpInfoHeader infoHeader;
+    uint32_t redMask = 0xFF0000;
+    uint32_t greenMask = 0xFF00;
+    uint32_t blueMask = 0xFF;
+    uint32_t alphaMask = 0;
+    std::optional<std::vector<platform::Color32>> palette;
+    // |width| x |height| pixels, R G B A bytes, row-major; row 0 is the first row stored in the file.
+    std::vector<uint8_t> pixels;
+
+    uint32_t Width() const;
+    uint32_t Height() const;
+    // Hands the pixels over as the texture's data (bottom row first: a top-down file is reversed here).
+    DecodedImage ToTexture() &&;
+};
+
+class BmpDecoder {
+public:
+    bool alphaFromUnusedBits = false;
+    std::optional<std::string> lastError;
+
+    // None for files it cannot read; an image with lastError set when the pixel data stops early (pixels
+    // not read stay transparent black).
+    std::optional<BmpImage> Read(ByteSpan data);
+
+    // The texture loader's road: alphaFromUnusedBits on, and any failure (lastError) logged and refused.
+    static std::optional<DecodedImage> Load(ByteSpan data);
+};
+
+} // namespace narravel::player
