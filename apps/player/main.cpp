@@ -1,6 +1,7 @@
 // narravel-player: runs the frame loop in a window (or headless), optionally capturing frames to PNG.
 #include <cstdio>
 #include <span>
+#include <string_view>
 
 #include "demo_scene.h"
 #include "platform/core/log.h"
@@ -8,6 +9,13 @@
 
 int main(int argc, char** argv) {
     using namespace narravel::platform;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(HostUsage().c_str(), stdout);
+            return 0;
+        }
+    }
     std::string error;
     auto options = ParseHostOptions(std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)), error);
     if (!options) {

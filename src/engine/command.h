@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/crypto/guid.h"
 #include "platform/data/record.h"
 
 namespace narravel::player {
@@ -20,8 +21,9 @@ struct Command : platform::Record, std::enable_shared_from_this<Command> {
     // Seconds on the timeline of the command's state, from the start of its first block.
     float startTime = 0;
 
-    // A new random id: a 36-character lower-case GUID text.
-    static std::string NewId();
+    // A new random id: a 36-character lower-case GUID text. Inline, so that the record vocabulary
+    // (drama) can use command records without linking the engine library.
+    static std::string NewId() { return platform::NewGuid(); }
 };
 
 // Marks commands that are rewritten into other commands before a list is played.
