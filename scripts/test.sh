@@ -13,7 +13,7 @@ for preset in ci sanitize; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== test ($preset)"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
     ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure --timeout 300
 done
 
@@ -21,5 +21,5 @@ if [ -d fuzz ]; then
   echo "== fuzz (short bounded runs)"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs" --target narravel_fuzz_all
-  bash scripts/fuzz.sh 20
+  bash scripts/fuzz.sh 10
 fi

@@ -430,6 +430,7 @@ TEST(EntityHierarchy, FindPathsComponentsInChildrenAndCycles) {
     EXPECT_EQ(a->Child(0), d);
     EXPECT_EQ(b->SiblingIndex(), 1u);
     EXPECT_EQ(a->AddComponent<Transform>(), nullptr);
+    world.DestroyImmediate(a); // the recorders write to `j`, which dies before the fixture's world
 }
 
 } // namespace

@@ -383,14 +383,15 @@ TEST_F(RoutineTest, OwnerDestroyedImmediatelyByItsOwnRoutineIsSafe) {
 }
 
 TEST_F(RoutineTest, RoutinesResumeInStartOrderAndOnesStartedDuringTheStepWaitTheirTurn) {
+    // A coroutine lambda's captures live in the closure, so `late` must outlive the routine it starts.
+    auto late = [&]() -> Routine {
+        Note("late first step");
+        co_await NextFrame{};
+        Note("late");
+    };
     auto a = [&]() -> Routine {
         co_await NextFrame{};
         Note("a");
-        auto late = [&]() -> Routine {
-            Note("late first step");
-            co_await NextFrame{};
-            Note("late");
-        };
         world.StartRoutine(late());
     };
     auto b = [&]() -> Routine {

@@ -232,7 +232,9 @@ RenderDevice::~RenderDevice() {
     if (eglDisplay_) {
         eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (eglContext_) eglDestroyContext(eglDisplay_, eglContext_);
-        eglTerminate(eglDisplay_);
+        // The display stays initialised for the life of the process: terminating it unloads the driver,
+        // which the next device would load again (tests make many devices), and leak reports at exit
+        // could no longer name the driver's own allocations.
         eglReleaseThread();
     }
     if (sdlContext_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(sdlContext_));
