@@ -1,0 +1,742 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <typeinfo>
+
+#include "drama/commands/ui_commands.h"
+#include "engine/text_wait_helper.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "resources/asset_batch_loader.h"
+#include "resources/resource_provider.h"
+
+namespace narravel::player {
+namespace {
+
+struct ModuleRecord {
+    EngineModule* module;
+    std::type_index type;
+};
+
+// Process-wide: the module list exists before any engine and outlives it.
+struct Statics {
+    Engine* instance = nullptr;
+    std::vector<ModuleRecord> modules;
+    // Bumped on every change of `modules`, so a walk over a snapshot knows when to check membership.
+    uint64_t version = 0;
+    bool modulesLocked = false;
+    std::function<bool()> pointerOverUi;
+    // Modules the engine made itself (extra commands). A removed one is kept until no walk runs, since the
+    // walk may be inside one of its calls.
+    std::vector<std::unique_ptr<EngineModule>> owned;
+    std::vector<std::unique_ptr<EngineModule>> retired;
+    int walkDepth = 0;
+};
+
+Statics& S() {
+    static Statics statics;
+    return statics;
+}
+
+VariableMap& FallbackVariables() {
+    static VariableMap empty;
+    empty.clear();
+    return empty;
+}
+
+uint64_t CurrentProviderId() {
+    auto provider = ResourceProvider::GetProvider();
+    return provider ? provider->Id() : 0;
+}
+
+std::string DescribeModule(const EngineModule* module) { return module ? typeid(*module).name() : "null"; }
+
+// Keeps retired modules alive until the outermost walk ends.
+struct WalkScope {
+    WalkScope() { ++S().walkDepth; }
+    ~WalkScope() {
+        if (--S().walkDepth == 0) S().retired.clear();
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+};
+
+} // namespace
+
+// --- registration -----------------------------------------------------------------------------------
+
+void Engine::RegisterModuleOfType(EngineModule* module, std::type_index type, bool replace, int order) {
+    auto& s = S();
+    if (s.modulesLocked || !module) return;
+    auto same = std::find_if(s.modules.begin(), s.modules.end(), [&](const ModuleRecord& r) { return r.type == type; });
+    if (same != s.modules.end()) {
+        if (!replace) return;
+        s.modules.erase(same);
+    }
+    if (order < 0)
+        s.modules.insert(s.modules.begin(), ModuleRecord{module, type});
+    else
+        s.modules.push_back(ModuleRecord{module, type});
+    ++s.version;
+}
+
+void Engine::UnregisterModuleImpl(EngineModule* module) {
+    auto& s = S();
+    if (s.modulesLocked) return;
+    auto it =
+        std::find_if(s.modules.begin(), s.modules.end(), [&](const ModuleRecord& r) { return r.module == module; });
+    if (it == s.modules.end()) return;
+    s.modules.erase(it);
+    ++s.version;
+}
+
+void Engine::AdoptModule(std::unique_ptr<EngineModule> module, std::type_index type) {
+    EngineModule* raw = module.get();
+    S().owned.push_back(std::move(module));
+    RegisterModuleOfType(raw, type, false, 0);
+}
+
+void Engine::RemoveOwnedModuleOfType(std::type_index type) {
+    auto& s = S();
+    for (auto it = s.owned.begin(); it != s.owned.end();) {
+        if (std::type_index(typeid(**it)) == type) {
+            UnregisterModuleImpl(it->get());
+            if (s.walkDepth > 0) s.retired.push_back(std::move(*it));
+            it = s.owned.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::vector<EngineModule*> Engine::Modules() {
+    std::vector<EngineModule*> out;
+    for (const auto& r : S().modules)
+        out.push_back(r.module);
+    return out;
+}
+
+bool Engine::ModulesLocked() { return S().modulesLocked; }
+
+void Engine::ResetStaticsForTesting() {
+    auto& s = S();
+    s.modules.clear();
+    ++s.version;
+    s.modulesLocked = false;
+    s.pointerOverUi = nullptr;
+    if (s.walkDepth > 0)
+        for (auto& m : s.owned)
+            s.retired.push_back(std::move(m));
+    s.owned.clear();
+}
+
+void Engine::SetPointerOverUiQuery(std::function<bool()> query) { S().pointerOverUi = std::move(query); }
+
+bool Engine::StillRegistered(EngineModule* module, uint64_t version) {
+    const auto& s = S();
+    if (s.version == version) return true;
+    return std::any_of(s.modules.begin(), s.modules.end(), [&](const ModuleRecord& r) { return r.module == module; });
+}
+
+void Engine::ReportModuleException(const EngineModule* module, const char* operation, const char* message) {
+    platform::Log::Error(std::string("Exception in engine module ") + DescribeModule(module) + " " + operation + ": " +
+                         message);
+}
+
+template <class I, class F> void Engine::ForEachModule(const char* operation, F&& f) {
+    WalkScope scope;
+    const auto snapshot = S().modules;
+    const uint64_t version = S().version;
+    for (const auto& record : snapshot) {
+        if (!StillRegistered(record.module, version)) continue;
+        I* target = dynamic_cast<I*>(record.module);
+        if (!target) continue;
+        try {
+            f(*target);
+        } catch (const std::exception& e) {
+            ReportModuleException(record.module, operation, e.what());
+        } catch (...) {
+            ReportModuleException(record.module, operation, "unknown exception");
+        }
+    }
+}
+
+template <class I, class F> bool Engine::AnyModule(const char* operation, F&& f) {
+    WalkScope scope;
+    const auto snapshot = S().modules;
+    const uint64_t version = S().version;
+    for (const auto& record : snapshot) {
+        if (!StillRegistered(record.module, version)) continue;
+        I* target = dynamic_cast<I*>(record.module);
+        if (!target) continue;
+        try {
+            if (f(*target)) return true;
+        } catch (const std::exception& e) {
+            ReportModuleException(record.module, operation, e.what());
+        } catch (...) {
+            ReportModuleException(record.module, operation, "unknown exception");
+        }
+    }
+    return false;
+}
+
+// --- construction -----------------------------------------------------------------------------------
+
+Engine::Engine() : timeline_(std::make_shared<StoryTimeline>()), preparedTimeline_(std::make_shared<StoryTimeline>()) {
+    if (!S().instance) {
+        S().instance = this;
+        StoryTimeline::SetConditionEvaluator([](const std::string& condition) { return EvaluateCondition(condition); });
+    }
+}
+
+Engine::~Engine() {
+    *alive_ = false;
+    if (S().instance == this) {
+        S().instance = nullptr;
+        StoryTimeline::SetConditionEvaluator({});
+    }
+    // A preparation still loading completes into nothing; its batch goes with the request.
+    if (pendingLoad_ && pendingLoad_->assets) pendingLoad_->assets->Destroy();
+    if (previousAssets_) previousAssets_->Destroy();
+}
+
+Engine* Engine::Instance() { return S().instance; }
+
+void Engine::Update() {
+    if (EntityOrNull()) RunFrame(GetWorld().GetTime().DeltaTime());
+}
+
+// --- static facade ----------------------------------------------------------------------------------
+
+void Engine::SetEnabled(bool enabled) {
+    auto& s = S();
+    if (!enabled) s.modulesLocked = true;
+    if (auto* e = s.instance) e->Behaviour::SetEnabled(enabled);
+    ForEachModule("SetEnabled", [&](EngineModule& m) { m.SetEnabled(enabled); });
+    if (enabled) s.modulesLocked = false;
+}
+
+void Engine::SetChapter(std::shared_ptr<Chapter> chapter, Callback onDone) {
+    auto* e = Instance();
+    if (e) {
+        if (chapter) AssignChoiceKeys(*chapter);
+        e->ResetImpl();
+        e->chapter_ = std::move(chapter);
+    }
+    if (onDone) onDone();
+}
+
+void Engine::Load(const Id& stateId, const Id& commandId, Callback onReady) {
+    if (auto* e = Instance())
+        e->LoadImpl(stateId, commandId, std::move(onReady));
+    else if (onReady)
+        onReady();
+}
+
+void Engine::Load(const std::string& id, Callback onReady) {
+    auto* e = Instance();
+    if (e && e->FindState(id, nullptr))
+        Load(Id(id), Id(), std::move(onReady));
+    else
+        Load(Id(), Id(id), std::move(onReady));
+}
+
+void Engine::Reset() {
+    if (auto* e = Instance()) e->ResetImpl();
+}
+
+void Engine::Jump(const Id& targetId, bool run, Callback onDone) {
+    auto* e = Instance();
+    // While replaying, jumps are those of commands the reader has passed already.
+    if (!e || e->IsLoadingImpl() || e->replaying_) {
+        if (onDone) onDone();
+        return;
+    }
+    e->JumpImpl(targetId, run, false, std::move(onDone));
+}
+
+bool Engine::SkipToBlockEnd() {
+    auto* e = Instance();
+    if (!e || !e->running_) return false;
+    auto t = e->timeline_;
+    return t->SkipToBlockEnd();
+}
+
+bool Engine::IsReady() {
+    auto* e = Instance();
+    return e && e->running_ && !e->IsLoadingImpl();
+}
+
+bool Engine::IsLoading() {
+    auto* e = Instance();
+    return e && e->IsLoadingImpl();
+}
+
+bool Engine::IsPaused() {
+    auto* e = Instance();
+    return !e || !e->running_;
+}
+
+void Engine::SetPaused(bool paused) {
+    if (auto* e = Instance()) e->running_ = !paused;
+}
+
+bool Engine::IsReplaying() {
+    auto* e = Instance();
+    return e && e->replaying_;
+}
+
+bool Engine::HasCommand(const std::string& id) {
+    auto* e = Instance();
+    if (!e) return false;
+    if (!e->chapter_) return e->timeline_->HasEvent(id);
+    for (const auto& state : e->chapter_->states) {
+        if (!state) continue;
+        if (state->id == id) return true;
+        for (const auto& command : state->commands)
+            if (command && command->id == id) return true;
+    }
+    return false;
+}
+
+bool Engine::EvaluateCondition(const std::string& condition) {
+    auto* e = Instance();
+    return e ? e->store_.Compare(condition) : VariableStore().Compare(condition);
+}
+
+std::string Engine::EvaluateExpression(const std::string& expression) {
+    auto* e = Instance();
+    return e ? e->store_.Eval(expression) : VariableStore().Eval(expression);
+}
+
+void Engine::ExecuteOnce(const CommandPtr& command, const std::string& statement) {
+    auto* e = Instance();
+    if (!e) return;
+    // Commands are held by pointer identity (and kept alive) until the next state is installed.
+    if (!e->executedCommands_.insert(command).second) return;
+    // A replayed statement already shaped the saved variables; running it again would apply it twice.
+    if (e->replaying_) return;
+    // Listeners hear of a statement's change like of any other write (only a real change is reported).
+    if (e->store_.Execute(statement)) e->variablesChanged_ = true;
+}
+
+std::string Engine::SubstituteVariables(const std::string& text) {
+    auto* e = Instance();
+    return e ? e->store_.SubstituteVariables(text) : text;
+}
+
+VariableMap& Engine::GetVariablesForWrite() {
+    auto* e = Instance();
+    if (!e) return FallbackVariables();
+    e->variablesChanged_ = true;
+    return e->store_.variables;
+}
+
+const VariableMap& Engine::GetVariables() {
+    auto* e = Instance();
+    return e ? e->store_.variables : FallbackVariables();
+}
+
+VariableMap& Engine::GetAccountVariables() {
+    auto* e = Instance();
+    return e ? e->store_.accountVariables : FallbackVariables();
+}
+
+void Engine::SetContentMode(bool autoMode, bool stopAutoOnInput, bool keepAutoOffAfterInteraction) {
+    ForEachModule<ContentModeTarget>("SetContentMode", [&](ContentModeTarget& m) {
+        m.SetContentMode(autoMode, stopAutoOnInput, keepAutoOffAfterInteraction);
+    });
+}
+
+void Engine::ApplySettings(const PlaybackSettings* settings) {
+    if (!settings) return;
+    ForEachModule<ISettingsReceiver>("ApplySettings", [&](ISettingsReceiver& m) { m.ApplySettings(*settings); });
+}
+
+void Engine::SetSpan(float start, float end, bool loop, Callback onReady) {
+    auto* e = Instance();
+    if (!e || e->IsLoadingImpl()) {
+        if (onReady) onReady();
+        return;
+    }
+    Jump(Id(), true, [start, end, loop, onReady = std::move(onReady)] {
+        if (auto* now = Instance()) {
+            auto t = now->timeline_;
+            t->SetSpan(start, end, loop);
+        }
+        if (onReady) onReady();
+    });
+}
+
+// --- loading and jumps ------------------------------------------------------------------------------
+
+const Chapter::CommandState* Engine::FindState(const Id& stateId, size_t* index) const {
+    if (!chapter_) return nullptr;
+    const auto& states = chapter_->states;
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!states[i]) continue;
+        if (!stateId || states[i]->id == *stateId) {
+            if (index) *index = i;
+            return states[i].get();
+        }
+    }
+    return nullptr;
+}
+
+Engine::Id Engine::FindStateID(const std::string& commandId) const {
+    if (!chapter_) return {};
+    for (const auto& state : chapter_->states) {
+        if (!state) continue;
+        for (const auto& command : state->commands)
+            if (command && command->id == commandId) return state->id;
+    }
+    return {};
+}
+
+void Engine::LoadImpl(const Id& stateId, const Id& commandId, Callback onReady) {
+    if (IsLoadingImpl()) {
+        if (onReady) onReady();
+        return;
+    }
+    EndReplay();
+    ForEachModule<IResettable>("Reset", [](IResettable& m) { m.Reset(); });
+    auto fail = [&](const std::string& message) {
+        platform::Log::Error(message);
+        running_ = false; // the reader must not be told the story is ready
+        if (onReady) onReady();
+    };
+    if (!chapter_) return fail("Unable to load: no chapter is set");
+    if (!stateId && !commandId) return JumpImpl(Id(), true, true, std::move(onReady));
+    Id state = stateId;
+    if (!state) {
+        state = FindStateID(*commandId);
+        if (!state)
+            return fail("Unable to load command \"" + *commandId + "\": no state of chapter \"" + chapter_->id +
+                        "\" holds it");
+    } else if (!FindState(state, nullptr)) {
+        return fail("Unable to load state \"" + *state + "\": chapter \"" + chapter_->id + "\" has no such state");
+    }
+    if (!commandId) return JumpImpl(state, true, true, std::move(onReady));
+    std::string target = *commandId;
+    // The preparation JumpImpl starts now takes the next serial; a different one at completion means it
+    // was cancelled (a reset started another), and then there is nothing to resume.
+    const uint64_t serial = preparationSerial_ + 1;
+    JumpImpl(
+        state, true, false,
+        [this, alive = std::weak_ptr<bool>(alive_), target, serial, onReady = std::move(onReady)]() mutable {
+            auto keep = alive.lock();
+            if (!keep || !*keep || preparationSerial_ != serial) {
+                if (onReady) onReady();
+                return;
+            }
+            ResumeAt(target, std::move(onReady));
+        },
+        Id(target));
+}
+
+void Engine::ResumeAt(const std::string& commandId, Callback onReady) {
+    auto t = preparedTimeline_;
+    // The preparation armed the replay when it found the command in the state; without it this is a plain
+    // jump (it moves nothing when the command is not on the timeline).
+    if (!replaying_ || !t || t != replayTimeline_) {
+        EndReplay();
+        JumpImpl(Id(commandId), true, true, std::move(onReady));
+        return;
+    }
+    JumpImpl(Id(commandId), true, true, {});
+    // Still replaying: either the command lies in the block playback starts in (the jump did not move and
+    // playback reaches it in time), or the jump could not reach it.
+    if (replaying_) {
+        // It then ends when its end marker fires or playback passes its time (RunFrame).
+        const bool playbackReachesIt = timeline_ == t && t->CurrentBlock() == 0 && t->Time() <= replayUntilMs_;
+        if (!playbackReachesIt) EndReplay();
+    }
+    if (onReady) onReady();
+}
+
+void Engine::EndReplay() {
+    replaying_ = false;
+    replayTimeline_.reset();
+}
+
+void Engine::JumpImpl(const Id& targetId, bool run, bool advanceFirst, Callback onDone, Id resumeCommandId) {
+    running_ = run;
+    size_t index = 0;
+    if (const auto* state = FindState(targetId, &index)) {
+        EndReplay();
+        auto current = timeline_;
+        current->Clear();
+        Id nextStateId;
+        const auto& states = chapter_->states;
+        for (size_t i = index + 1; i < states.size(); ++i) {
+            if (states[i]) {
+                nextStateId = states[i]->id;
+                break;
+            }
+        }
+        auto request = std::make_shared<LoadRequest>();
+        request->onPrepared = [this](const std::shared_ptr<StoryTimeline>& t) { Install(t); };
+        request->onDone = std::move(onDone);
+        request->advanceFirst = advanceFirst;
+        request->resumeCommandId = std::move(resumeCommandId);
+        PrepareCommands(state->commands, nextStateId, std::move(request));
+        return;
+    }
+    JumpToCommand(targetId, run);
+    if (onDone) onDone();
+}
+
+void Engine::JumpToCommand(const Id& targetId, bool run) {
+    auto current = timeline_;
+    if (current != preparedTimeline_) current->Clear();
+    if (auto prepared = preparedTimeline_) {
+        timeline_ = prepared;
+        prepared->Jump(targetId, run);
+    }
+    skipFrames_ = 2;
+}
+
+void Engine::Install(const std::shared_ptr<StoryTimeline>& t) {
+    executedCommands_.clear();
+    timeline_ = t;
+    preparedTimeline_ = t;
+    t->Jump(Id(), false);
+    skipFrames_ = 2;
+}
+
+void Engine::PrepareCommands(const CommandList& commands, const Id& nextStateId, std::shared_ptr<LoadRequest> request) {
+    ++preparationSerial_;
+    pendingLoad_ = request;
+    CommandList expanded = TextWaitHelper::ExpandContentCommands(commands, nextStateId);
+    // Modules are never handed a null command.
+    std::erase(expanded, nullptr);
+    auto list = std::make_shared<const CommandList>(std::move(expanded));
+    auto batch = std::make_shared<AssetBatchLoader>();
+    request->assets = batch;
+    auto t = std::make_shared<StoryTimeline>();
+
+    ForEachModule("Preload", [&](EngineModule& m) { m.Preload(*list, *batch); });
+
+    std::shared_ptr<AssetBatchLoader> releaseAtEnd;
+    const uint64_t provider = CurrentProviderId();
+    if (assetProviderId_ && *assetProviderId_ == provider) {
+        if (previousAssets_) batch->AdoptLoaded(previousAssets_.get(), true);
+        releaseAtEnd = previousAssets_;
+    } else {
+        assetProviderId_ = provider;
+        if (previousAssets_) previousAssets_->Destroy();
+        previousAssets_.reset();
+    }
+
+    batch->Load([this, alive = std::weak_ptr<bool>(alive_), request, t, list, releaseAtEnd] {
+        auto keep = alive.lock();
+        if (!keep || !*keep) {
+            request->assets->Destroy();
+            if (request->onDone) request->onDone();
+            return;
+        }
+        CompletePreparation(request, t, list, releaseAtEnd);
+    });
+}
+
+void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, const std::shared_ptr<StoryTimeline>& t,
+                                 const std::shared_ptr<const CommandList>& commands,
+                                 const std::shared_ptr<AssetBatchLoader>& releaseAtEnd) {
+    const auto batch = request->assets;
+    if (request->onPrepared) {
+        // The start event: first entry of block 0. It holds the timeline weakly (it lives inside it).
+        t->AddEvent(Id(), 0.0f, [weak = std::weak_ptr<StoryTimeline>(t), commands, batch](float) {
+            auto self = weak.lock();
+            if (!self) return;
+            ForEachModule("ApplyAll", [&](EngineModule& m) { m.ApplyAll(*self, *commands, *batch); });
+        });
+        bool resumeFound = false;
+        {
+            WalkScope scope;
+            const auto snapshot = S().modules;
+            const uint64_t version = S().version;
+            for (const auto& command : *commands) {
+                if (request->resumeCommandId && !resumeFound && command->id == *request->resumeCommandId) {
+                    resumeFound = true;
+                    // Fires just before the saved command's own entries: the replay ends there.
+                    const uint64_t id = ++replayId_;
+                    t->AddEvent(Id(), command->startTime, [this, alive = std::weak_ptr<bool>(alive_), id](float) {
+                        auto keep = alive.lock();
+                        if (keep && *keep && replaying_ && replayId_ == id) EndReplay();
+                    });
+                    replayUntilMs_ = StoryTimeline::ToMilliseconds(command->startTime);
+                }
+                bool handled = false;
+                for (const auto& record : snapshot) {
+                    if (!StillRegistered(record.module, version)) continue;
+                    try {
+                        handled = record.module->Apply(*t, command, *batch) || handled;
+                    } catch (const std::exception& e) {
+                        ReportModuleException(record.module, "Apply", e.what());
+                    } catch (...) {
+                        ReportModuleException(record.module, "Apply", "unknown exception");
+                    }
+                }
+                // Unclaimed commands still need an entry so that jumps to them work.
+                if (!handled && !command->id.empty()) t->AddEvent(command->id, command->startTime, [](float) {});
+            }
+        }
+        if (request->resumeCommandId && !resumeFound)
+            platform::Log::Warning("Command \"" + *request->resumeCommandId +
+                                   "\" is not in the loaded state; playing the state from its start");
+        if (resumeFound) {
+            replaying_ = true;
+            replayTimeline_ = t;
+        }
+        auto onPrepared = std::move(request->onPrepared);
+        request->onPrepared = nullptr;
+        onPrepared(t);
+        previousAssets_ = batch;
+    } else {
+        batch->Destroy();
+    }
+    if (pendingLoad_ == request) pendingLoad_.reset();
+    // Its reused assets now belong to the new batch; the rest goes.
+    if (releaseAtEnd && releaseAtEnd != previousAssets_) releaseAtEnd->Destroy();
+    if (request->advanceFirst && t == timeline_) t->Advance(0);
+    if (auto onDone = std::move(request->onDone)) onDone();
+    if (!request->advanceFirst && t == timeline_) t->Advance(0);
+}
+
+void Engine::ResetImpl() {
+    EndReplay();
+    ForEachModule<IResettable>("Reset", [](IResettable& m) { m.Reset(); });
+    if (pendingLoad_) {
+        pendingLoad_->onPrepared = nullptr;
+        pendingLoad_.reset();
+    }
+    chapter_.reset();
+    store_.variables.clear();
+    timeline_ = std::make_shared<StoryTimeline>();
+    preparedTimeline_.reset();
+    running_ = false;
+    auto request = std::make_shared<LoadRequest>();
+    request->onPrepared = [this](const std::shared_ptr<StoryTimeline>& t) {
+        timeline_ = t;
+        t->Jump(Id(), false);
+        timeline_ = std::make_shared<StoryTimeline>();
+    };
+    PrepareCommands(CommandList{}, Id(), std::move(request));
+}
+
+void Engine::AssignChoiceKeys(Chapter& chapter) {
+    int keyedStates = 0;
+    for (const auto& state : chapter.states) {
+        if (!state) continue;
+        int index = 0;
+        for (const auto& command : state->commands) {
+            auto* choice = dynamic_cast<commands::ui::Choice*>(command.get());
+            if (!choice || !choice->purchaseID.empty()) continue;
+            choice->purchaseID =
+                "choice_" + chapter.id + "_" + std::to_string(keyedStates) + "_" + std::to_string(index);
+            ++index;
+        }
+        if (index > 0) ++keyedStates;
+    }
+}
+
+// --- the frame --------------------------------------------------------------------------------------
+
+void Engine::RunFrame(float frameTime) {
+    if (!IsEnabled()) return;
+    float dt = std::isfinite(frameTime) && frameTime > 0 ? frameTime : 0.0f;
+    if (skipFrames_ >= 1) dt = 0;
+    // Only >= 1 matters; stopping at -1 keeps the counter from ever running out.
+    if (skipFrames_ > -1) --skipFrames_;
+
+    if (running_) {
+        auto t = timeline_;
+        t->Advance(dt);
+        if (timeline_ != t) {
+            auto replaced = timeline_;
+            replaced->Advance(0);
+        }
+    }
+    // A replay that playback has carried past the saved command's time is over.
+    if (replaying_ &&
+        (timeline_ != replayTimeline_ || timeline_->Time() >= replayUntilMs_ || timeline_->CurrentBlock() != 0))
+        EndReplay();
+
+    NotifyVariableListeners();
+    ProcessInput();
+
+    auto t = timeline_;
+    ForEachModule("UpdateModule", [&](EngineModule& m) { m.UpdateModule(*t, dt); });
+}
+
+void Engine::NotifyVariableListeners() {
+    if (!variablesChanged_) return;
+    variablesChanged_ = false;
+    const VariableMap& variables = store_.variables;
+    bool same = variables.size() == variablesSnapshot_.size();
+    if (same) {
+        for (const auto& [key, value] : variables) {
+            auto it = variablesSnapshot_.find(key);
+            if (it == variablesSnapshot_.end() || it->second != value) {
+                same = false;
+                break;
+            }
+        }
+    }
+    if (same) return;
+    variablesSnapshot_ = variables;
+    ForEachModule<IVariableListener>("OnVariablesChanged",
+                                     [&](IVariableListener& m) { m.OnVariablesChanged(store_.variables); });
+}
+
+void Engine::ProcessInput() {
+    const auto& input = platform::Input::Current();
+    if (!input.GetMouseButtonDown(0)) return;
+    const platform::Vector2 position = input.mousePosition();
+    const int width = input.screenWidth();
+    const int height = input.screenHeight();
+    if (!(position.x >= 0 && position.x < static_cast<float>(width) && position.y >= 0 &&
+          position.y < static_cast<float>(height)))
+        return;
+    if (auto& overUi = S().pointerOverUi) {
+        bool covered = true;
+        try {
+            covered = overUi();
+        } catch (...) {
+            platform::Log::Error("Exception in the pointer-over-UI query; tap dropped");
+        }
+        if (covered) return;
+    }
+    // A handler that fails to answer counts as blocking: a tap must not slip past an open choice.
+    bool blocked = false;
+    {
+        WalkScope scope;
+        const auto snapshot = S().modules;
+        const uint64_t version = S().version;
+        for (const auto& record : snapshot) {
+            if (!StillRegistered(record.module, version)) continue;
+            auto* handler = dynamic_cast<IInputHandler*>(record.module);
+            if (!handler) continue;
+            try {
+                blocked = handler->IsInputBlocked();
+            } catch (const std::exception& e) {
+                ReportModuleException(record.module, "IsInputBlocked", e.what());
+                blocked = true;
+            } catch (...) {
+                ReportModuleException(record.module, "IsInputBlocked", "unknown exception");
+                blocked = true;
+            }
+            if (blocked) break;
+        }
+    }
+    if (blocked) return;
+    // The position lies on the screen, so the truncation fits an int.
+    const int x = static_cast<int>(position.x);
+    const int y = static_cast<int>(position.y);
+    AnyModule<IInputHandler>("OnInput", [&](IInputHandler& m) { return m.OnInput(x, y, width, height); });
+}
+
+} // namespace narravel::player
