@@ -1,0 +1,62 @@
+#pragma once
+// SequenceNode: shows its frame children one at a time, like a flip-book. Frame i is shown while the play
+// time lies in [start of i, start of i + its delay); a looping sequence wraps its time by the total of the
+// delays, a one-shot one shows nothing once past the end and restarts whenever it is shown or hidden.
+// Every child starts hidden; each Update re-decides which one is shown. The frame children are not
+// updated by the sequence (animated kinds inside it do not advance through it).
+#include <memory>
+#include <vector>
+
+#include "scene/transform_node.h"
+
+namespace narravel::player::scene2dnodes {
+
+class SequenceNode : public platform::Behaviour, public NodeFactory {
+public:
+    struct Frame : platform::Record {
+        SceneGraph::NodeDescriptionPtr node; // its id names the child shown in this frame
+        float delay = 0;                     // seconds the frame is shown
+    };
+
+    struct Description : SceneGraph::NodeDescription {
+        std::vector<Frame> frames;
+        bool loop = true;
+        void AddFrame(SceneGraph::NodeDescriptionPtr node, float delay) {
+            Frame f;
+            f.node = std::move(node);
+            f.delay = delay;
+            frames.push_back(std::move(f));
+        }
+    };
+
+    class Node : public GroupNode {
+    public:
+        // description: shared with the scene's table; its frames are read, not copied.
+        Node(std::string name, GroupNode* parent, std::shared_ptr<const Description> description);
+        void SetActive(bool active) override;
+        void AddChild(SceneGraph::Node* child) override;
+        void Update(float dt) override;
+
+        float time() const { return time_; }
+        float totalDuration() const { return totalDuration_; }
+
+    private:
+        std::shared_ptr<const Description> description_;
+        float time_ = 0;
+        float totalDuration_ = 0;
+        bool loop_ = true;
+    };
+
+    // The node of every frame, in frame order (a description used twice is listed twice).
+    SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr& description,
+                                const SceneGraph::Variables& variables) override;
+    void Preload(AssetRequestSink&, const SceneGraph::NodeDescriptionPtr&) override {}
+    SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
+                             GroupNode* parent) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+} // namespace narravel::player::scene2dnodes
