@@ -10,11 +10,21 @@
 namespace narravel::player {
 
 std::shared_ptr<Chapter> DramaLoader::LoadChapter(std::span<const uint8_t> data) {
-    return Decode<Chapter>(data, &ChapterTypeFactory);
+    return DropAbsent(Decode<Chapter>(data, &ChapterTypeFactory));
 }
 
 void DramaLoader::LoadChapter(const std::string& path, Callback<Chapter> onLoaded) {
-    ReadBin<Chapter>(path, std::move(onLoaded), &ChapterTypeFactory);
+    ReadBin<Chapter>(path, [onLoaded = std::move(onLoaded)](std::shared_ptr<Chapter> chapter) {
+        if (onLoaded) onLoaded(DropAbsent(std::move(chapter)));
+    }, &ChapterTypeFactory);
+}
+
+std::shared_ptr<Chapter> DramaLoader::DropAbsent(std::shared_ptr<Chapter> chapter) {
+    if (!chapter) return chapter;
+    // A record of a type nobody knows reads as null; it is left out, so that no one meets a null command.
+    std::erase(chapter->states, nullptr);
+    for (const auto& state : chapter->states) std::erase(state->commands, nullptr);
+    return chapter;
 }
 
 platform::RecordPtr DramaLoader::ChapterTypeFactory(const std::string& fullName) {

@@ -6,7 +6,8 @@
 //
 // Decoding drops the record reader's messages; a file that cannot be read gives null. Chapter files:
 // a stored command class this build does not know (under "Narravel.Player.Commands.") becomes an
-// UnknownCommand with its stored id and startTime; a record of another unknown type is left out; the
+// UnknownCommand with its stored id and startTime; a record of another unknown type is left out (a state
+// or command list never holds a null); the
 // older "Narravel.Player.Orlenna.Drama" names read as the drama records.
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,8 @@ private:
         return nullptr;
     }
 
+    // Leaves out the states and commands that read as null (records of types this build cannot make).
+    static std::shared_ptr<Chapter> DropAbsent(std::shared_ptr<Chapter> chapter);
     // Makes sure the record types are declared; options that drop every message.
     static drama::ReadOptions PrepareRead(const TypeFactory& typeFactory);
     static void ReportDecodeFailure(const char* what);

@@ -20,6 +20,15 @@ struct RecordTree {
     std::vector<std::pair<RecordTree, RecordTree>> entries; // Dictionary: key, value
     std::vector<std::pair<std::string, RecordTree>> fields; // Object: "$type" first, then the members
 
+    // Declared here and defined below the type: a member that holds pairs of the type itself may only be
+    // instantiated once the type is complete (clang with libstdc++ refuses otherwise).
+    RecordTree();
+    RecordTree(const RecordTree&);
+    RecordTree(RecordTree&&) noexcept;
+    RecordTree& operator=(const RecordTree&);
+    RecordTree& operator=(RecordTree&&) noexcept;
+    ~RecordTree();
+
     bool IsNull() const { return kind == Kind::Null; }
     // The value of an object's member (or "$type"), or null when absent.
     const RecordTree* Find(std::string_view name) const {
@@ -31,5 +40,12 @@ struct RecordTree {
         return nullptr;
     }
 };
+
+inline RecordTree::RecordTree() = default;
+inline RecordTree::RecordTree(const RecordTree&) = default;
+inline RecordTree::RecordTree(RecordTree&&) noexcept = default;
+inline RecordTree& RecordTree::operator=(const RecordTree&) = default;
+inline RecordTree& RecordTree::operator=(RecordTree&&) noexcept = default;
+inline RecordTree::~RecordTree() = default;
 
 } // namespace narravel::drama

@@ -7,6 +7,7 @@
 #include "drama/drama_data.h"
 #include "drama/local_user_settings.h"
 #include "drama/playback_settings.h"
+#include "drama/save_data.h"
 
 namespace narravel::drama {
 
@@ -15,6 +16,7 @@ void RegisterDramaRecords(RecordRegistry& registry) {
     player::RegisterDramaDataRecords(registry);
     player::RegisterPlaybackSettingsRecord(registry);
     player::orlenna::RegisterLocalUserSettingsRecord(registry);
+    player::orlenna::RegisterSaveDataRecords(registry);
     data::RegisterDataRecords(registry);
 }
 
