@@ -97,10 +97,21 @@ void SaveDataStore::SetCommandId(const std::optional<std::string>& commandId, bo
     ++delayedCount_;
     if (delayedCount_ >= kMaxDelayedRequests) {
         SaveNow();
+        // The write also covered the earlier delayed requests, so their caller is answered too.
+        InvokePending();
         if (onSaved) onSaved();
     } else {
         countdown_ = kDelaySeconds;
-        pendingCallback_ = std::move(onSaved);
+        // A newer request does not drop an earlier caller's callback (it would wait for ever): both run
+        // after the one write that covers them, oldest first.
+        if (pendingCallback_ && onSaved) {
+            pendingCallback_ = [first = std::move(pendingCallback_), second = std::move(onSaved)] {
+                first();
+                second();
+            };
+        } else if (onSaved) {
+            pendingCallback_ = std::move(onSaved);
+        }
     }
 }
 

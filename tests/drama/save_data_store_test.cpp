@@ -147,7 +147,7 @@ TEST_F(SaveDataStoreTest, SameCommandDelayedIsIgnoredButImmediateAlwaysWrites) {
     EXPECT_EQ(ReadBack()->data->commandId, "c1");
 }
 
-TEST_F(SaveDataStoreTest, SixthDelayedRequestWritesAtOnceWithItsOwnCallback) {
+TEST_F(SaveDataStoreTest, SixthDelayedRequestWritesAtOnceAndAnswersEveryWaitingCaller) {
     LoadWithProgress();
     std::string called;
     for (int i = 1; i <= 5; ++i) {
@@ -156,7 +156,7 @@ TEST_F(SaveDataStoreTest, SixthDelayedRequestWritesAtOnceWithItsOwnCallback) {
     EXPECT_EQ(store_.DelayedCount(), 5);
     EXPECT_FALSE(Written());
     store_.SetCommandId("c6", true, [&] { called += "6"; });
-    EXPECT_EQ(called, "6"); // the replaced callbacks never run
+    EXPECT_EQ(called, "123456"); // every caller is answered once, oldest first
     EXPECT_EQ(store_.DelayedCount(), 0);
     EXPECT_FALSE(store_.IsWritePending());
     EXPECT_EQ(ReadBack()->data->commandId, "c6");
@@ -198,7 +198,7 @@ TEST_F(SaveDataStoreTest, EachDelayedRequestRestartsTheTimerAndOddFramesCountAsN
         store_.Update(static_cast<float>(clock.NextFrameDelta()));
     EXPECT_EQ(saved, 0);
     store_.Update(static_cast<float>(clock.NextFrameDelta()));
-    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(saved, 2); // one write answers both requests
     EXPECT_EQ(ReadBack()->data->commandId, "c2");
 }
 
