@@ -147,21 +147,10 @@ void Engine::ReportModuleException(const EngineModule* module, const char* opera
 }
 
 template <class I, class F> void Engine::ForEachModule(const char* operation, F&& f) {
-    WalkScope scope;
-    const auto snapshot = S().modules;
-    const uint64_t version = S().version;
-    for (const auto& record : snapshot) {
-        if (!StillRegistered(record.module, version)) continue;
-        I* target = dynamic_cast<I*>(record.module);
-        if (!target) continue;
-        try {
-            f(*target);
-        } catch (const std::exception& e) {
-            ReportModuleException(record.module, operation, e.what());
-        } catch (...) {
-            ReportModuleException(record.module, operation, "unknown exception");
-        }
-    }
+    AnyModule<I>(operation, [&f](I& target) {
+        f(target);
+        return false;
+    });
 }
 
 template <class I, class F> bool Engine::AnyModule(const char* operation, F&& f) {
