@@ -3,6 +3,7 @@
 #include "records_command.h"
 #include "store_command.h"
 #include "tool_command.h"
+#include "ui_gallery_command.h"
 
 namespace narravel::tools {
 
@@ -12,6 +13,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"records", kRecordsUsage, &RunRecordsCommand},
     {"store", kStoreUsage, &RunStoreCommand},
+    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
 };
 
 void PrintUsage(std::ostream& out) {

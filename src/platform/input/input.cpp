@@ -10,6 +10,7 @@ InputState& Input::Current() {
 }
 
 void InputState::BeginFrame() {
+    inputString_.clear();
     for (auto& b : buttons_) b.down = b.up = false;
     for (auto& k : keys_) k.down = k.up = false;
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),

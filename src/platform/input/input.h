@@ -10,6 +10,8 @@
 // Limits: three pointer buttons, ten touches; events for anything else are ignored.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -40,6 +42,8 @@ public:
     void TouchEvent(int fingerId, TouchPhase phase, Vector2 position);
     void Key(KeyCode key, bool down);
     void SetScreenSize(int width, int height);
+    // Text typed this frame (UTF-8; the platform's text entry, IME results included).
+    void TextInput(std::string_view utf8) { inputString_.append(utf8); }
     // Loses everything held (window focus lost): buttons and keys go up, touches are cancelled.
     void ReleaseAll();
 
@@ -58,6 +62,8 @@ public:
     int screenHeight() const { return screenHeight_; }
     // Any button, key or touch began this frame.
     bool anyKeyDown() const;
+    // Text typed this frame, UTF-8 (cleared by BeginFrame).
+    const std::string& inputString() const { return inputString_; }
 
 private:
     struct Edge {
@@ -69,6 +75,7 @@ private:
     std::array<Edge, size_t(KeyCode::Count)> keys_{};
     std::vector<Touch> touches_;
     Vector2 pointer_;
+    std::string inputString_;
     int screenWidth_ = 0, screenHeight_ = 0;
 };
 
@@ -87,6 +94,7 @@ public:
     static bool GetKeyUp(KeyCode k) { return Current().GetKeyUp(k); }
     static int touchCount() { return Current().touchCount(); }
     static Touch GetTouch(int i) { return Current().GetTouch(i); }
+    static const std::string& inputString() { return Current().inputString(); }
 };
 
 } // namespace narravel::platform

@@ -73,6 +73,9 @@ bool SdlInputSource::Handle(const SDL_Event& e) {
         if (e.key.repeat) return true;
         state_.Key(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         return true;
+    case SDL_TEXTINPUT:
+        state_.TextInput(e.text.text);
+        return true;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state_.ReleaseAll();
         return false;

@@ -1,0 +1,18 @@
+#pragma once
+// "ui-gallery": builds one canvas with every widget of the UI toolkit (rich-text and CJK labels, best fit,
+// images, rounded corners, buttons in their states, toggles in a group, slider, scrollbar, a scrolled
+// recycling list, input fields, an open drop-down, layout groups, a faded canvas group and a modal backdrop)
+// and renders it headless into a PNG.
+#include <iosfwd>
+#include <string_view>
+
+#include "tool_command.h"
+
+namespace narravel::tools {
+
+inline constexpr std::string_view kUiGalleryUsage =
+    "  ui-gallery --capture OUT.png [--size WxH]   render every UI widget headless into a PNG (720x1280)\n";
+
+int RunUiGalleryCommand(ToolArgs args, std::ostream& out, std::ostream& err);
+
+} // namespace narravel::tools

@@ -1,0 +1,193 @@
+#include "platform/ui/label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/font/glyph_atlas_texture.h"
+#include "platform/font/rich_text_markup.h"
+#include "platform/gfx/render_device.h"
+#include "platform/text/text_encoding.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+
+namespace narravel::platform {
+namespace {
+
+// Marks glyphs without a colour of their own; they take the label's colour when drawn.
+constexpr Color kLabelColor{-1, -1, -1, -1};
+
+bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
+bool IsItalic(FontStyle s) { return s == FontStyle::Italic || s == FontStyle::BoldAndItalic; }
+
+// The GPU copy of the shared atlas, made again for each new render device (the old one's textures died with it).
+GlyphAtlasTexture& SharedAtlasTexture() {
+    static std::unique_ptr<GlyphAtlasTexture>* texture = new std::unique_ptr<GlyphAtlasTexture>();
+    static uint32_t generation = 0;
+    if (!*texture || generation != RenderDevice::Generation()) {
+        *texture = std::make_unique<GlyphAtlasTexture>(Label::SharedAtlas());
+        generation = RenderDevice::Generation();
+    }
+    return **texture;
+}
+
+} // namespace
+
+GlyphAtlas& Label::SharedAtlas() {
+    static GlyphAtlas* atlas = new GlyphAtlas(); // lives as long as the process, like the font library
+    return *atlas;
+}
+
+Label::Label(const Label& o)
+    : Graphic(o), ILayoutElement(o), fontSize(o.fontSize), fontStyle(o.fontStyle), alignment(o.alignment),
+      supportRichText(o.supportRichText), resizeTextForBestFit(o.resizeTextForBestFit),
+      resizeTextMinSize(o.resizeTextMinSize), resizeTextMaxSize(o.resizeTextMaxSize),
+      horizontalOverflow(o.horizontalOverflow), lineSpacing(o.lineSpacing), font(o.font), text_(o.text_) {}
+
+std::string Label::text() const { return Utf16ToUtf8(text_); }
+void Label::SetText(std::string_view utf8) { text_ = Utf8ToUtf16(utf8); }
+void Label::SetText(std::u16string_view text) { text_.assign(text); }
+
+const StyledText& Label::GetStyledText() {
+    if (!styledValid_ || styledRich_ != supportRichText || styledFor_ != text_) {
+        styled_ = supportRichText ? RichTextMarkup::Parse(text_) : StyledText::Plain(text_);
+        styledFor_ = text_;
+        styledRich_ = supportRichText;
+        styledValid_ = true;
+    }
+    return styled_;
+}
+
+TextLayoutSettings Label::Settings(int size, Vector2 box, bool wrap) const {
+    TextLayoutSettings s;
+    s.fontSize = ClampPixelSize(size);
+    s.bold = IsBold(fontStyle);
+    s.italic = IsItalic(fontStyle);
+    s.color = kLabelColor;
+    s.maxWidth = wrap ? box.x : 0;
+    s.lineSpacing = lineSpacing;
+    s.horizontal = AnchorHorizontal(alignment);
+    s.vertical = AnchorVertical(alignment);
+    s.boxSize = box;
+    s.pivot = {0, 1};
+    return s;
+}
+
+Label::Key Label::CurrentKey() const {
+    Key k;
+    k.text = text_;
+    k.fontSize = fontSize;
+    k.minSize = resizeTextMinSize;
+    k.maxSize = resizeTextMaxSize;
+    k.style = fontStyle;
+    k.alignment = alignment;
+    k.rich = supportRichText;
+    k.bestFit = resizeTextForBestFit;
+    k.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    k.lineSpacing = lineSpacing;
+    k.box = rectTransform().size();
+    k.font = &fontLibrary();
+    return k;
+}
+
+void Label::Refresh() {
+    Key key = CurrentKey();
+    if (valid_ && key == key_) return;
+    key_ = key;
+    valid_ = true;
+    geometryValid_ = false;
+    const StyledText& styled = GetStyledText();
+    FontLibrary& lib = fontLibrary();
+    int size = fontSize;
+    if (resizeTextForBestFit)
+        size = TextLayout::BestFitSize(lib, styled, Settings(fontSize, key.box, key.wrap), resizeTextMinSize,
+                                       resizeTextMaxSize);
+    drawnSize_ = ClampPixelSize(size);
+    layout_ = TextLayout::Build(lib, styled, Settings(drawnSize_, key.box, key.wrap));
+}
+
+int Label::cachedBestFitSize() {
+    Refresh();
+    return drawnSize_;
+}
+
+const TextLayout& Label::GetLayout() {
+    Refresh();
+    return layout_;
+}
+
+float Label::preferredWidth() const {
+    Key key = CurrentKey();
+    key.box = {};
+    key.bestFit = false;
+    key.alignment = TextAnchor::UpperLeft;
+    if (preferredWidth_ >= 0 && key == preferredWidthKey_) return preferredWidth_;
+    auto& self = const_cast<Label&>(*this);
+    preferredWidth_ = TextLayout::PreferredWidth(fontLibrary(), self.GetStyledText(), Settings(fontSize, {}, false));
+    preferredWidthKey_ = std::move(key);
+    return preferredWidth_;
+}
+
+float Label::preferredHeight() const {
+    Key key = CurrentKey();
+    key.box.y = 0;
+    key.bestFit = false;
+    key.alignment = TextAnchor::UpperLeft;
+    if (preferredHeight_ >= 0 && key == preferredHeightKey_) return preferredHeight_;
+    auto& self = const_cast<Label&>(*this);
+    bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    preferredHeight_ =
+        TextLayout::PreferredHeight(fontLibrary(), self.GetStyledText(), Settings(fontSize, {key.box.x, 0}, wrap));
+    preferredHeightKey_ = std::move(key);
+    return preferredHeight_;
+}
+
+float Label::GetCharacterAdvance(char32_t character, int size, FontStyle style) const {
+    return fontLibrary().GetAdvance(character, ClampPixelSize(size), IsBold(style), IsItalic(style));
+}
+
+std::shared_ptr<Material> Label::DefaultMaterial() const {
+    static std::shared_ptr<Material> material;
+    if (!material || !material->shader()) material = CreateTextMaterial();
+    return material;
+}
+
+void Label::Populate(UIMeshBuilder& b) {
+    Refresh();
+    GlyphAtlas& atlas = SharedAtlas();
+    Rect r = rectTransform().rect();
+    Vector2 offset{r.x, r.yMax()};
+    // Glyphs are rasterised at the size they take on the target (font size x the canvas's scale factor) and
+    // drawn scaled back, so text stays crisp on scaled canvases; the layout itself stays in canvas units.
+    Canvas* owner = canvas();
+    float k = owner ? std::clamp(owner->scaleFactor(), 0.25f, 4.0f) : 1.0f;
+    if (std::abs(k - 1) < 0.01f) k = 1;
+    if (!geometryValid_ || geometry_.atlasGeneration != atlas.Generation() || !(offset == geometryOffset_) ||
+        k != geometryScale_) {
+        if (k == 1) {
+            geometry_ = BuildTextGeometry(layout_, atlas, 1, offset);
+        } else {
+            TextLayout scaled;
+            scaled.glyphs = layout_.glyphs;
+            for (LayoutGlyph& g : scaled.glyphs) {
+                g.pixelSize = ClampPixelSize(int(std::lround(float(g.pixelSize) * k)));
+                g.pen = g.pen * k;
+            }
+            geometry_ = BuildTextGeometry(scaled, atlas, 1 / k, offset);
+        }
+        geometryOffset_ = offset;
+        geometryScale_ = k;
+        geometryValid_ = true;
+    }
+    int page = -1;
+    for (const TextQuad& q : geometry_.quads) {
+        if (int(q.page) != page) {
+            page = q.page;
+            b.SetTexture(SharedAtlasTexture().PageTexture(q.page));
+        }
+        Color c = q.color.r < 0 ? color_ : Color{q.color.r, q.color.g, q.color.b, q.color.a * color_.a};
+        b.AddQuad({q.min, q.max, q.uvMin, q.uvMax, c});
+    }
+}
+
+} // namespace narravel::platform
