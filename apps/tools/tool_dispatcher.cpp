@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "play_command.h"
 #include "records_command.h"
 #include "store_command.h"
 #include "tool_command.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"records", kRecordsUsage, &RunRecordsCommand},
     {"store", kStoreUsage, &RunStoreCommand},
+    {"play", kPlayUsage, &RunPlayCommand},
     {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
 };
 

@@ -1,0 +1,103 @@
+#pragma once
+// "play": plays one chapter of a drama folder headless, at a fixed frame step, and prints what happened.
+//
+//   narravel-tool play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log]
+//
+// DRAMA_DIR holds "drama.dat" (a Data.DramaData or a bare DramaData record file) and the chapter files it
+// names (`DramaData.Chapter.path`, relative to the folder). The chapter (by default the first one of the
+// drama) is loaded through DramaLoader, given to a real Engine with the General module and a logging
+// module, started at its first state and run for N frames of a manual clock. With --log every frame in
+// which something happened is printed: the commands whose events fired, the jumps and conditions taken
+// and the variables that changed; the run always ends with a summary of the story variables.
+//
+// Growing it: a new flag is one row of the flag table in play_command.cpp that fills `PlayOptions`, plus
+// what it does during the run, installed from PlaySession::Run as a setup hook (entities and modules made
+// before the chapter is set, as --choose does) or a frame hook (after every frame, e.g. capturing the
+// picture at given times); the loop itself needs no change.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool_command.h"
+
+namespace narravel::platform {
+class World;
+}
+
+namespace narravel::player {
+struct Chapter;
+class EngineModule;
+} // namespace narravel::player
+
+namespace narravel::tools {
+
+inline constexpr std::string_view kPlayUsage =
+    "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]\n"
+    "                                    play a chapter headless at a fixed step; --log prints every frame\n"
+    "                                    (commands fired, jumps taken, variables changed); --choose plays\n"
+    "                                    the lines and answers the choice lists with these buttons\n";
+
+struct PlayOptions {
+    std::string dramaDir;
+    std::optional<std::string> chapterId; // none: the drama's first chapter
+    int64_t frames = 300;
+    double step = 1.0 / 30.0; // seconds per frame
+    bool log = false;
+    std::optional<std::vector<int>> choose; // --choose: answers, with the content module (play_content.h)
+};
+
+// Parses the arguments after "play"; false with a reason in error.
+bool ParsePlayOptions(ToolArgs args, PlayOptions& options, std::string& error);
+
+// One headless run: the world with a manual clock, the engine, the modules, the loaded chapter.
+class PlaySession {
+public:
+    using FrameHook = std::function<void(int64_t frame)>;
+    using SetupHook = std::function<void(PlaySession& session)>;
+
+    PlaySession(PlayOptions options, std::ostream& out);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Reads the drama and the chapter; false with the reason in error.
+    bool LoadChapter(std::string& error);
+    // Registers the modules and plays the chapter for the configured number of frames.
+    void Run();
+
+    platform::World& GetWorld();
+    const std::shared_ptr<player::Chapter>& GetChapter() const { return chapter_; }
+    // Called by Run once the engine and the General module exist, before the chapter is set: the place
+    // to add entities and register further modules (the logging module is registered after these, at the
+    // front of the list).
+    void AddSetupHook(SetupHook hook) { setupHooks_.push_back(std::move(hook)); }
+    // Called after every frame, in the order added (before the frame's log is printed).
+    void AddFrameHook(FrameHook hook) { frameHooks_.push_back(std::move(hook)); }
+    const PlayOptions& Options() const { return options_; }
+    // Adds a line to the current frame's log.
+    void Note(std::string line);
+
+private:
+    class LogModule;
+
+    void PrintFrame(int64_t frame);
+    void PrintSummary();
+
+    PlayOptions options_;
+    std::ostream& out_;
+    std::unique_ptr<platform::World> world_;
+    std::unique_ptr<LogModule> logModule_;
+    std::shared_ptr<player::Chapter> chapter_;
+    std::vector<SetupHook> setupHooks_;
+    std::vector<FrameHook> frameHooks_;
+    std::vector<std::pair<std::string, std::string>> lastVariables_;
+};
+
+int RunPlayCommand(ToolArgs args, std::ostream& out, std::ostream& err);
+
+} // namespace narravel::tools

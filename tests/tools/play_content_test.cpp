@@ -1,0 +1,118 @@
+// "narravel-tool play --choose": lines wait for the reader and choice lists are answered from the list.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "drama/record_json.h"
+#include "drama/registered_types.h"
+#include "engine/engine.h"
+#include "modules/content_module.h"
+#include "tool_command.h"
+
+namespace narravel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using drama::RecordJson;
+using ::testing::HasSubstr;
+using Json = RecordJson::Json;
+
+const fs::path kSample = fs::path(NARRAVEL_SOURCE_DIR) / "samples" / "sample-drama";
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Json Text(const std::string& id, const std::string& text) {
+    return {{"$type", "Narravel.Player.Commands.UI.Text"}, {"id", id}, {"startTime", 0}, {"speaker", ""},
+            {"text", text}, {"disableTyping", false}};
+}
+Json Choice(const std::string& id, const std::string& text, const std::string& next) {
+    return {{"$type", "Narravel.Player.Commands.UI.Choice"}, {"id", id}, {"startTime", 0}, {"condition", ""},
+            {"nextID", next}, {"text", text}, {"purchaseID", ""}};
+}
+Json State(const std::string& id, Json commands) {
+    return {{"$type", "Narravel.Player.Chapter+CommandState"}, {"id", id}, {"commands", std::move(commands)}};
+}
+
+class PlayContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drama::RegisterDramaRecords();
+        player::Engine::ResetStaticsForTesting();
+        player::Content::ResetStaticsForTesting();
+        dir = fs::temp_directory_path() / ("narravel_play_content_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ifstream in(kSample / "drama.json");
+        WriteBytes(dir / "drama.dat", RecordJson::Pack(Json::parse(in)));
+        const Json chapter = {
+            {"$type", "Narravel.Player.Chapter"},
+            {"id", "ch1"},
+            {"states", Json::array({State("door", {Text("t1", "Pick a door"), Choice("c1", "Red", "red"),
+                                                   Choice("c2", "Blue", "blue")}),
+                                    State("red", {Text("t2", "Red room"), Choice("c3", "Stay", "stay"),
+                                                  Choice("c4", "Leave", "leave")}),
+                                    State("blue", {Text("t3", "Blue room")}), State("stay", {Text("t4", "Stayed")}),
+                                    State("leave", {Text("t5", "Left")})})}};
+        WriteBytes(dir / "chapter1.dat", RecordJson::Pack(chapter));
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        player::Engine::ResetStaticsForTesting();
+        player::Content::ResetStaticsForTesting();
+    }
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), "play");
+        return tools::RunTool(args, out, err);
+    }
+
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(PlayContentTest, AnswersEachListInTurnAndTracesWhatWasShown) {
+    ASSERT_EQ(Run({dir.string(), "--frames", "20", "--log", "--choose", "0,1"}), 0) << err.str();
+    const std::string text = out.str();
+    const std::vector<std::string> expected = {
+        "text \"Pick a door\"", "choice 0 offered \"Red\" key \"choice_ch1_0_0\"", "choice 1 offered \"Blue\"",
+        "chose 0 \"Red\"",      "state \"red\" starts",                          "text \"Red room\"",
+        "chose 1 \"Leave\"",    "text \"Left\"",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << text;
+        at = found + line.size();
+    }
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PlayContentTest, TheStoryWaitsWhenTheAnswersRunOutOrMissTheList) {
+    ASSERT_EQ(Run({dir.string(), "--frames", "20", "--log", "--choose", "0"}), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("no answer left in --choose: the story waits"));
+    EXPECT_THAT(out.str(), ::testing::Not(HasSubstr("text \"Left\"")));
+
+    ASSERT_EQ(Run({dir.string(), "--frames", "20", "--log", "--choose", "5"}), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("--choose answer 5 is not offered (2 choices): the story waits"));
+}
+
+TEST_F(PlayContentTest, BadAnswerListsAreUsageErrors) {
+    for (const char* value : {"1,x", "-1", "1,", "1,,2", "1000"}) {
+        EXPECT_EQ(Run({dir.string(), "--choose", value}), 2) << value;
+        EXPECT_THAT(err.str(), HasSubstr("narravel-tool: --choose")) << value;
+    }
+}
+
+} // namespace
+} // namespace narravel::test
