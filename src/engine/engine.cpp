@@ -21,8 +21,13 @@ struct ModuleRecord {
     std::type_index type;
 };
 
+bool gStaticsDestroyed = false;
+
 // Process-wide: the module list exists before any engine and outlives it.
 struct Statics {
+    // The body runs before the members go: modules owned here then skip leaving a list being destroyed.
+    ~Statics() { gStaticsDestroyed = true; }
+
     Engine* instance = nullptr;
     std::vector<ModuleRecord> modules;
     // Bumped on every change of `modules`, so a walk over a snapshot knows when to check membership.
@@ -88,6 +93,15 @@ void Engine::UnregisterModuleImpl(EngineModule* module) {
     if (s.modulesLocked) return;
     auto it =
         std::find_if(s.modules.begin(), s.modules.end(), [&](const ModuleRecord& r) { return r.module == module; });
+    if (it == s.modules.end()) return;
+    s.modules.erase(it);
+    ++s.version;
+}
+
+EngineModule::~EngineModule() {
+    if (gStaticsDestroyed) return;
+    auto& s = S();
+    auto it = std::find_if(s.modules.begin(), s.modules.end(), [&](const ModuleRecord& r) { return r.module == this; });
     if (it == s.modules.end()) return;
     s.modules.erase(it);
     ++s.version;

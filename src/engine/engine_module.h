@@ -60,7 +60,9 @@ using CommandList = std::vector<CommandPtr>;
 
 class EngineModule {
 public:
-    virtual ~EngineModule() = default;
+    // A destroyed module leaves the engine's list at once, even while the list is locked (a disabling
+    // engine keeps modules registered so they come back when it is enabled again; a destroyed one must not).
+    virtual ~EngineModule();
 
     // Slot 0: from Engine::SetEnabled; switch your own scene object on or off.
     virtual void SetEnabled(bool enabled) = 0;

@@ -497,6 +497,22 @@ TEST_F(EngineTest, RegistrationHonoursTypeReplaceOrderAndTheLock) {
     EXPECT_FALSE(Engine::ModulesLocked());
     Engine::UnregisterModule(&b);
     EXPECT_EQ(Engine::Modules(), (std::vector<EngineModule*>{&front, &a2}));
+
+    // A module destroyed while the list is locked leaves it anyway: the list never holds a dead module.
+    Engine::SetEnabled(false);
+    {
+        FakeModuleOf<4> shortLived("short");
+        Engine::RegisterModule(&shortLived, false, 0); // ignored while locked
+        EXPECT_EQ(Engine::Modules().size(), 2u);
+    }
+    auto doomed = std::make_unique<FakeModuleOf<4>>("doomed");
+    Engine::SetEnabled(true);
+    Engine::RegisterModule(doomed.get(), false, 0);
+    Engine::SetEnabled(false);
+    doomed.reset();
+    Engine::SetEnabled(true);
+    EXPECT_EQ(Engine::Modules(), (std::vector<EngineModule*>{&front, &a2}));
+    Frame();
 }
 
 TEST_F(EngineTest, TheModuleListMayChangeWhileItIsWalked) {
