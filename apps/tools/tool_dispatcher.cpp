@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "decode_command.h"
 #include "play_command.h"
 #include "records_command.h"
 #include "store_command.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"records", kRecordsUsage, &RunRecordsCommand},
     {"store", kStoreUsage, &RunStoreCommand},
+    {"decode", kDecodeUsage, &RunDecodeCommand},
     {"play", kPlayUsage, &RunPlayCommand},
     {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
 };

@@ -7,6 +7,8 @@
 // Handled: info headers of 40 bytes and longer (V2..V5), 1 to 8-bit indexed, 16, 24 and 32-bit pixels,
 // BitFields and AlphaBitFields masks (also those inside V2+ headers), RLE8 and RLE4, top-down files.
 // Refused: JPEG/PNG payloads, CMYK, OS/2 core headers. Channels narrower than 8 bits are scaled to 0..255.
+// A run-length run or delta that goes past the end of its row is cut there (it never spills into the next
+// row); one that goes below the last row is refused.
 // With alphaFromUnusedBits, alpha comes from the bits no colour mask uses (or the palette's fourth byte);
 // when every such alpha is 0 the picture is taken as opaque, as ordinary writers leave those bits clear.
 #include <cstdint>

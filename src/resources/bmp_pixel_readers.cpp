@@ -161,13 +161,17 @@ ReadResult ReadIndexed(ByteSpan data, size_t position, BmpImage& image) {
 ReadResult ReadRle(ByteSpan data, size_t position, BmpImage& image, bool rle4) {
     Allocate(image);
     const std::vector<platform::Color32>& palette = *image.palette;
-    const uint64_t w = image.Width(), total = w * image.Height();
+    const uint64_t w = image.Width();
     uint64_t x = 0, y = 0;
     size_t p = position;
     const size_t n = data.size();
     auto put = [&](uint32_t index) -> const char* {
+        if (y >= image.Height()) return "Run-length data places a pixel outside the picture";
+        if (x >= w) { // a run past the end of its row is cut there rather than spilt into the next row
+            ++x;
+            return nullptr;
+        }
         const uint64_t at = y * w + x;
-        if (at >= total) return "Run-length data places a pixel outside the picture";
         if (index >= palette.size()) return "Run-length data uses an index beyond the palette";
         const platform::Color32 c = palette[index];
         Store(image.pixels.data() + at * 4, c.r, c.g, c.b, c.a);

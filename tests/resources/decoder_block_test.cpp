@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/gfx/graphics.h"
+#include "platform/gfx/render_texture.h"
+#include "platform/gfx/texture.h"
+#include "platform/gfx_test_support.h"
 #include "resources/block_decoder.h"
 #include "support/picture_fixtures.h"
 
@@ -77,7 +83,7 @@ TEST(BlockDecoderTest, LevelCropsPartialBlocks) {
     EXPECT_EQ(px[24], 0xFF0000FFu);
     blocks.pop_back();
     EXPECT_FALSE(BlockDecoder::DecodeLevel(TextureFormat::DXT1, blocks, 5, 5, out));
-    EXPECT_FALSE(BlockDecoder::DecodeLevel(TextureFormat::ETC1, blocks, 4, 4, out));
+    EXPECT_FALSE(BlockDecoder::DecodeLevel(TextureFormat::RGB565, blocks, 4, 4, out)); // not block data
 }
 
 TEST(BlockDecoderTest, ImageKeepsLevelsAndSettings) {
@@ -93,6 +99,64 @@ TEST(BlockDecoderTest, ImageKeepsLevelsAndSettings) {
     EXPECT_EQ(rgba->mips[2].size, 8u);
     EXPECT_TRUE(rgba->mipChain);
 }
+
+TEST(BlockDecoderTest, EtcIndividualAndDifferentialModes) {
+    uint8_t out[64];
+    // Individual: sub-block colours 0x8 and 0x4 (x 17), tables 0 and 7, side by side; all indices 0 (+small).
+    const uint8_t individual[8] = {0x84, 0x84, 0x84, 0b00011100, 0, 0, 0, 0};
+    BlockDecoder::DecodeEtcRgbBlock(individual, out, true);
+    std::vector<uint32_t> px = RgbaWords(out, 64);
+    EXPECT_EQ(px[0], 0x8A8A8AFFu);  // 136 + 2, left half
+    EXPECT_EQ(px[3], 0x737373FFu);  // 68 + 47, right half
+    // Differential: base 16 (-> 132), delta -1 (-> 123), flipped (top / bottom), index 3 (-large) everywhere.
+    const uint8_t differential[8] = {0x87, 0x87, 0x87, 0b00000011, 0xFF, 0xFF, 0xFF, 0xFF};
+    BlockDecoder::DecodeEtcRgbBlock(differential, out, true);
+    px = RgbaWords(out, 64);
+    EXPECT_EQ(px[0], 0x7C7C7CFFu);  // 132 - 8, top half
+    EXPECT_EQ(px[15], 0x737373FFu); // 123 - 8, bottom half
+}
+
+// The device decodes ETC natively: random blocks (every mode occurs) must read back as the CPU decodes them.
+class EtcAgainstDeviceTest : public ::testing::TestWithParam<TextureFormat> {};
+
+TEST_P(EtcAgainstDeviceTest, RandomBlocksMatch) {
+    platform::RenderDevice* device = test::SharedDevice();
+    ASSERT_NE(device, nullptr);
+    const TextureFormat format = GetParam();
+    if (!device->SupportsTextureFormat(format)) GTEST_SKIP() << "device without this format";
+    constexpr uint32_t kSide = 64;
+    std::mt19937 rng(7);
+    Bytes blocks(platform::MipLevelBytes(format, kSide, kSide));
+    for (auto& b : blocks) b = uint8_t(rng());
+    platform::TextureDesc desc;
+    desc.width = desc.height = kSide;
+    desc.format = format;
+    desc.filterMode = platform::FilterMode::Point;
+    auto texture = platform::Texture::Create(desc, blocks).texture;
+    ASSERT_TRUE(texture);
+    auto rt = platform::RenderTexture::GetTemporary(int(kSide), int(kSide));
+    platform::Graphics::Blit(texture.get(), rt.get());
+    std::vector<platform::Color32> top = rt->ReadPixels();
+    platform::RenderTexture::ReleaseTemporary(rt);
+    Bytes cpu(kSide * kSide * 4);
+    ASSERT_TRUE(BlockDecoder::DecodeLevel(format, blocks, kSide, kSide, cpu));
+    int mismatches = 0;
+    for (uint32_t y = 0; y < kSide && mismatches < 5; ++y)
+        for (uint32_t x = 0; x < kSide && mismatches < 5; ++x) {
+            const uint8_t* c = &cpu[(size_t(y) * kSide + x) * 4];
+            const platform::Color32 g = top[size_t(kSide - 1 - y) * kSide + x]; // read-back rows are top first
+            if (!test::Near(g, {c[0], c[1], c[2], c[3]}, 0)) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << test::Near(g, {c[0], c[1], c[2], c[3]}, 0).message();
+                ++mismatches;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EtcAgainstDeviceTest,
+                         ::testing::Values(TextureFormat::ETC1, TextureFormat::ETC2_RGB, TextureFormat::ETC2_RGBA8),
+                         [](const auto& p) {
+                             return p.param == TextureFormat::ETC1 ? "Etc1" : p.param == TextureFormat::ETC2_RGB ? "Etc2Rgb" : "Etc2Rgba8";
+                         });
 
 } // namespace
 } // namespace narravel::player

@@ -163,6 +163,17 @@ std::vector<BmpCase> Cases() {
         c.push_back({"Rle4", s, {0xFF0000FF, 0x00FF00FF, 0xFF0000FF, 0xFFFFFFFF, 0x000000FF, 0x808080FF}});
     }
     {
+        // A run past the end of its row is cut at the row's end; it does not spill into the next row.
+        BmpSpec s;
+        s.width = 3;
+        s.height = 2;
+        s.bitsPerPixel = 8;
+        s.compression = 1;
+        s.palette = palette;
+        s.pixelData = {5, 0, 0, 1};
+        c.push_back({"Rle8RunPastRowIsCut", s, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0x00000000, 0x00000000, 0x00000000}});
+    }
+    {
         // A literal of 5 takes 3 bytes and one pad byte.
         BmpSpec s;
         s.width = 5;
@@ -283,7 +294,7 @@ std::vector<BmpErrorCase> ErrorCases() {
     rleOut.compression = 1;
     rleOut.palette = {0};
     rleOut.colorsUsed = 1;
-    rleOut.pixelData = {3, 0, 0, 1};
+    rleOut.pixelData = {0, 0, 1, 0, 0, 1}; // end of the only row, then a pixel below the picture
     c.push_back({"RleRunPastPicture", MakeBmp(rleOut), "Run-length data places a pixel outside"});
     rleOut.pixelData = {0, 2, 5, 5, 1, 0, 0, 1};
     c.push_back({"RleDeltaPastPicture", MakeBmp(rleOut), "Run-length data places a pixel outside"});

@@ -1,0 +1,161 @@
+// The tool's "decode" subcommand: pictures through the texture loader, written back as PNG top row first.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+#include <webp/encode.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/gfx/png_writer.h"
+#include "platform/gfx/render_device.h"
+#include "platform/image/image_decoder.h"
+#include "support/picture_fixtures.h"
+#include "tool_command.h"
+
+namespace narravel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class DecodeCommandTest : public ::testing::Test {
+protected:
+    // The command makes a device of its own when none exists; one for the suite keeps the tests fast.
+    static void SetUpTestSuite() {
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        if (!platform::RenderDevice::Current()) device = platform::RenderDevice::CreateHeadless(16, 16);
+    }
+    static void TearDownTestSuite() { device.reset(); }
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("narravel_decode_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Write(const std::string& name, const Bytes& bytes) {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+    int Decode(const std::string& in, const std::string& outName = "out.png") {
+        out.str("");
+        err.str("");
+        std::vector<std::string> args = {"decode", in, (dir / outName).string()};
+        return tools::RunTool(args, out, err);
+    }
+    // The written PNG as 0xRRGGBBAA words, top row first.
+    std::vector<uint32_t> Output(uint32_t& w, uint32_t& h) {
+        std::ifstream f(dir / "out.png", std::ios::binary);
+        Bytes png((std::istreambuf_iterator<char>(f)), {});
+        std::string why;
+        auto px = platform::ImageDecoder::DecodePng(png, why);
+        EXPECT_TRUE(px) << why;
+        if (!px) return {};
+        w = px->width;
+        h = px->height;
+        return RgbaWords(px->rgba);
+    }
+    static inline std::unique_ptr<platform::RenderDevice> device;
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+// 2 x 2, top row first: red, green / blue, white.
+const std::vector<uint32_t> kTopFirst = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF};
+
+Bytes Bmp4Bit() { // indexed, bottom row first: blue, white / red, green
+    BmpSpec s;
+    s.width = 2;
+    s.height = 2;
+    s.bitsPerPixel = 4;
+    s.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    s.pixelData = PackBmpRows({2, 3, 0, 1}, 2, 2, 4);
+    return MakeBmp(s);
+}
+
+Bytes TgaTopDownRle() {
+    TgaSpec s;
+    s.imageType = 10;
+    s.width = 2;
+    s.height = 2;
+    s.imageDescriptor = 0x20;
+    s.pixelData = TgaRunLengthEncode({0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255}, 3);
+    return MakeTga(s);
+}
+
+Bytes WebP() {
+    std::vector<uint8_t> rgba;
+    for (uint32_t w : kTopFirst)
+        for (int s = 24; s >= 0; s -= 8) rgba.push_back(uint8_t(w >> s));
+    uint8_t* encoded = nullptr;
+    size_t n = WebPEncodeLosslessRGBA(rgba.data(), 2, 2, 8, &encoded);
+    Bytes file(encoded, encoded + n);
+    WebPFree(encoded);
+    return file;
+}
+
+Bytes Png() {
+    std::vector<platform::Color32> px = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    return platform::EncodePng(2, 2, px);
+}
+
+TEST_F(DecodeCommandTest, WritesTheTextureTopRowFirst) {
+    const std::pair<const char*, Bytes> files[] = {
+        {"a.bmp", Bmp4Bit()}, {"a.tga", TgaTopDownRle()}, {"a.webp", WebP()}, {"a.png", Png()}};
+    for (const auto& [name, bytes] : files) {
+        fs::remove(dir / "out.png");
+        ASSERT_EQ(Decode(Write(name, bytes)), 0) << name << ": " << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_THAT(out.str(), HasSubstr("2x2"));
+        uint32_t w = 0, h = 0;
+        EXPECT_EQ(Output(w, h), kTopFirst) << name;
+        EXPECT_EQ(w, 2u);
+    }
+    ASSERT_EQ(Decode(Write("b.bmp", Bmp4Bit())), 0);
+    EXPECT_THAT(out.str(), StartsWith((dir / "b.bmp").string() + ": BMP 2x2, RGBA32, 2 mip levels -> "));
+}
+
+TEST_F(DecodeCommandTest, RefusedFilesGiveOneLine) {
+    Bytes cutBmp = Bmp4Bit();
+    cutBmp.resize(cutBmp.size() - 3);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    } cases[] = {
+        {"a.heic", MakeHeic("heic", 640, 480), "HEIC is not supported on this platform"},
+        {"cut.bmp", cutBmp, "Unable to load BMP picture: Unexpected end of file."},
+        {"tiny.png", Bytes(15, 0x89), "too short to be a picture (15 bytes)"},
+        {"a.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "neither a PNG nor a JPEG"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(Decode(Write(c.name, c.bytes)), 0) << c.name;
+        const std::string e = err.str();
+        EXPECT_THAT(e, StartsWith("narravel-tool: " + (dir / c.name).string() + ": ")) << c.name;
+        EXPECT_THAT(e, HasSubstr(c.reason)) << c.name;
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        EXPECT_FALSE(fs::exists(dir / "out.png"));
+    }
+}
+
+TEST_F(DecodeCommandTest, ArgumentAndFileErrors) {
+    std::vector<std::string> args = {"decode", "only-one"};
+    EXPECT_NE(tools::RunTool(args, out, err), 0);
+    EXPECT_THAT(err.str(), StartsWith("narravel-tool: usage: narravel-tool decode IN OUT.png"));
+    EXPECT_NE(Decode((dir / "missing.bmp").string()), 0);
+    EXPECT_THAT(err.str(), StartsWith("narravel-tool: "));
+    EXPECT_NE(Decode(Write("a.bmp", Bmp4Bit()), "no/such/dir/out.png"), 0);
+    EXPECT_THAT(err.str(), StartsWith("narravel-tool: "));
+}
+
+} // namespace
+} // namespace narravel::test
