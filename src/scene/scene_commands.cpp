@@ -1,0 +1,560 @@
+// The scene commands on the story timeline: what Scene2D::Apply schedules for each command, what each
+// entry does when it fires, and the placement of objects and of the camera rig.
+//
+// Every entry finds its object by id when it fires (objects are made hidden by ApplyAll before playback),
+// so an entry whose object is gone does nothing. Entries carry the command's id, except the end-of-span
+// events of timed moves and colour changes. A command of at most 0.001 s (below 0.001 s for object
+// transitions) acts at once.
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "engine/story_timeline.h"
+#include "platform/core/log.h"
+#include "scene/anchor_node.h"
+#include "scene/object_transition_contract.h"
+#include "scene/particles_contract.h"
+#include "scene/scene_2d.h"
+#include "scene/video_contract.h"
+
+namespace narravel::player {
+
+namespace cmd = commands::scene2d;
+using scene2dnodes::AnchorNode;
+using scene2dnodes::GroupNode;
+using Id = StoryTimeline::EventId;
+
+namespace {
+
+constexpr float kInstant = 0.001f;
+constexpr float kPi = 3.1415927f;
+
+bool TooSmall(float s) { return s < std::numeric_limits<float>::denorm_min(); }
+
+platform::Color Opaque(float r, float g, float b) { return {r, g, b, 1}; }
+
+} // namespace
+
+template <class F> auto Scene2D::Guarded(F&& step) const {
+    return [alive = std::weak_ptr<bool>(alive_), step = std::forward<F>(step)](float t) {
+        auto keep = alive.lock();
+        if (keep && *keep) step(t);
+    };
+}
+
+// Placement -------------------------------------------------------------------------------------------------
+
+Scene2D::Placement Scene2D::ResolveMove(const cmd::MoveObject& command) const {
+    if (auto* xy = dynamic_cast<const cmd::MoveObjectXY*>(&command)) return {xy->x, xy->y, xy->scale};
+    if (auto* id = dynamic_cast<const cmd::MoveObjectID*>(&command)) return ResolveObjectTarget(id->targetID, id->anchor);
+    return {};
+}
+
+Scene2D::Placement Scene2D::ResolveMove(const cmd::MoveCamera& command) const {
+    if (auto* xy = dynamic_cast<const cmd::MoveCameraXY*>(&command)) return {xy->x, xy->y, xy->scale};
+    // A MoveCameraIDS takes the same path; its scale is not read.
+    if (auto* id = dynamic_cast<const cmd::MoveCameraID*>(&command)) return ResolveCameraTarget(id->targetID, id->anchor);
+    return {};
+}
+
+namespace {
+
+// The anchor named `anchor` in the target's tree and the rig's transform for the anchor's layer, when both
+// exist.
+bool FindAnchor(const SceneObject& target, const std::string& anchor, AnchorNode::Node*& node,
+                platform::Transform*& layerTransform) {
+    node = dynamic_cast<AnchorNode::Node*>(target.root->FindNode(anchor));
+    if (!node) return false;
+    GroupNode* rig = target.root->Parent();
+    layerTransform = rig ? rig->TryGetLayerTransform(node->GetLayer()) : nullptr;
+    return layerTransform != nullptr;
+}
+
+platform::Vector2 AnchorInRigSpace(AnchorNode::Node& node, const platform::Transform& layerTransform) {
+    platform::Vector2 w = node.GetWorldPosition();
+    platform::Vector3 local = layerTransform.InverseTransformPoint({w.x, w.y, 0});
+    return {local.x, local.y};
+}
+
+} // namespace
+
+Scene2D::Placement Scene2D::ResolveObjectTarget(const std::string& targetId, const std::string& anchor) const {
+    SceneObject* target = GetObject(targetId);
+    if (!target || !target->root) return {};
+    AnchorNode::Node* node = nullptr;
+    platform::Transform* layerTransform = nullptr;
+    if (FindAnchor(*target, anchor, node, layerTransform)) {
+        platform::Vector2 p = AnchorInRigSpace(*node, *layerTransform);
+        return {p.x, p.y, target->root->GetScaleY() * node->GetScaleY()};
+    }
+    platform::Vector2 p = target->root->GetPosition();
+    return {p.x, p.y, target->root->GetScaleY()};
+}
+
+Scene2D::Placement Scene2D::ResolveCameraTarget(const std::string& targetId, const std::string& anchor) const {
+    SceneObject* target = GetObject(targetId);
+    if (!target || !target->root) return {};
+    const float cx = static_cast<float>(sceneWidth / 2), cy = static_cast<float>(sceneHeight / 2);
+    AnchorNode::Node* node = nullptr;
+    platform::Transform* layerTransform = nullptr;
+    if (FindAnchor(*target, anchor, node, layerTransform)) {
+        platform::Vector2 p = AnchorInRigSpace(*node, *layerTransform);
+        float layerScale = layerTransform->LossyScale().x;
+        // A degenerate layer scale would give an infinite zoom; keep the scale unchanged instead.
+        float s = layerScale == 0 ? 1 : std::fabs(node->GetWorldScale() / layerScale);
+        return {p.x - cx, p.y - cy, s};
+    }
+    platform::Vector2 p = target->root->GetPosition();
+    return {p.x - cx, p.y - cy, target->root->GetScaleY()};
+}
+
+platform::Vector2 Scene2D::CameraRigPosition(platform::Vector2 xy, float s, int width, int height) {
+    return {0.5f * (1 - s) * static_cast<float>(width) - xy.x * s, 0.5f * (1 - s) * static_cast<float>(height) - xy.y * s};
+}
+
+void Scene2D::SetCamera(platform::Vector2 xy, float s) {
+    if (TooSmall(s) || !cameraRig_) return;
+    cameraRig_->SetPosition(CameraRigPosition(xy, s, sceneWidth, sceneHeight));
+    cameraRig_->SetScaleY(s);
+}
+
+void Scene2D::LerpScale(float s0, float s1, float t, float& s, float& u) {
+    if (std::fabs(s0 - s1) < 0.01f) {
+        s = s0 + (s1 - s0) * t;
+        u = t;
+        return;
+    }
+    // Zooming geometrically keeps the apparent zoom speed even; u follows the zoom so that the point
+    // under the view's centre moves in step with it.
+    float l0 = std::log10(s0), l1 = std::log10(s1);
+    s = std::pow(10.0f, l0 + (l1 - l0) * t);
+    float d = std::pow(10.0f, l1 + (l0 - l1) * t);
+    u = (s1 - d) / (s1 - s0);
+}
+
+void Scene2D::LerpCamera(platform::Vector2 xy0, float s0, platform::Vector2 xy1, float s1, float t) {
+    if (TooSmall(s0) || TooSmall(s1) || !cameraRig_) return;
+    float s = 1, u = 0;
+    LerpScale(s0, s1, t, s, u);
+    SetCamera({xy0.x + (xy1.x - xy0.x) * u, xy0.y + (xy1.y - xy0.y) * u}, s);
+}
+
+float Scene2D::RandomIn(float amount) {
+    if (!random_) return platform::Random::Range(-amount, amount);
+    float unit = static_cast<float>(random_->NextUInt() / 4294967295.0);
+    return -amount + 2 * amount * unit;
+}
+
+std::shared_ptr<platform::Material> Scene2D::CreateMaterial(const std::string& shaderName) {
+    if (!shaderCache_) shaderCache_.emplace();
+    auto it = shaderCache_->find(shaderName);
+    std::shared_ptr<platform::Shader> shader;
+    if (it != shaderCache_->end()) {
+        shader = it->second;
+    } else {
+        shader = platform::Shader::Find(shaderName);
+        (*shaderCache_)[shaderName] = shader; // a miss is remembered too
+    }
+    return shader ? std::make_shared<platform::Material>(shader) : nullptr;
+}
+
+void Scene2D::PopObject(SceneObject& object, float dx, float dy, float ox, float oy) {
+    platform::Camera* camera = _mainCamera.Get();
+    if (!object.root || !camera || camera->orthographicSize == 0) return;
+    platform::Bounds bounds;
+    object.root->GetBounds(bounds);
+    platform::Vector3 b = bounds.size();
+    float k = static_cast<float>(sceneHeight) / (2 * camera->orthographicSize);
+    object.root->SetOffset(dx * (ox + k * b.x), dy * (oy + k * b.y));
+}
+
+// Apply -----------------------------------------------------------------------------------------------------
+
+bool Scene2D::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
+    lastAssets_ = &assets;
+    if (!command || !layerDescriptions_ || !descriptions_) return false;
+    return ApplySceneCommand(timeline, command, assets);
+}
+
+bool Scene2D::ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
+    const Id id = command->id;
+    const float start = command->startTime;
+    AssetSource* source = &assets;
+
+    if (auto c = std::dynamic_pointer_cast<cmd::AddObject>(command)) {
+        timeline.AddEvent(id, c->condition, start, Guarded([this, c, source](float) { AddStep(*c, source); }));
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::SetObjectVars>(command)) {
+        timeline.AddEvent(id, start, Guarded([this, c, source](float) { VariablesStep(*c, source); }));
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::RemoveObject>(command)) {
+        timeline.AddEvent(id, start, Guarded([this, c](float) {
+            if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
+        }));
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::MoveObject>(command)) {
+        auto place = [this, c](float) {
+            SceneObject* o = GetObject(c->objectID);
+            if (!o || !o->root) return;
+            Placement p = ResolveMove(*c);
+            o->root->SetPosition({p.x, p.y});
+            o->root->SetScaleY(p.scale);
+            o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+        };
+        if (c->time <= kInstant) {
+            timeline.AddEvent(id, start, Guarded(place));
+        } else {
+            timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
+                SceneObject* o = GetObject(c->objectID);
+                if (!o || !o->root) return;
+                Placement p = ResolveMove(*c);
+                const auto& m = o->move;
+                o->root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
+                o->root->SetScaleY(m.scale + (p.scale - m.scale) * t);
+            }), 0);
+            timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
+                SceneObject* o = GetObject(c->objectID);
+                if (!o) return;
+                Placement p = ResolveMove(*c);
+                o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+            }));
+        }
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::FollowObject>(command)) {
+        timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
+            SceneObject* o = GetObject(c->objectID);
+            if (!o || !o->root) return;
+            Placement p = ResolveObjectTarget(c->targetID, c->anchor);
+            o->root->SetPosition({p.x, p.y});
+            o->root->SetScaleY(p.scale);
+            o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+        }), 1);
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::FlipObject>(command)) {
+        timeline.AddEvent(id, start, Guarded([this, c](float) {
+            SceneObject* o = GetObject(c->objectID);
+            if (o && o->root) o->root->SetFlipX(!o->root->GetFlipX());
+        }));
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::PushObjectFront>(command)) {
+        timeline.AddEvent(id, start, Guarded([this, c](float) {
+            SceneObject* o = GetObject(c->objectID);
+            if (!o) return;
+            o->order = static_cast<int>(objects_->size());
+            UpdateDrawOrder();
+        }));
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::SetObjectColor>(command)) {
+        if (c->time <= kInstant) {
+            timeline.AddEvent(id, start, Guarded([this, c](float) {
+                SceneObject* o = GetObject(c->objectID);
+                if (!o) return;
+                o->colour = o->fromColour = Opaque(c->r, c->g, c->b);
+                o->saturation = o->fromSaturation = c->saturation;
+                ApplyColor(*o);
+            }));
+        } else {
+            timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
+                SceneObject* o = GetObject(c->objectID);
+                if (!o) return;
+                t = std::clamp(t, 0.0f, 1.0f);
+                o->colour = platform::Color::Lerp(o->fromColour, Opaque(c->r, c->g, c->b), t);
+                o->saturation = o->fromSaturation + (c->saturation - o->fromSaturation) * t;
+                ApplyColor(*o);
+            }), 0);
+            timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
+                SceneObject* o = GetObject(c->objectID);
+                if (!o) return;
+                o->fromColour = Opaque(c->r, c->g, c->b);
+                o->fromSaturation = c->saturation;
+            }));
+        }
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::ObjectTransition>(command)) {
+        ScheduleObjectTransition(timeline, c);
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::AnimateObject>(command)) {
+        if (c->time <= kInstant) {
+            timeline.AddEvent(id, start, Guarded([this, c](float) {
+                SceneObject* o = GetObject(c->objectID);
+                if (o && o->root) o->root->Animate(c->animation, -1);
+            }));
+        } else {
+            timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
+                SceneObject* o = GetObject(c->objectID);
+                if (o && o->root) o->root->Animate(c->animation, t);
+            }), 0);
+        }
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::SetObjectClickable>(command)) {
+        timeline.AddEvent(id, start, Guarded([this, c](float) {
+            SceneObject* o = GetObject(c->objectID);
+            if (!o) return;
+            // An empty target names no command: the object is not clickable.
+            if (c->nextID.empty()) o->clickNextID.reset();
+            else o->clickNextID = c->nextID;
+        }));
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::MoveCamera>(command)) {
+        if (c->time <= kInstant) {
+            timeline.AddEvent(id, start, Guarded([this, c](float) {
+                Placement p = ResolveMove(*c);
+                SetCamera({p.x, p.y}, p.scale);
+                cameraMove_ = p;
+            }));
+        } else {
+            const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
+            timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
+                Placement p = ResolveMove(*c);
+                LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
+            }), order);
+            timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) { cameraMove_ = ResolveMove(*c); }));
+        }
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::CameraFollow>(command)) {
+        timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
+            Placement p = ResolveCameraTarget(c->targetID, c->anchor);
+            SetCamera({p.x, p.y}, p.scale);
+            cameraMove_ = p;
+        }), 16);
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::ShakeCamera>(command)) {
+        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
+            if (!cameraRig_) return;
+            float dx = RandomIn(c->amountX), dy = RandomIn(c->amountY);
+            cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
+        }), 17);
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::CameraColor>(command)) {
+        if (c->time <= kInstant) {
+            timeline.AddEvent(id, start, Guarded([this, c](float) { CameraColorStep(*c, 1, true); }));
+        } else {
+            timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
+            timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
+                for (auto& layer : layers_) {
+                    if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end()) continue;
+                    layer->fromColour = Opaque(c->r, c->g, c->b);
+                    layer->fromSaturation = c->saturation;
+                }
+            }));
+        }
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::Particles>(command)) {
+        std::string particleId = "particle_" + Command::NewId();
+        timeline.AddEvent(id, start, Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
+        return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<cmd::Video>(command)) {
+        std::string videoId = "video_" + Command::NewId();
+        timeline.AddEvent(id, start, Guarded([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
+        return true;
+    }
+    return false;
+}
+
+// Object steps ----------------------------------------------------------------------------------------------
+
+AssetSource* Scene2D::LiveSource(AssetSource* captured) const {
+    // Only the latest Apply's source is known to be alive (the engine keeps it for the playing list); a
+    // step of an older list that still fires builds without assets rather than through a freed batch.
+    return captured == lastAssets_ ? captured : nullptr;
+}
+
+void Scene2D::AddStep(const cmd::AddObject& command, AssetSource* assets) {
+    assets = LiveSource(assets);
+    SceneObject* o = GetObject(command.objectID);
+    if (!o || !o->root) return;
+    NodeDescriptionPtr description = GetDescription(command.descriptionID);
+    if (!description) description = std::make_shared<MissingDescription>(command.descriptionID);
+    if (description != o->description) {
+        o->Release();
+        o->description = description;
+    }
+    o->root->SetActive(true);
+    o->root->ResetTransform();
+    o->move.x = 0, o->move.y = 0, o->move.scale = 1;
+    o->order = static_cast<int>(objects_->size());
+    UpdateDrawOrder();
+    o->variables.clear();
+    BuildTree(assets, description, o->root, o->variables);
+    UpdateZORder(o->root, _objectZSpacing);
+    o->colour = o->fromColour = platform::Color::White();
+    o->saturation = o->fromSaturation = 1;
+    ApplyColor(*o);
+    o->root->SetVariables(o->variables);
+    o->clickNextID.reset();
+}
+
+void Scene2D::VariablesStep(const cmd::SetObjectVars& command, AssetSource* assets) {
+    assets = LiveSource(assets);
+    SceneObject* o = GetObject(command.objectID);
+    if (!o || !o->root) return;
+    for (const auto& [name, value] : command.variables) o->variables[name] = value;
+    o->root->SetVariables(o->variables);
+    BuildTree(assets, o->description, o->root, o->variables);
+    UpdateZORder(o->root, _objectZSpacing);
+    ApplyColor(*o);
+}
+
+void Scene2D::CameraColorStep(const cmd::CameraColor& command, float t, bool instant) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    const platform::Color target = Opaque(command.r, command.g, command.b);
+    for (auto& layer : layers_) {
+        if (std::find(command.layers.begin(), command.layers.end(), layer->Name()) == command.layers.end()) continue;
+        if (instant) {
+            layer->colour = layer->fromColour = target;
+            layer->saturation = layer->fromSaturation = command.saturation;
+        } else {
+            layer->colour = platform::Color::Lerp(layer->fromColour, target, t);
+            layer->saturation = layer->fromSaturation + (command.saturation - layer->fromSaturation) * t;
+        }
+        ApplyColor(*layer);
+    }
+}
+
+void Scene2D::ParticlesStep(const cmd::Particles& command, const std::string& particleId, AssetSource* assets) {
+    assets = LiveSource(assets);
+    if (GetObject(particleId) || !particles_ || !assets) return;
+    std::shared_ptr<ParticlesContract::Bundle> bundle = particles_->GetBundle(*assets, command.path, command.atlasPath);
+    if (!bundle) return;
+    SceneObject& o = CreateObject(particleId);
+    platform::Transform* parent = o.root ? o.root->GetOrAdd(command.layer) : nullptr;
+    if (!parent) return;
+    std::shared_ptr<ParticlesContract::Effect> effect = bundle->Spawn(command.emitter, *parent);
+    if (!effect) return;
+    effect->SetX(command.x);
+    effect->SetY(command.y);
+    effect->SetScale(command.scale);
+    effect->SetRotation(command.rotation * kPi / 180);
+    particles_->CreateNode(particleId, *o.root, effect, command.layer);
+    o.order = static_cast<int>(objects_->size());
+    UpdateDrawOrder();
+    for (auto& layer : layers_) ApplyColor(*layer);
+}
+
+void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, AssetSource* assets) {
+    assets = LiveSource(assets);
+    if (GetObject(videoId)) return;
+    SceneObject& o = CreateObject(videoId);
+    if (!o.root || !o.root->GetOrAdd(command.layer) || !video_) return;
+    VideoContract::Placement placement;
+    placement.path = command.path;
+    placement.layer = command.layer;
+    placement.loop = false;
+    placement.x = static_cast<float>(sceneWidth / 2);
+    placement.y = 0;
+    placement.w = 0;
+    placement.h = static_cast<float>(sceneHeight);
+    BuildTree(assets, video_->MakeDescription(placement), o.root, Variables{});
+    UpdateZORder(o.root, _objectZSpacing);
+    o.order = static_cast<int>(objects_->size());
+    UpdateDrawOrder();
+    for (auto& layer : layers_) ApplyColor(*layer);
+}
+
+// Object transitions ----------------------------------------------------------------------------------------
+
+void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::shared_ptr<cmd::ObjectTransition>& c) {
+    using Type = cmd::ObjectTransition::Type;
+    const Id id = c->id;
+    const float start = c->startTime;
+    const bool out = c->outTransition;
+    if (c->time < kInstant) {
+        timeline.AddEvent(id, start, Guarded([this, c, out](float) {
+            if (SceneObject* o = GetObject(c->objectID)) o->SetActive(!out);
+        }));
+        return;
+    }
+
+    // A transform function (object, progress) or a material.
+    std::function<void(SceneObject&, float)> transform;
+    std::shared_ptr<platform::Material> material;
+    auto wipe = [this](platform::Vector4 direction) {
+        auto m = CreateMaterial("ObjectTransition/Wipe");
+        if (m) m->SetVector("_direction", direction);
+        return m;
+    };
+    switch (c->type) {
+    case Type::Blur: material = CreateMaterial("ObjectTransition/Blur"); break;
+    case Type::Flip:
+        transform = [](SceneObject& o, float p) {
+            platform::Vector2 m = o.root->GetScaleMultiplier();
+            o.root->SetScaleMultiplier({std::sin(std::fabs(p) * kPi / 2), m.y});
+        };
+        break;
+    case Type::PopBottom: transform = [this](SceneObject& o, float p) { PopObject(o, 0, p - 1, 0, 0); }; break;
+    case Type::PopLeft:
+        transform = [this](SceneObject& o, float p) { PopObject(o, p - 1, 0, o.root->GetPositionX(), 0); };
+        break;
+    case Type::PopRight:
+        transform = [this](SceneObject& o, float p) {
+            PopObject(o, 1 - p, 0, static_cast<float>(sceneWidth) - o.root->GetPositionX(), 0);
+        };
+        break;
+    case Type::WipeBottom: material = wipe({0, 1, 0, 0}); break;
+    case Type::WipeLeft: material = wipe({1, 0, 0, 0}); break;
+    case Type::WipeRight: material = wipe({-1, 0, 0, 0}); break;
+    default: break;
+    }
+    if (!transform && !material && _objectFadeShader) material = std::make_shared<platform::Material>(_objectFadeShader);
+
+    if (transform) {
+        timeline.AddEvent(id, start, Guarded([this, c](float) {
+            if (SceneObject* o = GetObject(c->objectID)) o->SetActive(true);
+        }));
+        timeline.AddLerp(id, start, c->time, Guarded([this, c, transform, out](float t) {
+            SceneObject* o = GetObject(c->objectID);
+            if (o && o->root) transform(*o, out ? 1 - t : t);
+        }), 0);
+        if (out)
+            timeline.AddEvent(id, start + c->time, Guarded([this, c](float) {
+                if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
+            }));
+        return;
+    }
+
+    timeline.AddEvent(id, start, Guarded([this, c, material](float) {
+        SceneObject* o = GetObject(c->objectID);
+        if (!o) return;
+        if (o->imposter) {
+            o->imposter->Release();
+            o->imposter.reset();
+        }
+        o->SetActive(true); // to be captured
+        if (transitions_) o->imposter = transitions_->CreateImposter(c->objectID, *o, material, _imposterRenderCamera.Get());
+        // Without an imposter the object itself stays on screen until the end of the span.
+        if (o->imposter) o->SetActive(false);
+    }));
+    timeline.AddLerp(id, start, c->time, Guarded([this, c, out](float t) {
+        SceneObject* o = GetObject(c->objectID);
+        if (o && o->imposter) o->imposter->SetProgress(out ? 1 - t : t);
+    }), 0);
+    timeline.AddEvent(id, start + c->time, Guarded([this, c, out](float) {
+        SceneObject* o = GetObject(c->objectID);
+        if (!o) return;
+        if (o->imposter) {
+            o->imposter->Release();
+            o->imposter.reset();
+            if (!out) o->SetActive(true);
+        } else if (out) {
+            o->SetActive(false);
+        }
+    }));
+}
+
+} // namespace narravel::player
