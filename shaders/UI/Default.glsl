@@ -7,17 +7,7 @@
 // #property _MainTex texture white
 
 // #vertex
-in vec3 a_position;
-in vec2 a_uv;
-in vec4 a_color;
-uniform mat4 u_MVP;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = u_MVP * vec4(a_position, 1.0);
-}
+// #include Include/SpriteVertex
 
 // #fragment
 in vec2 v_uv;

@@ -195,6 +195,20 @@ TEST_F(GfxTest, EmbeddedShadersAreFoundByName) {
     EXPECT_EQ(Shader::Find("Sprites/Default")->renderQueue(), RenderQueue::Transparent);
 }
 
+TEST_F(GfxTest, SharedPiecesAreIncludedAndAMissingOneFailsTheShader) {
+    Shader::Register("Test/Piece", "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n");
+    Shader::Register("Test/WithPiece", "// #vertex\n// #include Include/SpriteVertex\n// #fragment\n"
+                                       "// #include Test/Piece\n");
+    EXPECT_NE(Shader::Find("Test/WithPiece"), nullptr);
+    Shader::Register("Test/MissingPiece", "// #vertex\n// #include Include/Nothing\n// #fragment\n"
+                                          "// #include Test/Piece\n");
+    LogCapture log;
+    EXPECT_EQ(Shader::Find("Test/MissingPiece"), nullptr);
+    EXPECT_TRUE(log.ContainsError("no piece named \"Include/Nothing\""));
+    const auto names = Shader::RegisteredNames();
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Include/SpriteVertex"), names.end());
+}
+
 constexpr const char* kKeywordShader = R"(// #queue Transparent
 // #blend [_SrcBlend] [_DstBlend]
 // #blendop [_BlendOp]

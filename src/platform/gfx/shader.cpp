@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -162,33 +163,63 @@ void Shader::Register(std::string name, std::string source) {
 
 std::vector<std::string> Shader::RegisteredNames() {
     std::vector<std::string> out;
-    for (size_t i = 0; i < detail::kEmbeddedShaderCount; ++i) out.emplace_back(detail::kEmbeddedShaders[i].name);
+    for (size_t i = 0; i < detail::kEmbeddedShaderCount; ++i) {
+        const std::string_view name = detail::kEmbeddedShaders[i].name;
+        if (!name.starts_with("Include/")) out.emplace_back(name); // shared pieces are not shaders
+    }
     for (auto& [name, src] : Reg().sources)
         if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
     return out;
 }
 
+namespace {
+
+// Source text of a named shader or shared piece: registered sources first, then the embedded ones.
+std::optional<std::string_view> SourceOf(std::string_view name) {
+    auto& r = Reg();
+    if (auto it = r.sources.find(name); it != r.sources.end()) return std::string_view(it->second);
+    for (size_t i = 0; i < detail::kEmbeddedShaderCount; ++i)
+        if (name == detail::kEmbeddedShaders[i].name) return std::string_view(detail::kEmbeddedShaders[i].source);
+    return std::nullopt;
+}
+
+// Replaces each "// #include Name" line with the text of that piece (shaders/Include/ holds the shared
+// ones), so stages common to many shaders are written once.
+bool ExpandIncludes(const std::string& shader, std::string_view source, std::string& out, int depth) {
+    size_t pos = 0;
+    while (pos < source.size()) {
+        size_t end = source.find('\n', pos);
+        if (end == std::string_view::npos) end = source.size();
+        const std::string_view line = source.substr(pos, end - pos);
+        pos = end + 1;
+        const std::string_view t = Trim(line);
+        if (!t.starts_with("// #include ")) {
+            out.append(line).append("\n");
+            continue;
+        }
+        const std::string_view name = Trim(t.substr(12));
+        const auto piece = SourceOf(name);
+        if (!piece || depth >= 4) {
+            Log::Error("Unable to load shader \"" + shader + "\": " +
+                       (piece ? "includes nested too deeply" : "no piece named \"" + std::string(name) + "\""));
+            return false;
+        }
+        if (!ExpandIncludes(shader, *piece, out, depth + 1)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     auto& r = Reg();
     if (auto it = r.compiled.find(name); it != r.compiled.end()) return it->second;
-    std::string_view source;
-    bool found = false;
-    if (auto it = r.sources.find(name); it != r.sources.end()) {
-        source = it->second;
-        found = true;
-    } else {
-        for (size_t i = 0; i < detail::kEmbeddedShaderCount; ++i)
-            if (name == detail::kEmbeddedShaders[i].name) {
-                source = detail::kEmbeddedShaders[i].source;
-                found = true;
-                break;
-            }
-    }
-    if (!found) {
+    const auto source = SourceOf(name);
+    if (!source) {
         Log::Error("Shader not found: \"" + std::string(name) + "\"");
         return nullptr;
     }
-    auto shader = FromSource(std::string(name), source);
+    auto shader = FromSource(std::string(name), *source);
     if (shader) r.compiled.emplace(std::string(name), shader);
     return shader;
 }
@@ -196,7 +227,8 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
 std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view source) {
     std::shared_ptr<Shader> s(new Shader());
     s->name_ = std::move(name);
-    if (!s->Parse(source)) return nullptr;
+    std::string expanded;
+    if (!ExpandIncludes(s->name_, source, expanded, 0) || !s->Parse(expanded)) return nullptr;
     if (!RenderDevice::Current()) {
         Log::Error("Unable to compile shader \"" + s->name_ + "\": no render device");
         return nullptr;
