@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Set-up, build and the main job: the player on the bundled sample drama. In a window when a display
-# exists, headless otherwise; either way the frames at the capture times are written to out/frames/.
+# Set-up, build and the main job: the player on the bundled sample drama (packed by the build into
+# build/default/samples/sample-drama). In a window when a display exists (the reader clicks to read on and
+# to choose), headless otherwise (lines advance by themselves, choices take the first button, or the ones
+# given with --choose 1,0); either way the frames at the capture times are written to out/frames/:
+# a line being revealed, the next line, the choice, and the scene chapter with its first and last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -8,9 +11,9 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
 export GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe} MESA_SHADER_CACHE_DISABLE=true
-args=(--capture out/frames --at 0.5,1.0,2.0 --seconds 2.5)
+args=(--capture out/frames --at 1.0,3.0,9.0,12.5,15.0 --seconds 15.5)
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || args+=(--headless)
-[ -d samples/sample-drama ] && args+=(--drama samples/sample-drama)
+[ -f build/default/samples/sample-drama/drama.dat ] && args+=(--drama build/default/samples/sample-drama)
 mkdir -p out/frames
 build/default/apps/player/narravel-player "${args[@]}" "$@"
 echo "frames written to out/frames/"

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -10,9 +11,7 @@
 #include <utility>
 
 #include "drama/commands/root_commands.h"
-#include "drama/data/drama_data.h"
 #include "drama/drama_data.h"
-#include "drama/drama_loader.h"
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
 #include "engine/engine.h"
@@ -22,7 +21,12 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "resources/local_directory_provider.h"
+#include "platform/gfx/camera.h"
+#include "platform/gfx/png_writer.h"
+#include "platform/gfx/render_device.h"
+#include "platform/host/host_options.h"
+#include "player/drama_folder.h"
+#include "player/drama_view.h"
 
 namespace narravel::tools {
 namespace {
@@ -31,7 +35,8 @@ using player::Engine;
 
 // A run longer than this is a typing mistake, not a test: it would keep the terminal for hours.
 constexpr int64_t kMaxFrames = 10'000'000;
-constexpr const char* kDramaFile = "drama.dat";
+// The player's default screen, so captures match narravel-player's.
+constexpr int kCaptureWidth = 540, kCaptureHeight = 960;
 
 // --- arguments --------------------------------------------------------------------------------------------
 
@@ -75,6 +80,24 @@ constexpr FlagInfo kFlags[] = {
     {"--frames", true, &ParseFrames},
     {"--step", true, &ParseStep},
     {"--choose", true, &ParseChooseOption},
+    {"--capture", true,
+     [](PlayOptions& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--capture wants a folder";
+             return false;
+         }
+         o.captureDir = v;
+         return true;
+     }},
+    {"--at", true,
+     [](PlayOptions& o, const std::string& v, std::string& error) {
+         // The player's own reading of capture times.
+         const char* args[] = {"--capture", ".", "--at", v.c_str()};
+         auto host = platform::ParseHostOptions(args, error);
+         if (!host) return false;
+         o.captureTimes = std::move(host->captureTimes);
+         return true;
+     }},
     {"--log", false,
      [](PlayOptions& o, const std::string&, std::string&) {
          o.log = true;
@@ -135,6 +158,41 @@ private:
     std::mutex mutex_;
     platform::Log::Sink previous_;
 };
+
+// --capture: the player's view in the session's world, and a frame hook that renders and writes the frames
+// due at each frame's clock time.
+void AttachPlayerView(PlaySession& session, bool& captured) {
+    session.AddSetupHook([](PlaySession& s) {
+        s.GetWorld().MakeCurrent();
+        player::DramaViewOptions view;
+        view.answerForReader = true;
+        view.answers = s.Options().choose.value_or(std::vector<int>{});
+        auto* drama = player::DramaView::Create(s.GetWorld(), s.GetFolder(), std::move(view));
+        std::shared_ptr<player::DramaData::Chapter> entry;
+        std::string error;
+        if (s.GetFolder()->FindChapter(s.GetChapterId(), entry, error) && !drama->ShowScene(*entry, error))
+            platform::Log::Error(error);
+    });
+    auto next = std::make_shared<size_t>(0);
+    session.AddFrameHook([&session, &captured, next](int64_t) {
+        const auto& times = session.Options().captureTimes;
+        const double now = session.GetWorld().GetTime().UnscaledTime();
+        if (*next >= times.size() || times[*next] > now + 1e-6) return;
+        platform::Camera::RenderAll();
+        for (; *next < times.size() && times[*next] <= now + 1e-6; ++*next) {
+            const std::string path =
+                (std::filesystem::path(session.Options().captureDir) / platform::CaptureFileName(times[*next])).string();
+            std::error_code ec;
+            std::filesystem::create_directories(session.Options().captureDir, ec);
+            if (platform::CaptureScreenToPng(path)) {
+                session.Note("  captured " + Quoted(path));
+            } else {
+                platform::Log::Error("Cannot write " + path);
+                captured = false;
+            }
+        }
+    });
+}
 
 } // namespace
 
@@ -238,6 +296,10 @@ bool ParsePlayOptions(ToolArgs args, PlayOptions& options, std::string& error) {
         error = "play wants a DRAMA_DIR";
         return false;
     }
+    if (options.captureDir.empty() != options.captureTimes.empty()) {
+        error = "--capture and --at go together";
+        return false;
+    }
     return true;
 }
 
@@ -264,77 +326,12 @@ void PlaySession::Note(std::string line) {
 
 bool PlaySession::LoadChapter(std::string& error) {
     // Everything the chapter names is read from the drama folder only.
-    auto provider = std::make_shared<player::LocalDirectoryProvider>(options_.dramaDir);
-    // The loader answers inside the call for a local folder; the guard below covers one that does not.
-    auto await = [this](const bool& answered) {
-        for (int i = 0; i < 100 && !answered; ++i)
-            world_->MainThread().Drain();
-        return answered;
-    };
-
-    const auto previous = player::ResourceProvider::GetProvider();
-    player::ResourceProvider::SetProvider(provider);
-    struct Restore {
-        std::shared_ptr<player::ResourceProvider> previous;
-        ~Restore() { player::ResourceProvider::SetProvider(previous); }
-    } restore{previous};
-
-    std::shared_ptr<player::DramaData> drama;
-    bool answered = false;
-    player::DramaLoader::ReadBin<data::DramaData>(
-        kDramaFile,
-        [&](std::shared_ptr<data::DramaData> cached) {
-            answered = true;
-            if (cached) drama = cached->drama;
-        },
-        &player::DramaLoader::ChapterTypeFactory);
-    await(answered);
-    if (!drama) {
-        answered = false;
-        player::DramaLoader::ReadBin<player::DramaData>(
-            kDramaFile,
-            [&](std::shared_ptr<player::DramaData> bare) {
-                answered = true;
-                drama = std::move(bare);
-            },
-            &player::DramaLoader::ChapterTypeFactory);
-        await(answered);
-    }
-    if (!drama) {
-        error = "cannot read a drama record from " + std::string(kDramaFile) + " in '" + options_.dramaDir + "'";
-        return false;
-    }
-
+    folder_ = std::make_shared<player::DramaFolder>(options_.dramaDir);
     std::shared_ptr<player::DramaData::Chapter> entry;
-    std::string known;
-    for (const auto& episode : drama->episodes) {
-        if (!episode) continue;
-        for (const auto& chapter : episode->chapters) {
-            if (!chapter) continue;
-            known += (known.empty() ? "" : ", ") + chapter->id;
-            if (!entry && (!options_.chapterId || chapter->id == *options_.chapterId)) entry = chapter;
-        }
-    }
-    if (!entry) {
-        error = options_.chapterId ? "the drama has no chapter '" + *options_.chapterId +
-                                         "' (chapters: " + (known.empty() ? "none" : known) + ")"
-                                   : "the drama has no chapters";
-        return false;
-    }
-    if (entry->path.empty()) {
-        error = "chapter '" + entry->id + "' names no chapter file";
-        return false;
-    }
-    answered = false;
-    player::DramaLoader::LoadChapter(entry->path, [&](std::shared_ptr<player::Chapter> chapter) {
-        answered = true;
-        chapter_ = std::move(chapter);
-    });
-    await(answered);
-    if (!chapter_) {
-        error = "cannot read chapter file '" + entry->path + "' of chapter '" + entry->id + "'";
-        return false;
-    }
+    if (!folder_->LoadDrama(*world_, error) || !folder_->FindChapter(options_.chapterId, entry, error)) return false;
+    chapter_ = folder_->LoadChapter(*entry, *world_, error);
+    if (!chapter_) return false;
+    chapterId_ = entry->id;
     out_ << "chapter " << Quoted(entry->id) << " from " << Quoted(entry->path) << ": " << chapter_->states.size()
          << " states\n";
     return true;
@@ -343,7 +340,8 @@ bool PlaySession::LoadChapter(std::string& error) {
 void PlaySession::Run() {
     world_->CreateEntity("Engine")->AddComponent<player::Engine>();
     world_->CreateEntity("General")->AddComponent<player::GeneralModule>();
-    if (options_.choose) AttachContentTrace(*this, *options_.choose);
+    // With --capture the player's view (AttachPlayerView) is the content module's UI instead.
+    if (options_.choose && options_.captureDir.empty()) AttachContentTrace(*this, *options_.choose);
     logModule_ = std::make_unique<LogModule>(*chapter_);
     for (const SetupHook& hook : setupHooks_)
         hook(*this);
@@ -410,10 +408,23 @@ int RunPlayCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     LogToStream logToErr(err);
+    // Declared before the session: the device outlives the world and what it drew.
+    std::unique_ptr<platform::RenderDevice> device;
+    if (!options.captureDir.empty()) {
+        if (platform::RenderDevice* current = platform::RenderDevice::Current()) {
+            current->ResizeScreen(kCaptureWidth, kCaptureHeight);
+        } else {
+            device = platform::RenderDevice::CreateHeadless(kCaptureWidth, kCaptureHeight);
+            if (!device) return Fail(err, "no render device for --capture");
+        }
+    }
     PlaySession session(std::move(options), out);
     if (!session.LoadChapter(error)) return Fail(err, error);
-    session.Run();
-    return 0;
+    bool captured = true;
+    if (!session.Options().captureDir.empty()) AttachPlayerView(session, captured);
+    // What the chapter fetches while it plays comes from the drama folder too.
+    session.GetFolder()->WithProvider([&] { session.Run(); });
+    return captured ? 0 : Fail(err, "some frames could not be captured");
 }
 
 } // namespace narravel::tools

@@ -1,7 +1,8 @@
 #pragma once
 // "play": plays one chapter of a drama folder headless, at a fixed frame step, and prints what happened.
 //
-//   narravel-tool play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log]
+//   narravel-tool play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]
+//                                [--capture DIR --at T1,T2,...]
 //
 // DRAMA_DIR holds "drama.dat" (a Data.DramaData or a bare DramaData record file) and the chapter files it
 // names (`DramaData.Chapter.path`, relative to the folder). The chapter (by default the first one of the
@@ -14,6 +15,11 @@
 // what it does during the run, installed from PlaySession::Run as a setup hook (entities and modules made
 // before the chapter is set, as --choose does) or a frame hook (after every frame, e.g. capturing the
 // picture at given times); the loop itself needs no change.
+//
+// --capture renders the player's own view (player/drama_view.h: scene camera, story UI, Content and Scene2D
+// modules, lines in auto mode, --choose answers pressed on its buttons, the first button without them) on
+// a headless 540 x 960 screen and writes the frame at each --at time (frame-clock seconds) to
+// DIR/frame_<t>.png, as narravel-player does; the view logs its lines and choices as "log info:" lines.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -31,6 +37,7 @@ class World;
 
 namespace narravel::player {
 struct Chapter;
+class DramaFolder;
 class EngineModule;
 } // namespace narravel::player
 
@@ -40,7 +47,9 @@ inline constexpr std::string_view kPlayUsage =
     "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]\n"
     "                                    play a chapter headless at a fixed step; --log prints every frame\n"
     "                                    (commands fired, jumps taken, variables changed); --choose plays\n"
-    "                                    the lines and answers the choice lists with these buttons\n";
+    "                                    the lines and answers the choice lists with these buttons\n"
+    "       [--capture DIR --at T1,T2]   render the player's view headless and write the frames at these\n"
+    "                                    times (seconds) to DIR/frame_<t>.png\n";
 
 struct PlayOptions {
     std::string dramaDir;
@@ -49,6 +58,8 @@ struct PlayOptions {
     double step = 1.0 / 30.0; // seconds per frame
     bool log = false;
     std::optional<std::vector<int>> choose; // --choose: answers, with the content module (play_content.h)
+    std::string captureDir;                 // --capture: the player's view is rendered and captured
+    std::vector<double> captureTimes;       // --at: ascending frame-clock times
 };
 
 // Parses the arguments after "play"; false with a reason in error.
@@ -72,6 +83,9 @@ public:
 
     platform::World& GetWorld();
     const std::shared_ptr<player::Chapter>& GetChapter() const { return chapter_; }
+    // The drama folder read by LoadChapter, and the id of the chapter loaded.
+    const std::shared_ptr<player::DramaFolder>& GetFolder() const { return folder_; }
+    const std::string& GetChapterId() const { return chapterId_; }
     // Called by Run once the engine and the General module exist, before the chapter is set: the place
     // to add entities and register further modules (the logging module is registered after these, at the
     // front of the list).
@@ -93,6 +107,8 @@ private:
     std::unique_ptr<platform::World> world_;
     std::unique_ptr<LogModule> logModule_;
     std::shared_ptr<player::Chapter> chapter_;
+    std::shared_ptr<player::DramaFolder> folder_;
+    std::string chapterId_;
     std::vector<SetupHook> setupHooks_;
     std::vector<FrameHook> frameHooks_;
     std::vector<std::pair<std::string, std::string>> lastVariables_;

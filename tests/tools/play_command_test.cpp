@@ -76,7 +76,7 @@ TEST_F(PlayCommandTest, SampleChapterPlaysItsBranchFrameByFrame) {
     const std::string text = out.str();
     // In story order: the first state, the expression, the condition's branch, the jump to the last state.
     const std::vector<std::string> expected = {
-        "chapter \"ch1\" from \"chapter1.dat\": 4 states",
+        "chapter \"ch1\" from \"chapter1.dat\": 6 states",
         "frame 0 ",
         "state \"dock\" starts",
         "fired Text {\"disableTyping\":false,\"speaker\":\"Mira\"",
@@ -159,7 +159,7 @@ TEST_F(PlayCommandTest, BadInputIsOneClearError) {
         {"NegativeFrames", {d, "--frames", "-1"}, 2, "--frames wants a whole number"},
         {"ZeroStep", {d, "--step", "0"}, 2, "--step wants seconds"},
         {"MissingValue", {d, "--chapter"}, 2, "--chapter wants a value"},
-        {"UnknownChapter", {d, "--chapter", "ch9"}, 1, "the drama has no chapter 'ch9' (chapters: ch1)"},
+        {"UnknownChapter", {d, "--chapter", "ch9"}, 1, "the drama has no chapter 'ch9' (chapters: ch1, ch2)"},
         {"NoDramaFile", {(dir / "nowhere").string()}, 1, "cannot read a drama record from drama.dat"},
     };
     for (const Case& c : cases) {

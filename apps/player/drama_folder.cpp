@@ -1,0 +1,102 @@
+#include "player/drama_folder.h"
+
+#include <functional>
+
+#include "drama/data/drama_data.h"
+#include "drama/drama_loader.h"
+#include "platform/core/world.h"
+#include "resources/local_directory_provider.h"
+
+namespace narravel::player {
+
+DramaFolder::DramaFolder(std::string dir)
+    : dir_(std::move(dir)), provider_(std::make_shared<LocalDirectoryProvider>(dir_)) {}
+
+void DramaFolder::WithProvider(const std::function<void()>& read) {
+    const auto previous = ResourceProvider::GetProvider();
+    ResourceProvider::SetProvider(provider_);
+    struct Restore {
+        std::shared_ptr<ResourceProvider> previous;
+        ~Restore() { ResourceProvider::SetProvider(previous); }
+    } restore{previous};
+    read();
+}
+
+bool DramaFolder::Await(platform::World& world, const bool& answered) {
+    for (int i = 0; i < 100 && !answered; ++i)
+        world.MainThread().Drain();
+    return answered;
+}
+
+bool DramaFolder::LoadDrama(platform::World& world, std::string& error) {
+    drama_.reset();
+    WithProvider([&] {
+        bool answered = false;
+        DramaLoader::ReadBin<data::DramaData>(
+            kDramaFile,
+            [&](std::shared_ptr<data::DramaData> cached) {
+                answered = true;
+                if (cached) drama_ = cached->drama;
+            },
+            &DramaLoader::ChapterTypeFactory);
+        Await(world, answered);
+        if (drama_) return;
+        answered = false;
+        DramaLoader::ReadBin<DramaData>(
+            kDramaFile,
+            [&](std::shared_ptr<DramaData> bare) {
+                answered = true;
+                drama_ = std::move(bare);
+            },
+            &DramaLoader::ChapterTypeFactory);
+        Await(world, answered);
+    });
+    if (!drama_) {
+        error = "cannot read a drama record from " + std::string(kDramaFile) + " in '" + dir_ + "'";
+        return false;
+    }
+    return true;
+}
+
+bool DramaFolder::FindChapter(const std::optional<std::string>& id, std::shared_ptr<DramaData::Chapter>& entry,
+                              std::string& error) const {
+    entry.reset();
+    std::string known;
+    if (drama_) {
+        for (const auto& episode : drama_->episodes) {
+            if (!episode) continue;
+            for (const auto& chapter : episode->chapters) {
+                if (!chapter) continue;
+                known += (known.empty() ? "" : ", ") + chapter->id;
+                if (!entry && (!id || chapter->id == *id)) entry = chapter;
+            }
+        }
+    }
+    if (!entry) {
+        error = id ? "the drama has no chapter '" + *id + "' (chapters: " + (known.empty() ? "none" : known) + ")"
+                   : "the drama has no chapters";
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<Chapter> DramaFolder::LoadChapter(const DramaData::Chapter& entry, platform::World& world,
+                                                  std::string& error) {
+    if (entry.path.empty()) {
+        error = "chapter '" + entry.id + "' names no chapter file";
+        return nullptr;
+    }
+    std::shared_ptr<Chapter> chapter;
+    WithProvider([&] {
+        bool answered = false;
+        DramaLoader::LoadChapter(entry.path, [&](std::shared_ptr<Chapter> loaded) {
+            answered = true;
+            chapter = std::move(loaded);
+        });
+        Await(world, answered);
+    });
+    if (!chapter) error = "cannot read chapter file '" + entry.path + "' of chapter '" + entry.id + "'";
+    return chapter;
+}
+
+} // namespace narravel::player

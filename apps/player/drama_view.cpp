@@ -1,0 +1,150 @@
+#include "player/drama_view.h"
+
+#include "engine/engine.h"
+#include "modules/content_module.h"
+#include "modules/general_module.h"
+#include "platform/core/entity.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/gfx/camera.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_builder.h"
+#include "player/drama_folder.h"
+
+#if NARRAVEL_HAVE_SCENE2D
+#include "drama/drama_loader.h"
+#include "scene/core_node_kinds.h"
+#include "scene/scene_2d.h"
+#include "scene/scene_2d_data.h"
+#endif
+
+namespace narravel::player {
+
+using platform::Camera;
+using platform::Entity;
+
+void DramaView::AddEngine(platform::World& world) {
+    world.CreateEntity("Engine")->AddComponent<Engine>();
+    world.CreateEntity("General")->AddComponent<GeneralModule>();
+}
+
+bool DramaView::HasScene2D() { return NARRAVEL_HAVE_SCENE2D != 0; }
+
+DramaView* DramaView::Create(platform::World& world, std::shared_ptr<DramaFolder> folder, DramaViewOptions options) {
+    auto* view = world.CreateEntity("Drama View")->AddComponent<DramaView>();
+    view->folder_ = std::move(folder);
+    view->Build(std::move(options));
+    return view;
+}
+
+DramaView::~DramaView() = default;
+
+void DramaView::Build(DramaViewOptions options) {
+    platform::World& world = GetWorld();
+    // The scene camera clears the screen and draws everything but the UI.
+    Entity* cameraEntity = world.CreateEntity("Main Camera");
+    cameraEntity->GetTransform().SetLocalPosition({0, 0, -10});
+    sceneCamera_ = cameraEntity->AddComponent<Camera>();
+    sceneCamera_->orthographicSize = 9.6f; // 1920 scene pixels at 100 per unit
+    sceneCamera_->farClipPlane = 100000;
+    sceneCamera_->backgroundColor = {0.05f, 0.06f, 0.09f, 1};
+    sceneCamera_->cullingMask = ~(1u << platform::kUILayer);
+
+    Camera* uiCamera = platform::UIBuilder::CreateUICamera(world);
+    PlayerContentUI::Options uiOptions;
+    uiOptions.answerForReader = options.answerForReader;
+    uiOptions.answers = std::move(options.answers);
+    ui_ = PlayerContentUI::Create(world, uiCamera, std::move(uiOptions));
+    ui_->onJumpToChapter = [this](const std::string& id) { pendingJump_ = id; };
+    // Taps on a button are the UI's, not the story's.
+    Engine::SetPointerOverUiQuery(
+        [] { return platform::EventSystem::IsPointerOverUI(platform::Input::mousePosition()); });
+
+    world.CreateEntity("Content")->AddComponent<Content>();
+    // Lines advance by themselves in auto mode and it stays on through taps and choices.
+    autoMode_ = options.autoMode;
+    Engine::SetContentMode(autoMode_, false, false);
+
+    BuildScene();
+}
+
+void DramaView::OnDestroy() { Engine::SetPointerOverUiQuery(nullptr); }
+
+void DramaView::Update() {
+    if (!pendingJump_) return;
+    const std::string id = std::move(*pendingJump_);
+    pendingJump_.reset();
+    std::shared_ptr<DramaData::Chapter> entry;
+    std::string error;
+    if (!folder_ || !folder_->FindChapter(id, entry, error) || !Play(*entry, error))
+        platform::Log::Error("Cannot continue with chapter '" + id + "': " + error);
+}
+
+bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
+    if (!folder_) {
+        error = "no drama folder";
+        return false;
+    }
+    auto chapter = folder_->LoadChapter(entry, GetWorld(), error);
+    if (!chapter) return false;
+    if (!ShowScene(entry, error)) return false;
+    chapter_ = chapter;
+    platform::Log::Info("Playing chapter " + entry.id + " (" + std::to_string(chapter->states.size()) + " states)");
+    Engine::SetChapter(chapter);
+    // A jump to a chapter is an interaction, which switched auto mode off; the new chapter reads on.
+    Engine::SetContentMode(autoMode_, false, false);
+    Engine::Load(std::nullopt, std::nullopt);
+    return true;
+}
+
+#if NARRAVEL_HAVE_SCENE2D
+
+void DramaView::BuildScene() {
+    platform::World& world = GetWorld();
+    RegisterScene2DData();
+    AddCoreNodeKinds(*world.CreateEntity("Node Kinds"));
+    sceneEntity_ = world.CreateEntity("Scene2D");
+    Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
+    auto* scene = sceneEntity_->AddComponent<Scene2D>();
+    scene->_root = &root->GetTransform();
+    scene->_mainCamera = sceneCamera_;
+    scene->_sceneRenderCamera = sceneCamera_;
+}
+
+bool DramaView::ShowScene(const DramaData::Chapter& entry, std::string& error) {
+    const auto it = entry.modules.find("Scene2D");
+    Scene2DData data;
+    if (it != entry.modules.end() && !it->second.empty()) {
+        std::shared_ptr<Scene2DData> loaded;
+        folder_->WithProvider([&] {
+            bool answered = false;
+            DramaLoader::LoadScene2DData<Scene2DData>(it->second, [&](std::shared_ptr<Scene2DData> d) {
+                answered = true;
+                loaded = std::move(d);
+            });
+            DramaFolder::Await(GetWorld(), answered);
+        });
+        if (!loaded) {
+            error = "cannot read scene file '" + it->second + "' of chapter '" + entry.id + "'";
+            return false;
+        }
+        data = *loaded;
+    }
+    if (data.width <= 0 || data.height <= 0) data.width = 1080, data.height = 1920;
+    ShowScene2DData(data);
+    return true;
+}
+
+#else
+
+void DramaView::BuildScene() {}
+
+bool DramaView::ShowScene(const DramaData::Chapter& entry, std::string&) {
+    if (entry.modules.contains("Scene2D"))
+        platform::Log::Warning("Chapter " + entry.id + " has a scene, but this build shows no scenes");
+    return true;
+}
+
+#endif
+
+} // namespace narravel::player

@@ -1,0 +1,224 @@
+// The desktop player on the bundled sample drama, headless: the story UI shows the lines in its text box
+// (checked on read-back pixels), the choice is answered with --choose, and the log tells the story.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+#include <unistd.h>
+
+#include "drama/record_json.h"
+#include "drama/registered_types.h"
+#include "engine/engine.h"
+#include "modules/content_module.h"
+#include "platform/core/entity.h"
+#include "platform/gfx/graphics.h"
+#include "platform/gfx_test_support.h"
+#include "platform/host/host.h"
+#include "player/drama_view.h"
+#include "player/player_app.h"
+#include "support/log_capture.h"
+
+#if NARRAVEL_HAVE_SCENE2D
+#include "scene/scene_2d.h"
+#include "scene/scene_2d_data.h"
+#endif
+
+namespace narravel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Color32;
+
+const fs::path kSample = fs::path(NARRAVEL_SOURCE_DIR) / "samples" / "sample-drama";
+
+void ResetStatics() {
+    player::Engine::ResetStaticsForTesting();
+    player::Content::ResetStaticsForTesting();
+#if NARRAVEL_HAVE_SCENE2D
+    player::Scene2D::ResetStaticsForTesting();
+    player::SceneGraph::ResetForTests();
+#endif
+}
+
+class PlayerDramaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(SharedDevice(), nullptr);
+        drama::RegisterDramaRecords();
+#if NARRAVEL_HAVE_SCENE2D
+        player::RegisterScene2DData();
+#endif
+        ResetStatics();
+        dir = fs::temp_directory_path() / ("narravel_player_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        // Packed as the build packs the sample: every NAME.json to NAME.dat at the same place.
+        for (const auto& file : fs::recursive_directory_iterator(kSample)) {
+            if (file.path().extension() != ".json") continue;
+            const fs::path out = dir / fs::relative(file.path(), kSample).replace_extension(".dat");
+            fs::create_directories(out.parent_path());
+            std::ifstream in(file.path());
+            const auto bytes = drama::RecordJson::Pack(drama::RecordJson::Json::parse(in));
+            std::ofstream(out, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+    void TearDown() override {
+        ResetStatics();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    fs::path dir;
+};
+
+bool Near(Color32 a, Color32 b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
+    constexpr int kW = 270, kH = 480;
+    LogCapture log;
+    std::vector<Color32> pixels;
+    {
+        platform::HostOptions options;
+        options.headless = true;
+        options.width = kW;
+        options.height = kH;
+        options.targetFrameRate = 10; // the story runs on frame-clock seconds: few frames, same story
+        options.maxSeconds = 12.5;    // past the choice and the chapter's end
+        platform::Host host(options);
+        ASSERT_TRUE(host.Start());
+        std::string error;
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {1}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        EXPECT_EQ(host.Run(), 0);
+        pixels = platform::Graphics::ReadScreenPixels();
+        EXPECT_TRUE(view->UI()->TextBoxShown());
+        EXPECT_EQ(view->UI()->SpeakerShown(), "Theo");
+    }
+
+    // The story, in order, as logged.
+    const std::vector<std::string> expected = {
+        "line: Mira: The ferry leaves at nine. Do we have the fare?",
+        "line: Theo: Five coins, found in my coat. Just enough.",
+        "line: Mira: Two tickets, please.",
+        "choice offered 0: Stay on deck",
+        "choice offered 1: Go down to the cabin",
+        "chose 1: Go down to the cabin",
+        "line: Theo: Wake me when we land.",
+        "chapter end",
+    };
+    std::string all;
+    for (const auto& entry : log.Entries())
+        all += entry.message + "\n";
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = all.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << all;
+        at = found + line.size();
+    }
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+    EXPECT_EQ(all.find("shore"), std::string::npos);
+
+    // The last frame: the text box across the bottom (its colour over the background), the speaker's
+    // plate on its top-left edge, light letters of the line inside it, and the empty screen above.
+    ASSERT_EQ(pixels.size(), size_t(kW) * kH);
+    const Color32 background = At(pixels, kW, kW / 2, kH / 4);
+    const Color32 box = At(pixels, kW, kW / 2, kH - 20);
+    EXPECT_TRUE(Near(background, {13, 15, 23, 255}, 3)) << int(background.r) << "," << int(background.g) << ","
+                                                         << int(background.b);
+    EXPECT_GT(int(box.b) - int(background.b), 30) << "no text box at the bottom";
+    EXPECT_TRUE(Near(At(pixels, kW, 12, kH - kH * 60 / 480), box, 3)) << "the box spans the width";
+    const Color32 plate = At(pixels, kW, 40, kH - int(kH * 215 / 960.0f));
+    EXPECT_GT(plate.r, 90);
+    EXPECT_GT(plate.b, 110);
+    int light = 0;
+    for (int y = kH - kH * 190 / 960; y < kH - kH * 120 / 960; ++y)
+        for (int x = 10; x < kW - 10; ++x)
+            if (At(pixels, kW, x, y).r > 180 && At(pixels, kW, x, y).g > 180) ++light;
+    EXPECT_GT(light, 40) << "no letters in the text box";
+}
+
+TEST_F(PlayerDramaTest, InAWindowTheReaderTapsToReadOnAndClicksAChoice) {
+    // The reader's mode (no auto mode, no answers), driven by scripted taps: on the text box to read on,
+    // then on the second choice button (bottom-left origin, y up).
+    constexpr int kW = 270, kH = 480;
+    LogCapture log;
+    platform::HostOptions options;
+    options.headless = true;
+    options.width = kW;
+    options.height = kH;
+    options.targetFrameRate = 10;
+    options.maxSeconds = 11;
+    platform::Host host(options);
+    ASSERT_TRUE(host.Start());
+    for (double t = 0.3; t < 8.0; t += 0.3)
+        host.Script().Tap(t, {kW / 2.0f, 40});
+    // Button 1 of two: 106 canvas units above the centre, a quarter pixel each on this screen.
+    host.Script().Tap(9.0, {kW / 2.0f, kH / 2.0f + 106 * kH / 1920.0f});
+    std::string error;
+    auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {}, false, error);
+    ASSERT_NE(view, nullptr) << error;
+    EXPECT_EQ(host.Run(), 0);
+    std::string all;
+    for (const auto& entry : log.Entries())
+        all += entry.message + "\n";
+    EXPECT_NE(all.find("line: Mira: Two tickets, please."), std::string::npos) << all;
+    EXPECT_NE(all.find("chose 1: Go down to the cabin"), std::string::npos) << all;
+    EXPECT_NE(all.find("line: Theo: Wake me when we land."), std::string::npos) << all;
+}
+
+TEST_F(PlayerDramaTest, AMissingChapterOrDramaIsAnErrorNotACrash) {
+    platform::HostOptions options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 64;
+    platform::Host host(options);
+    ASSERT_TRUE(host.Start());
+    LogCapture log;
+    std::string error;
+    EXPECT_EQ(player::StartDrama(host.GetWorld(), dir.string(), std::string("ch9"), {}, true, error), nullptr);
+    EXPECT_EQ(error, "the drama has no chapter 'ch9' (chapters: ch1, ch2)");
+    EXPECT_EQ(player::StartDrama(host.GetWorld(), (dir / "nowhere").string(), std::nullopt, {}, true, error), nullptr);
+    EXPECT_NE(error.find("cannot read a drama record"), std::string::npos) << error;
+}
+
+TEST(PlayerArgs, ChapterAndChooseJoinTheHostOptions) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        std::vector<int> answers;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--headless", "--choose", "1,0", "--chapter", "ch2", "--frames", "3"}, true, {1, 0}, ""},
+        {{"--choose", "2"}, true, {2}, ""},
+        {{"--choose", ""}, true, {}, ""},
+        {{"--choose", "1,"}, false, {}, "--choose wants button indices"},
+        {{"--choose", "-1"}, false, {}, "--choose wants button indices"},
+        {{"--choose", "1000"}, false, {}, "--choose wants button indices"},
+        {{"--choose"}, false, {}, "--choose wants a value"},
+        {{"--frobnicate"}, false, {}, "--frobnicate"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto parsed = player::ParsePlayerArgs(std::span<const char* const>(c.args), error);
+        ASSERT_EQ(parsed.has_value(), c.ok) << c.args.back() << ": " << error;
+        if (c.ok) {
+            EXPECT_EQ(parsed->answers, c.answers);
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    auto parsed = player::ParsePlayerArgs(std::vector<const char*>{"--chapter", "ch2", "--frames", "3"}, error);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->chapterId, "ch2");
+    EXPECT_EQ(parsed->host.maxFrames, 3);
+}
+
+} // namespace
+} // namespace narravel::test
