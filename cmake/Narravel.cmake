@@ -31,7 +31,7 @@ function(narravel_add_test target)
   target_link_libraries(${target} PRIVATE ${A_DEPS} narravel_test_support GTest::gmock GTest::gtest_main narravel_warnings)
   target_compile_definitions(${target} PRIVATE NARRAVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "GALLIUM_DRIVER=llvmpipe;MESA_SHADER_CACHE_DISABLE=true;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
+    PROPERTIES ENVIRONMENT "GALLIUM_DRIVER=llvmpipe;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
 endfunction()
 
 # narravel_add_bench(<target> SOURCES files... DEPS libs...)

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-export GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# One llvmpipe thread: tests draw small pictures, and worker threads racing the leak checker at exit
+# crash it.
+export GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 jobs=$(nproc)
 
 for preset in ci sanitize; do
