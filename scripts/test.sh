@@ -15,12 +15,11 @@ for preset in ci sanitize; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== test ($preset)"
-  # Under the sanitizers a failed test runs once more: the leak checker's own stop-the-world tracer now and
-  # then crashes at exit after a test has passed ("Tracer caught signal 11"). A real failure fails twice.
-  retry=()
-  [ "$preset" = sanitize ] && retry=(--repeat until-pass:2)
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" \
-    ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure --timeout 300 "${retry[@]}"
+  # intercept_tls_get_addr=0: the leak checker's tracer crashed at exit scanning the dynamic TLS of the
+  # GL driver ("Tracer caught signal 11") after a test had passed.
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:intercept_tls_get_addr=0" \
+    ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure --timeout 300
 done
 
 if [ -d fuzz ]; then
