@@ -12,6 +12,7 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "play_tool_test.h"
 #include "tool_command.h"
 
 namespace narravel::test {
@@ -20,43 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-const fs::path kSample = fs::path(NARRAVEL_SOURCE_DIR) / "samples" / "sample-drama";
-
-void Pack(const fs::path& source, const fs::path& out) {
-    std::ifstream in(source);
-    const auto bytes = drama::RecordJson::Pack(drama::RecordJson::Json::parse(in));
-    std::ofstream(out, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-class PlayCaptureTest : public ::testing::Test {
+class PlayCaptureTest : public PlayToolTest {
 protected:
     void SetUp() override {
-        drama::RegisterDramaRecords();
-        player::Engine::ResetStaticsForTesting();
-        player::Content::ResetStaticsForTesting();
-        dir = fs::temp_directory_path() / ("narravel_play_capture_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Pack(kSample / "drama.json", dir / "drama.dat");
-        Pack(kSample / "chapter1.json", dir / "chapter1.dat");
+        PlayToolTest::SetUp();
+        Pack(kSampleDrama / "drama.json", dir / "drama.dat");
+        Pack(kSampleDrama / "chapter1.json", dir / "chapter1.dat");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        player::Engine::ResetStaticsForTesting();
-        player::Content::ResetStaticsForTesting();
-    }
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), "play");
-        return tools::RunTool(args, out, err);
-    }
-
-    fs::path dir;
-    std::ostringstream out, err;
 };
 
 TEST_F(PlayCaptureTest, WritesThePlayersFramesAndLogsTheLines) {

@@ -16,6 +16,7 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "platform/core/world.h"
+#include "play_tool_test.h"
 #include "tool_command.h"
 
 namespace narravel::test {
@@ -26,49 +27,20 @@ using drama::RecordJson;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const fs::path kSample = fs::path(NARRAVEL_SOURCE_DIR) / "samples" / "sample-drama";
 
-RecordJson::Json ReadJson(const fs::path& path) {
-    std::ifstream in(path);
-    return RecordJson::Json::parse(in);
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-class PlayCommandTest : public ::testing::Test {
+class PlayCommandTest : public PlayToolTest {
 protected:
     void SetUp() override {
-        drama::RegisterDramaRecords();
-        player::Engine::ResetStaticsForTesting();
-        dir = fs::temp_directory_path() / ("narravel_play_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        PlayToolTest::SetUp();
         // The sample's sources, packed as the build packs them.
-        drama = ReadJson(kSample / "drama.json");
-        WriteBytes(dir / "chapter1.dat", RecordJson::Pack(ReadJson(kSample / "chapter1.json")));
+        drama = ReadJson(kSampleDrama / "drama.json");
+        Pack(kSampleDrama / "chapter1.json", dir / "chapter1.dat");
         WriteDrama();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        player::Engine::ResetStaticsForTesting();
     }
 
     void WriteDrama() { WriteBytes(dir / "drama.dat", RecordJson::Pack(drama)); }
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), "play");
-        return tools::RunTool(args, out, err);
-    }
 
-    fs::path dir;
     RecordJson::Json drama;
-    std::ostringstream out, err;
 };
 
 TEST_F(PlayCommandTest, SampleChapterPlaysItsBranchFrameByFrame) {
@@ -173,7 +145,7 @@ TEST_F(PlayCommandTest, BadInputIsOneClearError) {
 TEST_F(PlayCommandTest, ChapterFilesStayInsideTheDramaFolder) {
     drama["drama"]["episodes"][0]["chapters"][0]["path"] = "../chapter1.dat";
     WriteDrama();
-    WriteBytes(dir.parent_path() / "chapter1.dat", RecordJson::Pack(ReadJson(kSample / "chapter1.json")));
+    WriteBytes(dir.parent_path() / "chapter1.dat", RecordJson::Pack(ReadJson(kSampleDrama / "chapter1.json")));
     EXPECT_EQ(Run({dir.string(), "--frames", "1"}), 1);
     EXPECT_THAT(err.str(), HasSubstr("narravel-tool: cannot read chapter file '../chapter1.dat'"));
     fs::remove(dir.parent_path() / "chapter1.dat");

@@ -12,6 +12,7 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "play_tool_test.h"
 #include "tool_command.h"
 
 namespace narravel::test {
@@ -21,13 +22,6 @@ namespace fs = std::filesystem;
 using drama::RecordJson;
 using ::testing::HasSubstr;
 using Json = RecordJson::Json;
-
-const fs::path kSample = fs::path(NARRAVEL_SOURCE_DIR) / "samples" / "sample-drama";
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 Json Text(const std::string& id, const std::string& text) {
     return {{"$type", "Narravel.Player.Commands.UI.Text"}, {"id", id}, {"startTime", 0}, {"speaker", ""},
@@ -41,18 +35,11 @@ Json State(const std::string& id, Json commands) {
     return {{"$type", "Narravel.Player.Chapter+CommandState"}, {"id", id}, {"commands", std::move(commands)}};
 }
 
-class PlayContentTest : public ::testing::Test {
+class PlayContentTest : public PlayToolTest {
 protected:
     void SetUp() override {
-        drama::RegisterDramaRecords();
-        player::Engine::ResetStaticsForTesting();
-        player::Content::ResetStaticsForTesting();
-        dir = fs::temp_directory_path() / ("narravel_play_content_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        std::ifstream in(kSample / "drama.json");
-        WriteBytes(dir / "drama.dat", RecordJson::Pack(Json::parse(in)));
+        PlayToolTest::SetUp();
+        Pack(kSampleDrama / "drama.json", dir / "drama.dat");
         const Json chapter = {
             {"$type", "Narravel.Player.Chapter"},
             {"id", "ch1"},
@@ -64,21 +51,6 @@ protected:
                                     State("leave", {Text("t5", "Left")})})}};
         WriteBytes(dir / "chapter1.dat", RecordJson::Pack(chapter));
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        player::Engine::ResetStaticsForTesting();
-        player::Content::ResetStaticsForTesting();
-    }
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), "play");
-        return tools::RunTool(args, out, err);
-    }
-
-    fs::path dir;
-    std::ostringstream out, err;
 };
 
 TEST_F(PlayContentTest, AnswersEachListInTurnAndTracesWhatWasShown) {
