@@ -3,15 +3,11 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/log.h"
+#include "fuzz_support.h"
 #include "resources/bmp_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        narravel::platform::Log::SetSink([](narravel::platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    narravel::fuzz::SilenceLog();
     const std::span<const uint8_t> bytes(data, size);
     auto image = narravel::player::BmpDecoder::Load(bytes);
     narravel::player::BmpDecoder plain;

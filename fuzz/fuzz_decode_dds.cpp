@@ -3,16 +3,12 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/log.h"
+#include "fuzz_support.h"
 #include "resources/block_decoder.h"
 #include "resources/dds_texture_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        narravel::platform::Log::SetSink([](narravel::platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    narravel::fuzz::SilenceLog();
     const std::span<const uint8_t> bytes(data, size);
     // The first byte picks the levels to skip, so skipping is fuzzed too.
     const int32_t skip = size > 0 ? int32_t(data[0] % 12) - 1 : -1;

@@ -5,16 +5,12 @@
 #include <span>
 #include <string>
 
-#include "platform/core/log.h"
+#include "fuzz_support.h"
 #include "platform/image/image_decoder.h"
 #include "resources/texture_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        narravel::platform::Log::SetSink([](narravel::platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    narravel::fuzz::SilenceLog();
     const std::span<const uint8_t> bytes(data, size);
     (void)narravel::player::TextureLoader::DetectFormat(bytes);
     int w = 0, h = 0;

@@ -3,16 +3,12 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/log.h"
+#include "fuzz_support.h"
 #include "resources/block_decoder.h"
 #include "resources/ktx_texture_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        narravel::platform::Log::SetSink([](narravel::platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    narravel::fuzz::SilenceLog();
     const std::span<const uint8_t> bytes(data, size);
     auto image = narravel::player::KtxTextureDecoder::Load(bytes);
     if (image) (void)narravel::player::BlockDecoder::ToRgba32(*image);

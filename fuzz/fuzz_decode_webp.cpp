@@ -3,15 +3,11 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/log.h"
+#include "fuzz_support.h"
 #include "resources/webp_texture_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        narravel::platform::Log::SetSink([](narravel::platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    narravel::fuzz::SilenceLog();
     const std::span<const uint8_t> bytes(data, size);
     int32_t w = 0, h = 0;
     (void)narravel::player::WebPTextureDecoder::TryGetSize(bytes, w, h);

@@ -7,17 +7,13 @@
 #include <span>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "drama/file_store.h"
-#include "platform/core/log.h"
 
 using narravel::player::FileStore;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        narravel::platform::Log::SetSink([](narravel::platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    narravel::fuzz::SilenceLog();
     const std::span<const uint8_t> bytes(data, size);
 
     if (auto payload = FileStore::Unpack(bytes)) {

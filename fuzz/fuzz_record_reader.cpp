@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "drama/data/data_records.h"
 #include "drama/drama_loader.h"
 #include "drama/local_user_settings.h"
@@ -29,12 +30,8 @@ drama::ReadOptions Limited(drama::ReadOptions options) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        platform::Log::SetSink([](platform::LogLevel, std::string_view) {});
-        drama::RegisterDramaRecords();
-        return true;
-    }();
-    (void)ready;
+    fuzz::SilenceLog();
+    drama::RegisterDramaRecords(); // cheap after the first call
     // A span that always has data, so that an empty input is read (and refused) rather than skipped.
     static const uint8_t empty = 0;
     const std::span<const uint8_t> bytes(size ? data : &empty, size);

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "modules/rich_text_revealer.h"
 #include "modules/text_layout_util.h"
-#include "platform/core/log.h"
 
 using narravel::player::RichTextRevealer;
 using narravel::player::TextLayoutUtil;
@@ -42,11 +42,7 @@ std::u16string Normalised(const std::u16string& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        narravel::platform::Log::SetSink([](narravel::platform::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    narravel::fuzz::SilenceLog();
     if (size < 1) return 0;
     const int width = static_cast<int>(data[0] % 24) - 2; // -2 .. 21
     std::u16string text;
