@@ -40,6 +40,18 @@ BmpSpec Spec(int bpp, std::vector<uint32_t> values, int32_t compression = 0) {
     return s;
 }
 
+// A run-length coded picture (compression 1: RLE8, 2: RLE4) over the given palette.
+BmpSpec RleSpec(uint32_t width, uint32_t height, int bpp, std::vector<uint32_t> palette, std::vector<uint8_t> data) {
+    BmpSpec s;
+    s.width = int32_t(width);
+    s.height = int32_t(height);
+    s.bitsPerPixel = uint16_t(bpp);
+    s.compression = bpp == 8 ? 1 : 2;
+    s.palette = std::move(palette);
+    s.pixelData = std::move(data);
+    return s;
+}
+
 uint32_t To555(uint32_t rgb) {
     return ((rgb >> 19) & 0x1F) << 10 | ((rgb >> 11) & 0x1F) << 5 | ((rgb >> 3) & 0x1F);
 }
@@ -130,60 +142,20 @@ std::vector<BmpCase> Cases() {
         s.palette = {0x40FF0000, 0x000000FF};
         c.push_back({"Indexed8PaletteAlpha", s, {0xFF000040, 0x0000FF00, 0xFF000040, 0x0000FF00, 0xFF000040, 0x0000FF00}});
     }
-    {
-        // Runs, a literal of 3 (one pad byte), end of row, a delta over one pixel, end of picture.
-        BmpSpec s;
-        s.width = 3;
-        s.height = 2;
-        s.bitsPerPixel = 8;
-        s.compression = 1;
-        s.palette = palette;
-        s.pixelData = {2, 0, 1, 2, 0, 0, 0, 3, 3, 4, 5, 0, 0, 1};
-        c.push_back({"Rle8", s, {0xFF0000FF, 0xFF0000FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF, 0x808080FF}});
-    }
-    {
-        BmpSpec s;
-        s.width = 3;
-        s.height = 2;
-        s.bitsPerPixel = 8;
-        s.compression = 1;
-        s.palette = palette;
-        s.pixelData = {1, 3, 0, 2, 1, 1, 1, 5, 0, 1};
-        c.push_back({"Rle8Delta", s, {0xFFFFFFFF, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x808080FF}});
-    }
-    {
-        // RLE4: a run of 3 alternating 0/1, end of row, a literal of 3 (2 bytes, no pad), end of picture.
-        BmpSpec s;
-        s.width = 3;
-        s.height = 2;
-        s.bitsPerPixel = 4;
-        s.compression = 2;
-        s.palette = palette;
-        s.pixelData = {3, 0x01, 0, 0, 0, 3, 0x34, 0x50, 0, 1};
-        c.push_back({"Rle4", s, {0xFF0000FF, 0x00FF00FF, 0xFF0000FF, 0xFFFFFFFF, 0x000000FF, 0x808080FF}});
-    }
-    {
-        // A run past the end of its row is cut at the row's end; it does not spill into the next row.
-        BmpSpec s;
-        s.width = 3;
-        s.height = 2;
-        s.bitsPerPixel = 8;
-        s.compression = 1;
-        s.palette = palette;
-        s.pixelData = {5, 0, 0, 1};
-        c.push_back({"Rle8RunPastRowIsCut", s, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0x00000000, 0x00000000, 0x00000000}});
-    }
-    {
-        // A literal of 5 takes 3 bytes and one pad byte.
-        BmpSpec s;
-        s.width = 5;
-        s.height = 1;
-        s.bitsPerPixel = 4;
-        s.compression = 2;
-        s.palette = palette;
-        s.pixelData = {0, 5, 0x01, 0x23, 0x40, 0xEE, 0, 1};
-        c.push_back({"Rle4OddLiteralPad", s, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF}, 5, 1});
-    }
+    // Runs, a literal of 3 (one pad byte), end of row, a delta over one pixel, end of picture.
+    c.push_back({"Rle8", RleSpec(3, 2, 8, palette, {2, 0, 1, 2, 0, 0, 0, 3, 3, 4, 5, 0, 0, 1}),
+                 {0xFF0000FF, 0xFF0000FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF, 0x808080FF}});
+    c.push_back({"Rle8Delta", RleSpec(3, 2, 8, palette, {1, 3, 0, 2, 1, 1, 1, 5, 0, 1}),
+                 {0xFFFFFFFF, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x808080FF}});
+    // RLE4: a run of 3 alternating 0/1, end of row, a literal of 3 (2 bytes, no pad), end of picture.
+    c.push_back({"Rle4", RleSpec(3, 2, 4, palette, {3, 0x01, 0, 0, 0, 3, 0x34, 0x50, 0, 1}),
+                 {0xFF0000FF, 0x00FF00FF, 0xFF0000FF, 0xFFFFFFFF, 0x000000FF, 0x808080FF}});
+    // A run past the end of its row is cut at the row's end; it does not spill into the next row.
+    c.push_back({"Rle8RunPastRowIsCut", RleSpec(3, 2, 8, palette, {5, 0, 0, 1}),
+                 {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0x00000000, 0x00000000, 0x00000000}});
+    // A literal of 5 takes 3 bytes and one pad byte.
+    c.push_back({"Rle4OddLiteralPad", RleSpec(5, 1, 4, palette, {0, 5, 0x01, 0x23, 0x40, 0xEE, 0, 1}),
+                 {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF}, 5, 1});
     return c;
 }
 
