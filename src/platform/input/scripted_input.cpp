@@ -11,16 +11,19 @@ void ScriptedInput::Add(const Event& e) {
     events_.insert(pos, e);
 }
 
+void ScriptedInput::AddHeld(Event down, Kind upKind, double hold) {
+    Add(down);
+    down.time += std::max(0.0, hold);
+    down.kind = upKind;
+    Add(down);
+}
+
 void ScriptedInput::Tap(double time, Vector2 position, double hold) {
     Event down;
     down.time = time;
     down.kind = Kind::ButtonDown;
     down.position = position;
-    Add(down);
-    Event up = down;
-    up.time = time + std::max(0.0, hold);
-    up.kind = Kind::ButtonUp;
-    Add(up);
+    AddHeld(down, Kind::ButtonUp, hold);
 }
 
 void ScriptedInput::Press(double time, KeyCode key, double hold) {
@@ -28,11 +31,7 @@ void ScriptedInput::Press(double time, KeyCode key, double hold) {
     down.time = time;
     down.kind = Kind::KeyDown;
     down.key = key;
-    Add(down);
-    Event up = down;
-    up.time = time + std::max(0.0, hold);
-    up.kind = Kind::KeyUp;
-    Add(up);
+    AddHeld(down, Kind::KeyUp, hold);
 }
 
 void ScriptedInput::Apply(InputState& state, double now) {

@@ -30,6 +30,9 @@ public:
     bool Finished() const { return next_ >= events_.size(); }
 
 private:
+    // `down`, then the same event of kind `upKind` `hold` seconds later.
+    void AddHeld(Event down, Kind upKind, double hold);
+
     std::vector<Event> events_; // sorted by time, stable
     size_t next_ = 0;
 };
