@@ -23,11 +23,6 @@ Shared& State() {
     return shared;
 }
 
-platform::Color32 ToColor32(platform::Color c) {
-    auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
 } // namespace
 
 platform::FontLibrary& TextMesh::Fonts() {
@@ -107,7 +102,7 @@ void TextMesh::EnsureBuilt() {
 
 void TextMesh::Recolor() {
     // Styled runs carry no colours of their own here, so every vertex has the text colour.
-    mesh_->SetColors(std::vector<platform::Color32>(mesh_->vertices().size(), ToColor32(color_)));
+    mesh_->SetColors(std::vector<platform::Color32>(mesh_->vertices().size(), platform::ToColor32(color_)));
     colorDirty_ = false;
 }
 

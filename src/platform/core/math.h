@@ -187,4 +187,8 @@ struct Matrix4x4 {
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// A 0..1 channel as a byte, rounded; out-of-range values clamp and NaN reads as 0.
+inline uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(std::isnan(v) ? 0.0f : v) * 255.0f)); }
+inline Color32 ToColor32(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
 } // namespace narravel::platform

@@ -4,12 +4,6 @@
 #include <cmath>
 
 namespace narravel::platform {
-namespace {
-
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-} // namespace
-
 std::shared_ptr<Texture> GlyphAtlasTexture::PageTexture(size_t page) {
     if (generation_ != atlas_.Generation()) {
         pages_.clear();

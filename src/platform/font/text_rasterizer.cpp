@@ -6,8 +6,6 @@
 namespace narravel::platform {
 namespace {
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 void Blend(uint8_t* dst, Color c, float coverage) {
     float a = std::clamp(c.a, 0.0f, 1.0f) * coverage;
     if (a <= 0) return;

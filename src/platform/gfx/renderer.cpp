@@ -19,11 +19,6 @@ void Unregister(Renderer* r) {
     v.erase(std::remove(v.begin(), v.end(), r), v.end());
 }
 
-Color32 ToColor32(Color c) {
-    auto b = [](float v) { return uint8_t(std::lround(Clamp01(std::isnan(v) ? 0.0f : v) * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
 } // namespace
 
 const std::vector<Renderer*>& Renderer::Enabled() { return Registry(); }

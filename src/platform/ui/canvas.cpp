@@ -17,8 +17,6 @@ std::vector<Canvas*>& Registry() {
     return *list;
 }
 
-uint8_t ToByte(float v) { return uint8_t(std::lround(Clamp01(std::isnan(v) ? 0.0f : v) * 255.0f)); }
-Color32 ToColor32(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
 struct WalkState {
     Matrix4x4 toCanvas;
