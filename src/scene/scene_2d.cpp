@@ -112,7 +112,7 @@ void Scene2D::ClearObjectTransitionContract(ObjectTransitionContract* contract) 
 // Layers and objects ----------------------------------------------------------------------------------------
 
 void Scene2D::RefreshLayers() {
-    if (sceneHeight == 0 || !hasLayers_) return;
+    if (sceneHeight == 0) return; // before SetupLayers there are no layers to refresh
     for (auto& layer : layers_) layer->Refresh();
 }
 
@@ -160,7 +160,6 @@ void Scene2D::SetupLayersImpl(const std::optional<std::vector<LayerDescription>>
         }
     }
     layers_.clear();
-    hasLayers_ = true;
     layerDescriptions_ = layers;
     if (cameraRig_) cameraRig_->Release();
     cameraRig_ = std::make_unique<ParallaxCameraRig>(&layers_);

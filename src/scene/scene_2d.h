@@ -24,7 +24,7 @@
 // - Particles, video and object-transition imposters reach their real kinds through contract interfaces
 //   (particles_contract.h, video_contract.h, object_transition_contract.h); without one installed the
 //   command does the part it can.
-// - The shake's random source can be replaced (SetRandomSource), so shakes are reproducible in tests.
+// - Shake offsets come from platform::Random, whose source tests replace to make shakes reproducible.
 //
 // Main thread only. Static operations act on Instance(), the first Scene2D constructed; copies made by
 // Clone never replace it.
@@ -167,8 +167,6 @@ public:
     static platform::Vector2 CameraRigPosition(platform::Vector2 xy, float s, int sceneWidth, int sceneHeight);
     static void LerpScale(float s0, float s1, float t, float& s, float& u);
 
-    // Source of the shake offsets; null restores the process-wide random source.
-    void SetRandomSource(std::shared_ptr<platform::RandomSource> source) { random_ = std::move(source); }
     // The batch the latest Apply read from, for callers that drive the module without the engine (the
     // engine's own batch is found without it). The live update loads through it.
     void UseAssets(std::shared_ptr<AssetBatchLoader> batch);
@@ -200,7 +198,6 @@ private:
     platform::Vector2 ScreenToCanvas(platform::Vector2 screenPoint) const;
     std::shared_ptr<AssetBatchLoader> LastBatch() const;
     AssetSource* LiveSource(AssetSource* captured) const;
-    float RandomIn(float amount);
     std::shared_ptr<platform::Material> CreateMaterial(const std::string& shaderName);
     void PopObject(SceneObject& object, float dx, float dy, float ox, float oy);
 
@@ -227,7 +224,6 @@ private:
     Placement cameraMove_;
     std::shared_ptr<DescriptionTable> descriptions_;
     std::vector<std::unique_ptr<SceneLayer>> layers_;
-    bool hasLayers_ = false; // SetupLayers has run at least once
     std::optional<std::vector<LayerDescription>> layerDescriptions_;
     std::unique_ptr<ParallaxCameraRig> cameraRig_;
     int screenWidth_ = 0, screenHeight_ = 0;
@@ -237,7 +233,6 @@ private:
     DragCallback onObjectDragged_;
     AssetSource* lastAssets_ = nullptr; // identity only; read through LastBatch or inside steps
     std::weak_ptr<AssetBatchLoader> lastBatch_;
-    std::shared_ptr<platform::RandomSource> random_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -139,12 +139,6 @@ void Scene2D::LerpCamera(platform::Vector2 xy0, float s0, platform::Vector2 xy1,
     SetCamera({xy0.x + (xy1.x - xy0.x) * u, xy0.y + (xy1.y - xy0.y) * u}, s);
 }
 
-float Scene2D::RandomIn(float amount) {
-    if (!random_) return platform::Random::Range(-amount, amount);
-    float unit = static_cast<float>(random_->NextUInt() / 4294967295.0);
-    return -amount + 2 * amount * unit;
-}
-
 std::shared_ptr<platform::Material> Scene2D::CreateMaterial(const std::string& shaderName) {
     if (!shaderCache_) shaderCache_.emplace();
     auto it = shaderCache_->find(shaderName);
@@ -334,7 +328,8 @@ bool Scene2D::ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& comma
     if (auto c = std::dynamic_pointer_cast<cmd::ShakeCamera>(command)) {
         timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
             if (!cameraRig_) return;
-            float dx = RandomIn(c->amountX), dy = RandomIn(c->amountY);
+            float dx = platform::Random::Range(-c->amountX, c->amountX);
+            float dy = platform::Random::Range(-c->amountY, c->amountY);
             cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
         }), 17);
         return true;
@@ -444,7 +439,7 @@ void Scene2D::ParticlesStep(const cmd::Particles& command, const std::string& pa
     particles_->CreateNode(particleId, *o.root, effect, command.layer);
     o.order = static_cast<int>(objects_->size());
     UpdateDrawOrder();
-    for (auto& layer : layers_) ApplyColor(*layer);
+    ApplyColor(o); // only the new object's colour inputs changed
 }
 
 void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, AssetSource* assets) {
@@ -464,7 +459,7 @@ void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, A
     UpdateZORder(o.root, _objectZSpacing);
     o.order = static_cast<int>(objects_->size());
     UpdateDrawOrder();
-    for (auto& layer : layers_) ApplyColor(*layer);
+    ApplyColor(o); // only the new object's colour inputs changed
 }
 
 // Object transitions ----------------------------------------------------------------------------------------

@@ -34,18 +34,20 @@ void SequenceNode::Node::Update(float dt) {
             if (time_ > totalDuration_) time_ = totalDuration_;
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->SetActive(false);
-    if (!description_) return;
-    float start = 0;
-    for (const Frame& f : description_->frames) {
-        if (start <= time_ && time_ < start + f.delay) {
-            // A frame without a node shows nothing.
-            if (f.node)
-                if (SceneGraph::Node* child = FindChild(f.node->id)) child->SetActive(true);
-            return;
+    // Only the frame due now is active. Each child's flag is set once, so the shown frame is not
+    // switched off and on again every update.
+    SceneGraph::Node* shown = nullptr;
+    if (description_) {
+        float start = 0;
+        for (const Frame& f : description_->frames) {
+            if (start <= time_ && time_ < start + f.delay) {
+                if (f.node) shown = FindChild(f.node->id); // a frame without a node shows nothing
+                break;
+            }
+            start += f.delay;
         }
-        start += f.delay;
     }
+    for (auto& child : children_) child->SetActive(child.get() == shown);
 }
 
 SceneGraph::NodeList SequenceNode::Expand(const SceneGraph::NodeDescriptionPtr& description,

@@ -155,7 +155,7 @@ TEST_F(Scene2DCommands, ShakeFadesOutLinearly) {
     shake->layers = {"back"};
     shake->amountX = 10;
     shake->time = 1;
-    scene->SetRandomSource(std::make_shared<FixedRandom>()); // always the largest offset
+    platform::Random::SetSource(std::make_shared<FixedRandom>()); // always the largest offset
     Play({AddCmd("r", "red"), shake});
     platform::Transform* back = scene->CameraRig()->TryGetLayerTransform("back");
     ASSERT_NE(back, nullptr);
@@ -164,7 +164,7 @@ TEST_F(Scene2DCommands, ShakeFadesOutLinearly) {
     Advance(0.5f);
     EXPECT_NEAR(back->LocalPosition().x, 0, 0.02f); // the timeline rests at 999 ms: progress 0.999
     // With the process-wide source the offset stays within the fading bound.
-    scene->SetRandomSource(nullptr);
+    platform::Random::SetSource(nullptr);
     Play({AddCmd("r", "red"), shake});
     back = scene->CameraRig()->TryGetLayerTransform("back");
     ASSERT_NE(back, nullptr);
