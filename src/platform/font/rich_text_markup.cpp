@@ -5,10 +5,23 @@
 namespace narravel::platform {
 namespace {
 
-struct OpenTag {
-    char kind = 'b'; // 'b', 'i', 's' (size), 'c' (colour)
-    int size = 0;
-    Color color;
+// The tags open at a point of the text, one stack per kind: a closing tag ends the latest open tag of its
+// own kind, and the style takes the latest size and colour, so per-kind stacks give the style in constant
+// time however deep downloaded text nests its tags.
+struct OpenTags {
+    int bold = 0;
+    int italic = 0;
+    std::vector<int> sizes;
+    std::vector<Color> colors;
+
+    TextStyle Style() const {
+        TextStyle style;
+        style.bold = bold > 0;
+        style.italic = italic > 0;
+        if (!sizes.empty()) style.size = sizes.back();
+        if (!colors.empty()) style.color = colors.back();
+        return style;
+    }
 };
 
 int HexDigit(char16_t c) {
@@ -34,43 +47,30 @@ std::optional<int> ParseSize(std::u16string_view v) {
     return ClampPixelSize(n);
 }
 
-TextStyle StyleOf(const std::vector<OpenTag>& stack) {
-    TextStyle style;
-    for (const OpenTag& tag : stack) {
-        if (tag.kind == 'b') style.bold = true;
-        if (tag.kind == 'i') style.italic = true;
-        if (tag.kind == 's') style.size = tag.size;
-        if (tag.kind == 'c') style.color = tag.color;
-    }
-    return style;
-}
-
-// Applies the tag text between '<' and '>'; false when it is not a tag of the markup.
-bool ApplyTag(std::u16string_view tag, std::vector<OpenTag>& stack) {
+// Applies the tag text between '<' and '>'; false (and nothing changed) when it is not a tag of the markup.
+bool ApplyTag(std::u16string_view tag, OpenTags& open) {
     if (!tag.empty() && tag.front() == u'/') {
-        char kind = tag == u"/b" ? 'b' : tag == u"/i" ? 'i' : tag == u"/size" ? 's' : tag == u"/color" ? 'c' : 0;
-        if (!kind) return false;
-        for (size_t i = stack.size(); i-- > 0;)
-            if (stack[i].kind == kind) {
-                stack.erase(stack.begin() + static_cast<ptrdiff_t>(i));
-                return true;
-            }
-        return false;
+        if (tag == u"/b" && open.bold > 0) --open.bold;
+        else if (tag == u"/i" && open.italic > 0) --open.italic;
+        else if (tag == u"/size" && !open.sizes.empty()) open.sizes.pop_back();
+        else if (tag == u"/color" && !open.colors.empty()) open.colors.pop_back();
+        else return false;
+        return true;
     }
     if (tag == u"b" || tag == u"i") {
-        stack.push_back({static_cast<char>(tag[0]), 0, {}});
+        ++(tag == u"b" ? open.bold : open.italic);
         return true;
     }
     if (tag.starts_with(u"size=")) {
         auto size = ParseSize(tag.substr(5));
         if (!size) return false;
-        stack.push_back({'s', *size, {}});
+        open.sizes.push_back(*size);
         return true;
     }
     if (tag.starts_with(u"color=")) {
         auto color = RichTextMarkup::ParseColor(Unquote(tag.substr(6)));
         if (!color) return false;
-        stack.push_back({'c', 0, *color});
+        open.colors.push_back(*color);
         return true;
     }
     return false;
@@ -109,20 +109,19 @@ std::optional<Color> RichTextMarkup::ParseColor(std::u16string_view v) {
 
 StyledText RichTextMarkup::Parse(std::u16string_view markup) {
     StyledText result;
-    std::vector<OpenTag> stack;
+    OpenTags open;
     size_t textStart = 0;
     for (size_t i = 0; i < markup.size(); ++i) {
         if (markup[i] != u'<') continue;
         size_t close = markup.find(u'>', i + 1);
         if (close == std::u16string_view::npos) break;
-        std::vector<OpenTag> next = stack;
-        if (!ApplyTag(markup.substr(i + 1, close - i - 1), next)) continue;
-        result.Append(markup.substr(textStart, i - textStart), StyleOf(stack));
-        stack = std::move(next);
+        const TextStyle before = open.Style();
+        if (!ApplyTag(markup.substr(i + 1, close - i - 1), open)) continue;
+        result.AppendCovered(markup.substr(textStart, i - textStart), before);
         textStart = close + 1;
         i = close;
     }
-    result.Append(markup.substr(textStart), StyleOf(stack));
+    result.AppendCovered(markup.substr(textStart), open.Style());
     return result;
 }
 

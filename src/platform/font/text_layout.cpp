@@ -299,6 +299,11 @@ void StyledText::Append(std::u16string_view part, const TextStyle& style) {
     uint32_t covered = 0;
     for (const Run& run : runs) covered += run.length;
     if (covered < text.size()) runs.push_back({static_cast<uint32_t>(text.size() - covered), {}});
+    AppendCovered(part, style);
+}
+
+void StyledText::AppendCovered(std::u16string_view part, const TextStyle& style) {
+    if (part.empty()) return;
     text.append(part);
     if (!runs.empty() && runs.back().style == style)
         runs.back().length += static_cast<uint32_t>(part.size());

@@ -50,6 +50,9 @@ struct StyledText {
     static StyledText Plain(std::u16string text);
     static StyledText FromUtf8(std::string_view text);
     void Append(std::u16string_view part, const TextStyle& style = {});
+    // As Append when the runs already cover all the text (as they do for text built only by appending):
+    // constant time, for builders that append many parts.
+    void AppendCovered(std::u16string_view part, const TextStyle& style = {});
 };
 
 struct TextLayoutSettings {
