@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/render_device.h"
+
 namespace narravel::platform {
 std::shared_ptr<Texture> GlyphAtlasTexture::PageTexture(size_t page) {
-    if (generation_ != atlas_.Generation()) {
+    if (generation_ != atlas_.Generation() || deviceGeneration_ != RenderDevice::Generation()) {
         pages_.clear();
         generation_ = atlas_.Generation();
+        deviceGeneration_ = RenderDevice::Generation();
     }
     if (page >= atlas_.PageCount()) return nullptr;
     if (pages_.size() < atlas_.PageCount()) pages_.resize(atlas_.PageCount());

@@ -1,8 +1,9 @@
 #pragma once
 // GlyphAtlasTexture: the GPU copy of a GlyphAtlas, one Alpha8 texture per page (sampled as
 // (1, 1, 1, coverage), so the "text" shader or any texture-times-vertex-colour shader draws it). A page
-// whose pixels changed since its last upload is uploaded again when it is asked for; Clear on the atlas
-// drops every texture. Needs a render device; without one PageTexture gives null.
+// whose pixels changed since its last upload is uploaded again when it is asked for; Clear on the atlas,
+// or a new render device (the old one's textures died with it), drops every texture. Needs a render
+// device; without one PageTexture gives null.
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,8 @@ private:
     };
     const GlyphAtlas& atlas_;
     std::vector<Uploaded> pages_;
-    uint64_t generation_ = 0;
+    uint64_t generation_ = 0;       // the atlas's
+    uint32_t deviceGeneration_ = 0; // the render device's
 };
 
 // Writes the geometry into the mesh: one sub-mesh per atlas page (sub-mesh i draws with page i's

@@ -20,15 +20,10 @@ constexpr Color kLabelColor{-1, -1, -1, -1};
 bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
 bool IsItalic(FontStyle s) { return s == FontStyle::Italic || s == FontStyle::BoldAndItalic; }
 
-// The GPU copy of the shared atlas, made again for each new render device (the old one's textures died with it).
+// The GPU copy of the shared atlas (it uploads again for each new render device).
 GlyphAtlasTexture& SharedAtlasTexture() {
-    static std::unique_ptr<GlyphAtlasTexture>* texture = new std::unique_ptr<GlyphAtlasTexture>();
-    static uint32_t generation = 0;
-    if (!*texture || generation != RenderDevice::Generation()) {
-        *texture = std::make_unique<GlyphAtlasTexture>(Label::SharedAtlas());
-        generation = RenderDevice::Generation();
-    }
-    return **texture;
+    static GlyphAtlasTexture* texture = new GlyphAtlasTexture(Label::SharedAtlas());
+    return *texture;
 }
 
 } // namespace
