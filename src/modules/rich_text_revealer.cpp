@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/text/text_encoding.h"
 #include "platform/text/unicode.h"
 
 namespace narravel::player {
@@ -17,13 +18,9 @@ constexpr std::u16string_view kHiddenClose = u"</color>";
 // Lines longer than this are shown as they are instead of revealed: the counts are ints.
 constexpr size_t kMaxLineLength = size_t(std::numeric_limits<int>::max()) / 2;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Moves a cut at `index` one unit back when it would fall between the two halves of a surrogate pair.
 size_t SafeCut(const std::u16string& text, size_t index) {
-    if (index > 0 && index < text.size() && IsHighSurrogate(text[index - 1]) && IsLowSurrogate(text[index]))
-        return index - 1;
+    if (platform::SplitsSurrogatePair(text, index)) return index - 1;
     return index;
 }
 

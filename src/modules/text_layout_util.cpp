@@ -14,15 +14,8 @@ namespace {
 // Characters that may not begin a line although most are not punctuation in Unicode's sense.
 constexpr std::u16string_view kNoLineStart = u"\u3063\uFF1F\uFF01\u3002\u3001\u2026\uFF1A\uFF1B\uFF09\u00B0\u30FC\u301C";
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool InsidePair(const std::u16string& text, size_t i) {
-    return i > 0 && i < text.size() && IsLowSurrogate(text[i]) && IsHighSurrogate(text[i - 1]);
-}
-
 bool CanStartAt(const std::u16string& text, size_t i) {
-    if (InsidePair(text, i)) return false;
+    if (platform::SplitsSurrogatePair(text, i)) return false;
     size_t pos = i;
     return TextLayoutUtil::CanStartLine(platform::NextUtf16CodePoint(text, pos));
 }
@@ -73,7 +66,7 @@ std::u16string TextLayoutUtil::WrapText(std::u16string text, int charsPerLine) {
             }
             // Never a line shorter than half the width, and never an empty one (a width of 1 must move on).
             if (p < std::max<size_t>(1, n / 2)) p = n;
-            if (InsidePair(text, start + p)) p = p > 1 ? p - 1 : p + 1;
+            if (platform::SplitsSurrogatePair(text, start + p)) p = p > 1 ? p - 1 : p + 1;
             if (start + p >= text.size()) break;
             out.append(text, start, p);
             out += u'\n';

@@ -4,7 +4,7 @@ namespace narravel::platform {
 namespace {
 
 constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+constexpr bool IsSurrogate(char32_t c) { return IsHighSurrogate(c) || IsLowSurrogate(c); }
 
 // Allowed range of the second byte of a sequence; narrower than 80..BF after E0, ED, F0 and F4 so that
 // overlong forms, surrogates and values above U+10FFFF are rejected at the earliest byte.
@@ -61,11 +61,11 @@ char32_t NextUtf8CodePoint(std::string_view text, std::size_t& pos) { return Dec
 
 char32_t NextUtf16CodePoint(std::u16string_view text, std::size_t& pos) {
     const char32_t unit = text[pos++];
-    if (unit < 0xD800 || unit > 0xDFFF) return unit;
-    if (unit >= 0xDC00) return kReplacementCharacter;
+    if (!IsSurrogate(unit)) return unit;
+    if (IsLowSurrogate(unit)) return kReplacementCharacter;
     if (pos >= text.size()) return kReplacementCharacter;
     const char32_t low = text[pos];
-    if (low < 0xDC00 || low > 0xDFFF) return kReplacementCharacter;
+    if (!IsLowSurrogate(low)) return kReplacementCharacter;
     ++pos;
     return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
 }

@@ -16,6 +16,13 @@ namespace narravel::platform {
 
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+// Whether position `i` of the text falls between the two halves of a surrogate pair.
+constexpr bool SplitsSurrogatePair(std::u16string_view text, std::size_t i) {
+    return i > 0 && i < text.size() && IsHighSurrogate(text[i - 1]) && IsLowSurrogate(text[i]);
+}
+
 // Reads one code point of UTF-8 at `pos` and advances `pos` past it (past the invalid subpart, which
 // gives U+FFFD). `pos` must be below `text.size()`.
 char32_t NextUtf8CodePoint(std::string_view text, std::size_t& pos);

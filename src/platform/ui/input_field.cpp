@@ -5,13 +5,6 @@
 #include "platform/text/text_encoding.h"
 
 namespace narravel::platform {
-namespace {
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-} // namespace
-
 InputField::InputField(const InputField& o)
     : Selectable(o), textComponent(o.textComponent), placeholder(o.placeholder), characterLimit(o.characterLimit),
       onValidateInput(o.onValidateInput), onValueChanged(o.onValueChanged), onEndEdit(o.onEndEdit), text_(o.text_) {}
