@@ -46,8 +46,7 @@ void FillTextMesh(const TextGeometry& geometry, size_t pageCount, Mesh& mesh, fl
         positions.insert(positions.end(),
                          {{q.min.x, q.min.y, z}, {q.min.x, q.max.y, z}, {q.max.x, q.max.y, z}, {q.max.x, q.min.y, z}});
         uvs.insert(uvs.end(), {{q.uvMin.x, q.uvMin.y}, {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}});
-        Color32 c{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
-        colors.insert(colors.end(), 4, c);
+        colors.insert(colors.end(), 4, ToColor32(q.color));
         indices[q.page].insert(indices[q.page].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     mesh.SetVertices(std::move(positions));
