@@ -1,6 +1,5 @@
 #include "records_command.h"
 
-#include <cstring>
 #include <ostream>
 
 #include "drama/file_store.h"
@@ -20,18 +19,14 @@ int Usage(std::ostream& err) {
     return 2;
 }
 
-bool IsRecordFile(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= 4 && std::memcmp(bytes.data(), drama::kRecordMagic, 4) == 0;
-}
-
 int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadFileBytes(path, bytes, error)) return Fail(err, error);
-    if (!IsRecordFile(bytes)) {
+    if (!drama::HasRecordMagic(bytes)) {
         // The app's own files are record files inside a file-store envelope.
         if (std::optional<std::vector<uint8_t>> payload = player::FileStore::Unpack(bytes);
-            payload && IsRecordFile(*payload)) {
+            payload && drama::HasRecordMagic(*payload)) {
             bytes = std::move(*payload);
         }
     }

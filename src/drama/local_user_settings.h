@@ -25,7 +25,6 @@ struct LocalUserSettings : PlaybackSettings {
     bool Save() const;
 
     const std::string& Path() const { return path_; }
-    void SetPath(std::string path) { path_ = std::move(path); }
 
 private:
     std::string path_;

@@ -18,7 +18,6 @@ public:
 
     RecordCursor(std::span<const uint8_t> body, size_t maxValueBytes) : body_(body), budget_(maxValueBytes) {}
 
-    size_t Offset() const { return pos_; }
     size_t Remaining() const { return body_.size() - pos_; }
 
     uint8_t Byte() {

@@ -5,9 +5,12 @@
 // the uncompressed body length (int32) and the body's CRC-32, then the body (compressed as the byte says).
 // The body: the type table (full name and member names of every record type used), the string pool
 // (strings used more than once), then the root value, each value a code byte and its payload.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,11 @@ namespace narravel::drama {
 class RecordRegistry;
 
 inline constexpr uint8_t kRecordMagic[4] = {0x54, 0x42, 0x53, 0x44}; // "TBSD"
+
+// Whether the bytes begin with the magic of a record file.
+inline bool HasRecordMagic(std::span<const uint8_t> bytes) {
+    return bytes.size() >= sizeof kRecordMagic && std::equal(std::begin(kRecordMagic), std::end(kRecordMagic), bytes.begin());
+}
 inline constexpr uint8_t kRecordFormatVersion = 2;
 inline constexpr int kMaxRecordTypes = 127;
 inline constexpr int kMaxRecordMembers = 255;

@@ -118,7 +118,7 @@ bool RecordCursor::ReadTables(bool limitTypes, std::vector<TypeEntry>& types, st
 }
 
 bool RecordReader::OpenBody(std::span<const uint8_t> data, const ReadOptions& options, Body& body) {
-    if (data.size() < sizeof kRecordMagic + 4 || std::memcmp(data.data(), kRecordMagic, sizeof kRecordMagic) != 0) {
+    if (data.size() < sizeof kRecordMagic + 4 || !HasRecordMagic(data)) {
         Report(options, "unsupported format");
         return false;
     }

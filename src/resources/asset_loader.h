@@ -2,7 +2,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace narravel::player {
@@ -16,7 +15,6 @@ public:
     virtual ~AssetLoaderBase() = default;
     virtual void Load(const std::vector<std::string>& paths, std::function<void()> onComplete) = 0;
     virtual void Destroy() = 0;
-    virtual std::type_index AssetType() const = 0;
 };
 
 template <class T> class AssetLoader : public AssetLoaderBase {
@@ -24,7 +22,6 @@ public:
     std::shared_ptr<T> result;
 
     void Destroy() override { result.reset(); }
-    std::type_index AssetType() const override { return typeid(T); }
 };
 
 } // namespace narravel::player
