@@ -115,10 +115,6 @@ std::string Seconds(double seconds) {
     return text.str();
 }
 
-std::string Quoted(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 std::string ShortTypeName(const player::Command& command) {
     if (const auto* info = drama::RecordRegistry::Global().FindFor(command)) return std::string(info->ShortName());
     return "Command";
@@ -425,6 +421,10 @@ int RunPlayCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
     // What the chapter fetches while it plays comes from the drama folder too.
     session.GetFolder()->WithProvider([&] { session.Run(); });
     return captured ? 0 : Fail(err, "some frames could not be captured");
+}
+
+std::string Quoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace narravel::tools

@@ -116,4 +116,7 @@ private:
 
 int RunPlayCommand(ToolArgs args, std::ostream& out, std::ostream& err);
 
+// Text as a JSON string literal (quotes and escapes), as the trace prints names and values.
+std::string Quoted(const std::string& text);
+
 } // namespace narravel::tools

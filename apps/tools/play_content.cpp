@@ -5,7 +5,6 @@
 
 #include "engine/engine.h"
 #include "modules/content_module.h"
-#include "nlohmann/json.hpp"
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
 #include "play_command.h"
@@ -19,10 +18,6 @@ using player::Engine;
 // A list this long is a mistake, not a story.
 constexpr size_t kMaxChoices = 100'000;
 constexpr int kMaxIndex = 999;
-
-std::string Quoted(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 // What the reader would see, noted in the frame log; buttons are pressed by the frame hook.
 class TraceUI final : public player::ContentUI {

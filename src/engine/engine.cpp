@@ -167,7 +167,7 @@ template <class I, class F> void Engine::ForEachModule(const char* operation, F&
     });
 }
 
-template <class I, class F> bool Engine::AnyModule(const char* operation, F&& f) {
+template <class I, class F> bool Engine::AnyModule(const char* operation, F&& f, bool onException) {
     WalkScope scope;
     const auto snapshot = S().modules;
     const uint64_t version = S().version;
@@ -179,8 +179,10 @@ template <class I, class F> bool Engine::AnyModule(const char* operation, F&& f)
             if (f(*target)) return true;
         } catch (const std::exception& e) {
             ReportModuleException(record.module, operation, e.what());
+            if (onException) return true;
         } catch (...) {
             ReportModuleException(record.module, operation, "unknown exception");
+            if (onException) return true;
         }
     }
     return false;
@@ -714,28 +716,8 @@ void Engine::ProcessInput() {
         if (covered) return;
     }
     // A handler that fails to answer counts as blocking: a tap must not slip past an open choice.
-    bool blocked = false;
-    {
-        WalkScope scope;
-        const auto snapshot = S().modules;
-        const uint64_t version = S().version;
-        for (const auto& record : snapshot) {
-            if (!StillRegistered(record.module, version)) continue;
-            auto* handler = dynamic_cast<IInputHandler*>(record.module);
-            if (!handler) continue;
-            try {
-                blocked = handler->IsInputBlocked();
-            } catch (const std::exception& e) {
-                ReportModuleException(record.module, "IsInputBlocked", e.what());
-                blocked = true;
-            } catch (...) {
-                ReportModuleException(record.module, "IsInputBlocked", "unknown exception");
-                blocked = true;
-            }
-            if (blocked) break;
-        }
-    }
-    if (blocked) return;
+    if (AnyModule<IInputHandler>("IsInputBlocked", [](IInputHandler& m) { return m.IsInputBlocked(); }, true))
+        return;
     // The position lies on the screen, so the truncation fits an int.
     const int x = static_cast<int>(position.x);
     const int y = static_cast<int>(position.y);

@@ -163,8 +163,9 @@ private:
 
     // Calls f on every registered module (or those implementing I), containing exceptions per call.
     template <class I = EngineModule, class F> static void ForEachModule(const char* operation, F&& f);
-    // As ForEachModule, stopping at the first call that returns true; true when one did.
-    template <class I, class F> static bool AnyModule(const char* operation, F&& f);
+    // As ForEachModule, stopping at the first call that returns true; true when one did. A call that throws
+    // is reported and counts as `onException`.
+    template <class I, class F> static bool AnyModule(const char* operation, F&& f, bool onException = false);
     static bool StillRegistered(EngineModule* module, uint64_t version);
     static void ReportModuleException(const EngineModule* module, const char* operation, const char* message);
 
