@@ -186,7 +186,6 @@ void PlayerContentUI::ClearQuestions() {
     for (Button* button : questions_)
         button->GetEntity().Destroy();
     questions_.clear();
-    questionTexts_.clear();
 }
 
 void PlayerContentUI::AddQuestion(const std::string& text, const std::string&, Callback onChoice) {
@@ -198,7 +197,6 @@ void PlayerContentUI::AddQuestion(const std::string& text, const std::string&, C
         if (onChoice) onChoice();
     });
     questions_.push_back(button);
-    questionTexts_.push_back(text);
     LayoutQuestions();
     Log::Info(Stamp(GetWorld()) + "choice offered " + std::to_string(index) + ": " + text);
 }

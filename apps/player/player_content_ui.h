@@ -114,7 +114,6 @@ private:
     platform::Label* endText_ = nullptr;
     platform::Entity* choiceArea_ = nullptr;
     std::vector<platform::Button*> questions_;
-    std::vector<std::string> questionTexts_;
     std::vector<Popup> popups_;
 
     std::optional<RichTextRevealer> revealer_;

@@ -43,9 +43,14 @@ std::string UnescapeNewlines(const std::string& text) {
     return out;
 }
 
+// Drops the bindings of destroyed labels.
+void Prune(State& s) {
+    std::erase_if(s.bindings, [](const LabelBinding& b) { return !b.label.Get(); });
+}
+
 void Refresh() {
     State& s = GetState();
-    std::erase_if(s.bindings, [](const LabelBinding& b) { return !b.label.Get(); });
+    Prune(s);
     // Work on a copy: a label's text setter must not invalidate the walk.
     auto bindings = s.bindings;
     for (const LabelBinding& b : bindings)
@@ -93,6 +98,7 @@ bool Localization::HasTable() { return GetState().table != nullptr; }
 void Localization::Register(Label* label) {
     if (!label || label->IsDestroying()) return;
     State& s = GetState();
+    Prune(s); // views register and destroy labels all the time: keep the list to the living ones
     std::string shown = label->text();
     for (LabelBinding& b : s.bindings) {
         if (b.label.Get() != label) continue;

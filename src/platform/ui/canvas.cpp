@@ -242,7 +242,6 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 const std::vector<CanvasGraphicEntry>& Canvas::RefreshGraphics() {
-    UpdateCanvas();
     graphics_.clear();
     Walk(GetEntity(), WalkState{}, true, [&](Graphic& g, const WalkState& s) {
         graphics_.push_back({Ref<Graphic>(&g), s.toCanvas, s.clipped, s.clip, s.blocks, s.interactable});

@@ -100,7 +100,7 @@ public:
     void UpdateCanvas();
     static void ForceUpdateCanvases();
 
-    // Walks the tree and records every drawn graphic (for raycasts); UpdateCanvas first.
+    // Walks the tree and records every drawn graphic (for raycasts). The caller runs UpdateCanvas first.
     const std::vector<CanvasGraphicEntry>& RefreshGraphics();
     const std::vector<CanvasGraphicEntry>& Graphics() const { return graphics_; }
 
