@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "fuzz_support.h"
 #include "drama/file_store.h"
+#include "fuzz_support.h"
 
 using narravel::player::FileStore;
 

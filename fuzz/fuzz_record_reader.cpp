@@ -6,13 +6,13 @@
 #include <span>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "drama/data/data_records.h"
 #include "drama/drama_loader.h"
 #include "drama/local_user_settings.h"
 #include "drama/record_json.h"
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
+#include "fuzz_support.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -27,7 +27,7 @@ drama::ReadOptions Limited(drama::ReadOptions options) {
     return options;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::SilenceLog();

@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string text;
     for (size_t i = 1; i + 1 < size; i += 2) {
         // Small alphabet of interesting units most of the time, any unit otherwise.
-        static constexpr char16_t kUnits[] = {u'<', u'>', u'/', u'b', u' ', u'\n', u'.', u'\u3002', u'\u3042',
-                                              u'\u200B', u'\xD83D', u'\xDE00', u'=', u'!'};
-        const char16_t unit = data[i] < 200 ? kUnits[data[i] % std::size(kUnits)]
-                                            : static_cast<char16_t>(data[i + 1] | (data[i] << 8));
+        static constexpr char16_t kUnits[] = {u'<',      u'>',      u'/',      u'b',      u' ',      u'\n', u'.',
+                                              u'\u3002', u'\u3042', u'\u200B', u'\xD83D', u'\xDE00', u'=',  u'!'};
+        const char16_t unit =
+            data[i] < 200 ? kUnits[data[i] % std::size(kUnits)] : static_cast<char16_t>(data[i + 1] | (data[i] << 8));
         text += unit;
     }
 
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (visible >= 1 && revealer.GetVisibleText(visible) != text) std::abort();
     if (!revealer.GetVisibleText(0).empty()) std::abort();
     if (visible > 0 && static_cast<int>(revealer.GetPlainText().size()) != visible) std::abort();
-    for (int n = 1; n < visible; n += 1 + visible / 8) revealer.GetVisibleText(n);
+    for (int n = 1; n < visible; n += 1 + visible / 8)
+        revealer.GetVisibleText(n);
 
     const std::u16string wrapped = TextLayoutUtil::WrapText(text, width);
     if (width >= 1 && !text.empty()) {

@@ -8,12 +8,12 @@ PACKAGES=(
   libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libsdl2-dev xvfb xauth
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
   libspng-dev libturbojpeg0-dev libpng-dev libwebp-dev zlib1g-dev libzip-dev zipcmp zipmerge ziptool
-  libvorbis-dev libmpg123-dev
+  libopenal-dev libsndfile1-dev libvorbis-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libvlc-dev libvlc-bin vlc-plugin-base
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libmsgpack-cxx-dev nlohmann-json3-dev libpugixml-dev libutf8proc-dev libtsl-ordered-map-dev
-  clang libclang-rt-14-dev libstb-dev
+  clang clang-format libclang-rt-14-dev libstb-dev
 )
 
 missing=()

@@ -10,6 +10,9 @@ bash scripts/setup.sh
 export GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 jobs=$(nproc)
 
+echo "== format check"
+bash scripts/format.sh --check
+
 for preset in ci sanitize; do
   echo "== build ($preset)"
   cmake --preset "$preset" >/dev/null

@@ -37,8 +37,8 @@ std::shared_ptr<Texture> MakeDemoTexture() {
             float r = std::sqrt(dx * dx + dy * dy);
             float alpha = Clamp01((1.0f - r) * 4.0f);
             bool light = ((x / 8) + (y / 8)) % 2 == 0;
-            px[size_t(y) * n + size_t(x)] = light ? Color32{255, 196, 64, uint8_t(alpha * 255)}
-                                                  : Color32{224, 64, 96, uint8_t(alpha * 255)};
+            px[size_t(y) * n + size_t(x)] =
+                light ? Color32{255, 196, 64, uint8_t(alpha * 255)} : Color32{224, 64, 96, uint8_t(alpha * 255)};
         }
     return Texture::FromPixels32(n, n, px);
 }

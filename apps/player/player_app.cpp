@@ -46,8 +46,10 @@ std::optional<PlayerAppOptions> ParsePlayerArgs(std::span<const char* const> arg
                 return std::nullopt;
             }
             const std::string value = args[++i];
-            if (arg == "--chapter") options.chapterId = value;
-            else if (!ParseAnswerList(value, options.answers, error)) return std::nullopt;
+            if (arg == "--chapter")
+                options.chapterId = value;
+            else if (!ParseAnswerList(value, options.answers, error))
+                return std::nullopt;
         } else {
             rest.push_back(args[i]);
         }
@@ -59,16 +61,16 @@ std::optional<PlayerAppOptions> ParsePlayerArgs(std::span<const char* const> arg
 }
 
 std::string PlayerUsage() {
-    return platform::HostUsage() + "                       [--chapter ID] [--choose 1,0]\n"
-                                   "  --chapter ID   start the drama at this chapter (default: its first)\n"
-                                   "  --choose 1,0   headless: the button picked at each choice list (default: the first)\n"
-                                   "  without --drama: the build's packed sample drama, else a demo scene\n";
+    return platform::HostUsage() +
+           "                       [--chapter ID] [--choose 1,0]\n"
+           "  --chapter ID   start the drama at this chapter (default: its first)\n"
+           "  --choose 1,0   headless: the button picked at each choice list (default: the first)\n"
+           "  without --drama: the build's packed sample drama, else a demo scene\n";
 }
 
 std::string DefaultDramaDir(const std::filesystem::path& executable) {
     std::error_code ec;
-    const std::filesystem::path dir =
-        executable.parent_path().parent_path().parent_path() / "samples" / "sample-drama";
+    const std::filesystem::path dir = executable.parent_path().parent_path().parent_path() / "samples" / "sample-drama";
     if (executable.empty() || !std::filesystem::is_regular_file(dir / DramaFolder::kDramaFile, ec)) return {};
     return dir.lexically_normal().string();
 }

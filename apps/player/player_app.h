@@ -42,8 +42,7 @@ std::string DefaultDramaDir(const std::filesystem::path& executable);
 
 // Loads the drama of `dramaDir`, makes the engine and the view in the world and starts the chapter
 // (headless runs answer for the reader). Null with the reason in error.
-DramaView* StartDrama(platform::World& world, const std::string& dramaDir,
-                      const std::optional<std::string>& chapterId, std::vector<int> answers, bool headless,
-                      std::string& error);
+DramaView* StartDrama(platform::World& world, const std::string& dramaDir, const std::optional<std::string>& chapterId,
+                      std::vector<int> answers, bool headless, std::string& error);
 
 } // namespace narravel::player

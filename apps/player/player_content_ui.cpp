@@ -70,14 +70,14 @@ void PlayerContentUI::Build(Entity& root) {
     textBox_ = &boxImage_->GetEntity();
     line_ = UIBuilder::CreateLabel(*textBox_, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -14}, {-90, -100}}, "",
                                    Text(46, TextAnchor::UpperLeft));
-    plateImage_ = UIBuilder::CreateImage(*textBox_, "NamePlate", {{0, 1}, {0, 1}, {0, 0.5f}, {36, 0}, {380, 84}},
-                                         kPlateColor);
+    plateImage_ =
+        UIBuilder::CreateImage(*textBox_, "NamePlate", {{0, 1}, {0, 1}, {0, 0.5f}, {36, 0}, {380, 84}}, kPlateColor);
     namePlate_ = &plateImage_->GetEntity();
-    speaker_ = UIBuilder::CreateLabel(*namePlate_, "Speaker", UIRect::Stretch(10), "",
-                                      Text(42, TextAnchor::MiddleCenter));
-    readyIcon_ = &UIBuilder::CreateImage(*textBox_, "Ready", {{1, 0}, {1, 0}, {1, 0}, {-40, 34}, {30, 30}},
-                                         {1, 0.85f, 0.4f, 1})
-                      ->GetEntity();
+    speaker_ =
+        UIBuilder::CreateLabel(*namePlate_, "Speaker", UIRect::Stretch(10), "", Text(42, TextAnchor::MiddleCenter));
+    readyIcon_ =
+        &UIBuilder::CreateImage(*textBox_, "Ready", {{1, 0}, {1, 0}, {1, 0}, {-40, 34}, {30, 30}}, {1, 0.85f, 0.4f, 1})
+             ->GetEntity();
     Button* autoButton = UIBuilder::CreateButton(*textBox_, "BtnAuto", {{1, 1}, {1, 1}, {1, 0.5f}, {-36, 0}, {170, 64}},
                                                  "AUTO", {0.2f, 0.22f, 0.3f, 1}, Text(32, TextAnchor::MiddleCenter));
     Entity* autoText = autoButton->GetEntity().Find("Text");
@@ -88,8 +88,8 @@ void PlayerContentUI::Build(Entity& root) {
         if (Content* content = Content::Current()) content->SetAutoMode(!content->GetAutoMode());
     });
     // Taps on the text box read on: only its buttons belong to the UI.
-    for (platform::Graphic* g : std::initializer_list<platform::Graphic*>{
-             boxImage_, line_, plateImage_, speaker_, readyIcon_->GetComponent<Image>()})
+    for (platform::Graphic* g : std::initializer_list<platform::Graphic*>{boxImage_, line_, plateImage_, speaker_,
+                                                                          readyIcon_->GetComponent<Image>()})
         g->raycastTarget = false;
     textBox_->SetActive(false);
     readyIcon_->SetActive(false);
@@ -166,9 +166,7 @@ void PlayerContentUI::CompleteText() {
     line_->SetText(std::u16string_view(revealer_->Text()));
 }
 
-bool PlayerContentUI::IsTextComplete() {
-    return !revealer_ || shownCount_ >= revealer_->VisibleLength();
-}
+bool PlayerContentUI::IsTextComplete() { return !revealer_ || shownCount_ >= revealer_->VisibleLength(); }
 
 void PlayerContentUI::ShowAutoMode(bool autoMode) {
     if (autoLabel_) autoLabel_->SetColor(autoMode ? Color{1, 0.85f, 0.4f, 1} : Color{0.6f, 0.6f, 0.65f, 1});
@@ -206,7 +204,8 @@ void PlayerContentUI::LayoutQuestions() {
     const float top = kChoiceCentreY + (n * kChoiceHeight + (n - 1) * kChoiceSpacing) / 2;
     for (size_t i = 0; i < questions_.size(); ++i) {
         auto& rect = *questions_[i]->GetEntity().GetComponent<RectTransform>();
-        rect.SetAnchoredPosition({0, top - kChoiceHeight / 2 - static_cast<float>(i) * (kChoiceHeight + kChoiceSpacing)});
+        rect.SetAnchoredPosition(
+            {0, top - kChoiceHeight / 2 - static_cast<float>(i) * (kChoiceHeight + kChoiceSpacing)});
     }
 }
 
@@ -216,18 +215,21 @@ void PlayerContentUI::ShowPopup(const std::string& title, const std::string& tex
                                 std::vector<Callback> callbacks) {
     Entity* popup = UIBuilder::CreateObject(*root_, "Popup", UIRect::Stretch());
     UIBuilder::CreateBackdrop(*popup);
-    Image* dialog = UIBuilder::CreateImage(*popup, "Dialog", UIRect::At({0, 100}, {860, 520}), {0.95f, 0.95f, 0.97f, 1});
+    Image* dialog =
+        UIBuilder::CreateImage(*popup, "Dialog", UIRect::At({0, 100}, {860, 520}), {0.95f, 0.95f, 0.97f, 1});
     Entity& d = dialog->GetEntity();
     const Color ink{0.1f, 0.1f, 0.14f, 1};
-    UIBuilder::CreateLabel(d, "Title", UIRect::TopLeft({40, 30}, {780, 70}), title, Text(48, TextAnchor::MiddleCenter, ink));
+    UIBuilder::CreateLabel(d, "Title", UIRect::TopLeft({40, 30}, {780, 70}), title,
+                           Text(48, TextAnchor::MiddleCenter, ink));
     UIBuilder::CreateLabel(d, "Message", UIRect::TopLeft({40, 120}, {780, 240}), text,
                            Text(40, TextAnchor::UpperCenter, ink));
     Popup entry{popup, {}};
     const float width = captions.size() > 1 ? 340.0f : 400.0f;
     for (size_t i = 0; i < captions.size(); ++i) {
         const float x = captions.size() > 1 ? (i == 0 ? -200.0f : 200.0f) : 0.0f;
-        Button* button = UIBuilder::CreateButton(d, "Btn" + captions[i], {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 40}, {width, 100}},
-                                                 captions[i], kPopupButtonColor, Text(42, TextAnchor::MiddleCenter));
+        Button* button =
+            UIBuilder::CreateButton(d, "Btn" + captions[i], {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 40}, {width, 100}},
+                                    captions[i], kPopupButtonColor, Text(42, TextAnchor::MiddleCenter));
         if (auto* caption = button->GetEntity().Find("Text")) Localized(caption->GetComponent<Label>());
         // Each callback at most once, and the popup goes with the press.
         button->onClick.AddListener([this, popup, callback = callbacks[i], caption = captions[i]] {
@@ -310,8 +312,10 @@ void PlayerContentUI::OnChapterEnd(const std::string&) {
 
 void PlayerContentUI::OnJumpToChapter(const std::string&, const std::string& nextChapterId) {
     Log::Info(Stamp(GetWorld()) + "jump to chapter " + nextChapterId);
-    if (onJumpToChapter) onJumpToChapter(nextChapterId);
-    else ShowEndText("End of chapter");
+    if (onJumpToChapter)
+        onJumpToChapter(nextChapterId);
+    else
+        ShowEndText("End of chapter");
 }
 
 void PlayerContentUI::OnEpisodeEnd(const std::string&) {

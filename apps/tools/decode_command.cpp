@@ -22,19 +22,32 @@ using player::TextureLoader;
 
 const char* FormatName(platform::TextureFormat f) {
     switch (f) {
-    case platform::TextureFormat::RGBA32: return "RGBA32";
-    case platform::TextureFormat::BGRA32: return "BGRA32";
-    case platform::TextureFormat::ARGB32: return "ARGB32";
-    case platform::TextureFormat::RGB24: return "RGB24";
-    case platform::TextureFormat::RGBA4444: return "RGBA4444";
-    case platform::TextureFormat::RGB565: return "RGB565";
-    case platform::TextureFormat::Alpha8: return "Alpha8";
-    case platform::TextureFormat::R8: return "R8";
-    case platform::TextureFormat::DXT1: return "DXT1";
-    case platform::TextureFormat::DXT5: return "DXT5";
-    case platform::TextureFormat::ETC1: return "ETC1";
-    case platform::TextureFormat::ETC2_RGB: return "ETC2_RGB";
-    case platform::TextureFormat::ETC2_RGBA8: return "ETC2_RGBA8";
+    case platform::TextureFormat::RGBA32:
+        return "RGBA32";
+    case platform::TextureFormat::BGRA32:
+        return "BGRA32";
+    case platform::TextureFormat::ARGB32:
+        return "ARGB32";
+    case platform::TextureFormat::RGB24:
+        return "RGB24";
+    case platform::TextureFormat::RGBA4444:
+        return "RGBA4444";
+    case platform::TextureFormat::RGB565:
+        return "RGB565";
+    case platform::TextureFormat::Alpha8:
+        return "Alpha8";
+    case platform::TextureFormat::R8:
+        return "R8";
+    case platform::TextureFormat::DXT1:
+        return "DXT1";
+    case platform::TextureFormat::DXT5:
+        return "DXT5";
+    case platform::TextureFormat::ETC1:
+        return "ETC1";
+    case platform::TextureFormat::ETC2_RGB:
+        return "ETC2_RGB";
+    case platform::TextureFormat::ETC2_RGBA8:
+        return "ETC2_RGBA8";
     }
     return "?";
 }
@@ -95,8 +108,10 @@ int RunDecodeCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
         }
         reason = log.FirstError();
         if (!texture) {
-            if (kind == PictureKind::TooShort) reason = "too short to be a picture (" + std::to_string(bytes.size()) + " bytes)";
-            else if (reason.empty()) reason = "cannot decode this " + std::string(player::ToString(kind)) + " file";
+            if (kind == PictureKind::TooShort)
+                reason = "too short to be a picture (" + std::to_string(bytes.size()) + " bytes)";
+            else if (reason.empty())
+                reason = "cannot decode this " + std::string(player::ToString(kind)) + " file";
             return Fail(err, in + ": " + reason);
         }
         if (pixels.empty()) return Fail(err, in + ": cannot read the texture back: " + reason);

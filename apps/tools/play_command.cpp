@@ -177,7 +177,8 @@ void AttachPlayerView(PlaySession& session, bool& captured) {
         platform::Camera::RenderAll();
         for (; *next < times.size() && times[*next] <= now + 1e-6; ++*next) {
             const std::string path =
-                (std::filesystem::path(session.Options().captureDir) / platform::CaptureFileName(times[*next])).string();
+                (std::filesystem::path(session.Options().captureDir) / platform::CaptureFileName(times[*next]))
+                    .string();
             std::error_code ec;
             std::filesystem::create_directories(session.Options().captureDir, ec);
             if (platform::CaptureScreenToPng(path)) {

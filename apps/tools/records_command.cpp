@@ -40,10 +40,14 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
 int Pack(ToolArgs args, std::ostream& err) {
     drama::WriteOptions options;
     if (args.size() == 4 && args[0] == "--compression") {
-        if (args[1] == "none") options.compression = drama::Compression::None;
-        else if (args[1] == "zlib") options.compression = drama::Compression::Zlib;
-        else if (args[1] == "deflate") options.compression = drama::Compression::Deflate;
-        else return Fail(err, "unknown compression '" + args[1] + "' (none, zlib or deflate)");
+        if (args[1] == "none")
+            options.compression = drama::Compression::None;
+        else if (args[1] == "zlib")
+            options.compression = drama::Compression::Zlib;
+        else if (args[1] == "deflate")
+            options.compression = drama::Compression::Deflate;
+        else
+            return Fail(err, "unknown compression '" + args[1] + "' (none, zlib or deflate)");
         args = args.subspan(2);
     }
     if (args.size() != 2) return Usage(err);

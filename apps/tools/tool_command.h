@@ -14,7 +14,7 @@ using ToolArgs = std::span<const std::string>;
 
 struct ToolCommand {
     std::string_view name;
-    std::string_view usage;  // one line per form, shown by "help" and on a usage error
+    std::string_view usage; // one line per form, shown by "help" and on a usage error
     int (*run)(ToolArgs args, std::ostream& out, std::ostream& err);
 };
 

@@ -13,16 +13,15 @@ namespace {
 
 // New subcommands join this table; the dispatcher needs no other change.
 constexpr ToolCommand kCommands[] = {
-    {"records", kRecordsUsage, &RunRecordsCommand},
-    {"store", kStoreUsage, &RunStoreCommand},
-    {"decode", kDecodeUsage, &RunDecodeCommand},
-    {"play", kPlayUsage, &RunPlayCommand},
+    {"records", kRecordsUsage, &RunRecordsCommand},        {"store", kStoreUsage, &RunStoreCommand},
+    {"decode", kDecodeUsage, &RunDecodeCommand},           {"play", kPlayUsage, &RunPlayCommand},
     {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
 };
 
 void PrintUsage(std::ostream& out) {
     out << "usage: narravel-tool <command> [arguments]\n";
-    for (const ToolCommand& command : kCommands) out << command.usage;
+    for (const ToolCommand& command : kCommands)
+        out << command.usage;
 }
 
 } // namespace

@@ -82,7 +82,8 @@ Chapter MakeChapter() {
     for (int s = 0; s < kStates; ++s) {
         auto state = std::make_shared<Chapter::CommandState>();
         state->id = "state" + std::to_string(s);
-        for (int k = 0; k < kCommandsPerState; ++k) state->commands.push_back(MakeCommand(s * kCommandsPerState + k));
+        for (int k = 0; k < kCommandsPerState; ++k)
+            state->commands.push_back(MakeCommand(s * kCommandsPerState + k));
         chapter.states.push_back(state);
     }
     return chapter;

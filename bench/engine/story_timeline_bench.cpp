@@ -13,11 +13,13 @@ namespace {
 std::shared_ptr<StoryTimeline> BuildTimeline(float* sink) {
     auto timeline = std::make_shared<StoryTimeline>();
     for (int i = 0; i < 10000; ++i) {
-        timeline->AddEvent("e" + std::to_string(i), static_cast<float>(i) * 0.06f, [sink](float late) { *sink += late; });
+        timeline->AddEvent("e" + std::to_string(i), static_cast<float>(i) * 0.06f,
+                           [sink](float late) { *sink += late; });
     }
     for (int i = 0; i < 1000; ++i) {
         int32_t order = i % 5 == 0 ? 1 + i % 3 : 0;
-        timeline->AddLerp("l" + std::to_string(i), 0.0f, 600.0f, i % 23, [sink](float p) { *sink += p; }, order);
+        timeline->AddLerp(
+            "l" + std::to_string(i), 0.0f, 600.0f, i % 23, [sink](float p) { *sink += p; }, order);
     }
     return timeline;
 }
@@ -43,7 +45,8 @@ BENCHMARK(BM_AdvanceFrame);
 
 void BM_BuildChapterTimeline(benchmark::State& state) {
     float sink = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(BuildTimeline(&sink));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildTimeline(&sink));
 }
 BENCHMARK(BM_BuildChapterTimeline)->Unit(benchmark::kMillisecond);
 

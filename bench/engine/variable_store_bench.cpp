@@ -11,7 +11,8 @@ namespace {
 
 VariableStore MakeStore() {
     VariableStore store;
-    for (int i = 0; i < 200; ++i) store.variables["var" + std::to_string(i)] = std::to_string(i);
+    for (int i = 0; i < 200; ++i)
+        store.variables["var" + std::to_string(i)] = std::to_string(i);
     store.variables["gold"] = "5";
     store.variables["flag"] = "1";
     store.variables["name"] = "hero";
@@ -22,7 +23,8 @@ VariableStore MakeStore() {
 
 void BM_Compare(benchmark::State& state, const char* condition) {
     VariableStore store = MakeStore();
-    for (auto _ : state) benchmark::DoNotOptimize(store.Compare(condition));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.Compare(condition));
 }
 BENCHMARK_CAPTURE(BM_Compare, Equality, "gold == 5");
 BENCHMARK_CAPTURE(BM_Compare, AndOr, "gold >= 5 && flag || missing == 1");
@@ -33,7 +35,8 @@ BENCHMARK_CAPTURE(BM_Compare, Owned, "premium_choice_12 == 1");
 
 void BM_Eval(benchmark::State& state, const char* expression) {
     VariableStore store = MakeStore();
-    for (auto _ : state) benchmark::DoNotOptimize(store.Eval(expression));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.Eval(expression));
 }
 BENCHMARK_CAPTURE(BM_Eval, Name, "gold");
 BENCHMARK_CAPTURE(BM_Eval, Arithmetic, "gold + 2 * 3");
@@ -41,13 +44,16 @@ BENCHMARK_CAPTURE(BM_Eval, Concatenation, "\"Hello, \" .. name");
 
 void BM_Execute(benchmark::State& state) {
     VariableStore store = MakeStore();
-    for (auto _ : state) benchmark::DoNotOptimize(store.Execute("affection_kai = affection_kai + 1"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.Execute("affection_kai = affection_kai + 1"));
 }
 BENCHMARK(BM_Execute);
 
 void BM_Substitute(benchmark::State& state) {
     VariableStore store = MakeStore();
-    for (auto _ : state) benchmark::DoNotOptimize(store.SubstituteVariables("Welcome back, <variable name/>! You have <variable gold/> gold."));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            store.SubstituteVariables("Welcome back, <variable name/>! You have <variable gold/> gold."));
 }
 BENCHMARK(BM_Substitute);
 

@@ -17,7 +17,8 @@ FontLibrary& Library() {
 
 std::u16string Repeat(std::u16string_view unit, size_t length) {
     std::u16string text;
-    while (text.size() < length) text.append(unit);
+    while (text.size() < length)
+        text.append(unit);
     text.resize(length);
     return text;
 }
@@ -50,7 +51,8 @@ TextLayoutSettings LabelSettings() {
 }
 
 void BM_Layout200MixedLine(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Build(Library(), Line200(), LineSettings()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextLayout::Build(Library(), Line200(), LineSettings()));
 }
 BENCHMARK(BM_Layout200MixedLine)->Unit(benchmark::kMicrosecond);
 
@@ -59,7 +61,8 @@ void BM_Geometry200MixedLineWarmAtlas(benchmark::State& state) {
     GlyphAtlas atlas;
     TextLayout layout = TextLayout::Build(Library(), Line200(), LineSettings());
     BuildTextGeometry(layout, atlas);
-    for (auto _ : state) benchmark::DoNotOptimize(BuildTextGeometry(layout, atlas));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildTextGeometry(layout, atlas));
 }
 BENCHMARK(BM_Geometry200MixedLineWarmAtlas)->Unit(benchmark::kMicrosecond);
 
@@ -89,13 +92,15 @@ void BM_LayoutAndComposite200MixedLine(benchmark::State& state) {
 BENCHMARK(BM_LayoutAndComposite200MixedLine)->Unit(benchmark::kMicrosecond);
 
 void BM_Layout2000Label(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::Build(Library(), Label2000(), LabelSettings()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextLayout::Build(Library(), Label2000(), LabelSettings()));
 }
 BENCHMARK(BM_Layout2000Label)->Unit(benchmark::kMicrosecond);
 
 void BM_Layout2000LabelWithMarkup(benchmark::State& state) {
     std::u16string markup;
-    for (int i = 0; i < 50; ++i) markup += u"<b>Bold</b> <color=#ff0000>赤い</color> <i>text</i> 普通の文 ";
+    for (int i = 0; i < 50; ++i)
+        markup += u"<b>Bold</b> <color=#ff0000>赤い</color> <i>text</i> 普通の文 ";
     markup.resize(2000);
     for (auto _ : state)
         benchmark::DoNotOptimize(TextLayout::Build(Library(), RichTextMarkup::Parse(markup), LabelSettings()));
@@ -105,7 +110,8 @@ BENCHMARK(BM_Layout2000LabelWithMarkup)->Unit(benchmark::kMicrosecond);
 void BM_BestFit2000Label(benchmark::State& state) {
     TextLayoutSettings s = LabelSettings();
     s.boxSize = {640, 900};
-    for (auto _ : state) benchmark::DoNotOptimize(TextLayout::BestFitSize(Library(), Label2000(), s, 8, 40));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextLayout::BestFitSize(Library(), Label2000(), s, 8, 40));
 }
 BENCHMARK(BM_BestFit2000Label)->Unit(benchmark::kMillisecond);
 

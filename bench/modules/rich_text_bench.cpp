@@ -13,7 +13,8 @@ using narravel::player::TextLayoutUtil;
 
 std::u16string TaggedLine() {
     std::u16string line;
-    for (int i = 0; i < 6; ++i) line += u"<color=#ff8800>Ferry</color> leaves at <b>nine</b>, <i>sharp</i>. ";
+    for (int i = 0; i < 6; ++i)
+        line += u"<color=#ff8800>Ferry</color> leaves at <b>nine</b>, <i>sharp</i>. ";
     return line; // about 250 visible units, 36 tags
 }
 
@@ -29,14 +30,17 @@ BENCHMARK(BM_RevealFrame);
 
 void BM_ParseLine(benchmark::State& state) {
     const std::u16string line = TaggedLine();
-    for (auto _ : state) benchmark::DoNotOptimize(RichTextRevealer(line).VisibleLength());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RichTextRevealer(line).VisibleLength());
 }
 BENCHMARK(BM_ParseLine);
 
 void BM_WrapJapanese(benchmark::State& state) {
     std::u16string line;
-    for (int i = 0; i < 20; ++i) line += u"\u3042\u3044\u3046\u3048\u304A\u3001\u304B\u304D\u304F\u3002";
-    for (auto _ : state) benchmark::DoNotOptimize(TextLayoutUtil::WrapText(line, 18));
+    for (int i = 0; i < 20; ++i)
+        line += u"\u3042\u3044\u3046\u3048\u304A\u3001\u304B\u304D\u304F\u3002";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextLayoutUtil::WrapText(line, 18));
 }
 BENCHMARK(BM_WrapJapanese);
 

@@ -25,7 +25,8 @@ void BM_WorldFrame(benchmark::State& state) {
         if (i % 10 == 0) e->AddComponent<Counter>();
     }
     world.Tick(); // runs Start for every behaviour
-    for (auto _ : state) world.Tick();
+    for (auto _ : state)
+        world.Tick();
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
@@ -41,8 +42,10 @@ Routine WaitForever(int& resumes) {
 void BM_RoutinesWaitingAFrame(benchmark::State& state) {
     World world(std::make_unique<ManualClock>());
     int resumes = 0;
-    for (int i = 0; i < 10000; ++i) world.StartRoutine(WaitForever(resumes));
-    for (auto _ : state) world.Tick();
+    for (int i = 0; i < 10000; ++i)
+        world.StartRoutine(WaitForever(resumes));
+    for (auto _ : state)
+        world.Tick();
     benchmark::DoNotOptimize(resumes);
     state.SetItemsProcessed(state.iterations() * 10000);
 }

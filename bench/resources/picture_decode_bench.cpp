@@ -52,7 +52,8 @@ const std::vector<platform::Color32>& Picture() {
                 seed = seed * 1664525u + 1013904223u;
                 const int n = int(seed >> 28) - 8;
                 auto c = [&](int v0) { return uint8_t(std::clamp(v0 + n, 0, 255)); };
-                v[size_t(y) * kSide + x] = {c(x * 255 / kSide), c(y * 255 / kSide), c(((x + y) / 16) % 256), c(255 - x / 16)};
+                v[size_t(y) * kSide + x] = {c(x * 255 / kSide), c(y * 255 / kSide), c(((x + y) / 16) % 256),
+                                            c(255 - x / 16)};
             }
         return v;
     }();
@@ -88,11 +89,13 @@ Bytes Bmp8() {
     test::BmpSpec s;
     s.width = s.height = kSide;
     s.bitsPerPixel = 8;
-    for (uint32_t i = 0; i < 256; ++i) s.palette.push_back(i << 16 | i << 8 | i);
+    for (uint32_t i = 0; i < 256; ++i)
+        s.palette.push_back(i << 16 | i << 8 | i);
     const auto& px = Picture();
     s.pixelData.resize(size_t(kSide) * kSide);
     for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) s.pixelData[size_t(kSide - 1 - y) * kSide + x] = px[size_t(y) * kSide + x].g;
+        for (int x = 0; x < kSide; ++x)
+            s.pixelData[size_t(kSide - 1 - y) * kSide + x] = px[size_t(y) * kSide + x].g;
     return test::MakeBmp(s);
 }
 
@@ -181,18 +184,54 @@ template <class Decoder> void Ours(benchmark::State& state, const Bytes& file, D
 auto BmpLoad = [](const Bytes& f) { return player::BmpDecoder::Load(f); };
 auto TgaLoad = [](const Bytes& f) { return player::TgaTextureDecoder::Load(f); };
 
-void BM_Bmp24_Ours(benchmark::State& s) { static Bytes f = Bmp(24); Ours(s, f, BmpLoad); }
-void BM_Bmp24_Stb(benchmark::State& s) { static Bytes f = Bmp(24); Stb(s, f); }
-void BM_Bmp32_Ours(benchmark::State& s) { static Bytes f = Bmp(32); Ours(s, f, BmpLoad); }
-void BM_Bmp32_Stb(benchmark::State& s) { static Bytes f = Bmp(32); Stb(s, f); }
-void BM_Bmp8_Ours(benchmark::State& s) { static Bytes f = Bmp8(); Ours(s, f, BmpLoad); }
-void BM_Bmp8_Stb(benchmark::State& s) { static Bytes f = Bmp8(); Stb(s, f); }
-void BM_Tga24_Ours(benchmark::State& s) { static Bytes f = Tga(24, false); Ours(s, f, TgaLoad); }
-void BM_Tga24_Stb(benchmark::State& s) { static Bytes f = Tga(24, false); Stb(s, f); }
-void BM_Tga32_Ours(benchmark::State& s) { static Bytes f = Tga(32, false); Ours(s, f, TgaLoad); }
-void BM_Tga32_Stb(benchmark::State& s) { static Bytes f = Tga(32, false); Stb(s, f); }
-void BM_Tga32Rle_Ours(benchmark::State& s) { static Bytes f = Tga(32, true); Ours(s, f, TgaLoad); }
-void BM_Tga32Rle_Stb(benchmark::State& s) { static Bytes f = Tga(32, true); Stb(s, f); }
+void BM_Bmp24_Ours(benchmark::State& s) {
+    static Bytes f = Bmp(24);
+    Ours(s, f, BmpLoad);
+}
+void BM_Bmp24_Stb(benchmark::State& s) {
+    static Bytes f = Bmp(24);
+    Stb(s, f);
+}
+void BM_Bmp32_Ours(benchmark::State& s) {
+    static Bytes f = Bmp(32);
+    Ours(s, f, BmpLoad);
+}
+void BM_Bmp32_Stb(benchmark::State& s) {
+    static Bytes f = Bmp(32);
+    Stb(s, f);
+}
+void BM_Bmp8_Ours(benchmark::State& s) {
+    static Bytes f = Bmp8();
+    Ours(s, f, BmpLoad);
+}
+void BM_Bmp8_Stb(benchmark::State& s) {
+    static Bytes f = Bmp8();
+    Stb(s, f);
+}
+void BM_Tga24_Ours(benchmark::State& s) {
+    static Bytes f = Tga(24, false);
+    Ours(s, f, TgaLoad);
+}
+void BM_Tga24_Stb(benchmark::State& s) {
+    static Bytes f = Tga(24, false);
+    Stb(s, f);
+}
+void BM_Tga32_Ours(benchmark::State& s) {
+    static Bytes f = Tga(32, false);
+    Ours(s, f, TgaLoad);
+}
+void BM_Tga32_Stb(benchmark::State& s) {
+    static Bytes f = Tga(32, false);
+    Stb(s, f);
+}
+void BM_Tga32Rle_Ours(benchmark::State& s) {
+    static Bytes f = Tga(32, true);
+    Ours(s, f, TgaLoad);
+}
+void BM_Tga32Rle_Stb(benchmark::State& s) {
+    static Bytes f = Tga(32, true);
+    Stb(s, f);
+}
 
 void BM_Png_Ours(benchmark::State& s) {
     static Bytes f = Png();
@@ -201,7 +240,10 @@ void BM_Png_Ours(benchmark::State& s) {
         return platform::ImageDecoder::DecodePng(b, why);
     });
 }
-void BM_Png_Stb(benchmark::State& s) { static Bytes f = Png(); Stb(s, f); }
+void BM_Png_Stb(benchmark::State& s) {
+    static Bytes f = Png();
+    Stb(s, f);
+}
 void BM_Jpeg_Ours(benchmark::State& s) {
     static Bytes f = Jpeg();
     Ours(s, f, [](const Bytes& b) {
@@ -209,7 +251,10 @@ void BM_Jpeg_Ours(benchmark::State& s) {
         return platform::ImageDecoder::DecodeJpeg(b, why);
     });
 }
-void BM_Jpeg_Stb(benchmark::State& s) { static Bytes f = Jpeg(); Stb(s, f); }
+void BM_Jpeg_Stb(benchmark::State& s) {
+    static Bytes f = Jpeg();
+    Stb(s, f);
+}
 
 void WebPOwn(benchmark::State& s, const Bytes& f) {
     Run(s, f, [](const Bytes& b) {
@@ -220,12 +265,27 @@ void WebPOwn(benchmark::State& s, const Bytes& f) {
         return px != nullptr;
     });
 }
-void BM_WebPLossy_Ours(benchmark::State& s) { static Bytes f = WebP(false); Ours(s, f, [](const Bytes& b) { return player::WebPTextureDecoder::Load(b); }); }
-void BM_WebPLossy_Libwebp(benchmark::State& s) { static Bytes f = WebP(false); WebPOwn(s, f); }
-void BM_WebPLossless_Ours(benchmark::State& s) { static Bytes f = WebP(true); Ours(s, f, [](const Bytes& b) { return player::WebPTextureDecoder::Load(b); }); }
-void BM_WebPLossless_Libwebp(benchmark::State& s) { static Bytes f = WebP(true); WebPOwn(s, f); }
+void BM_WebPLossy_Ours(benchmark::State& s) {
+    static Bytes f = WebP(false);
+    Ours(s, f, [](const Bytes& b) { return player::WebPTextureDecoder::Load(b); });
+}
+void BM_WebPLossy_Libwebp(benchmark::State& s) {
+    static Bytes f = WebP(false);
+    WebPOwn(s, f);
+}
+void BM_WebPLossless_Ours(benchmark::State& s) {
+    static Bytes f = WebP(true);
+    Ours(s, f, [](const Bytes& b) { return player::WebPTextureDecoder::Load(b); });
+}
+void BM_WebPLossless_Libwebp(benchmark::State& s) {
+    static Bytes f = WebP(true);
+    WebPOwn(s, f);
+}
 
-void BM_DdsDxt1_Ours(benchmark::State& s) { static Bytes f = Dxt1Dds(); Ours(s, f, [](const Bytes& b) { return player::DdsTextureDecoder::Load(b, -1); }); }
+void BM_DdsDxt1_Ours(benchmark::State& s) {
+    static Bytes f = Dxt1Dds();
+    Ours(s, f, [](const Bytes& b) { return player::DdsTextureDecoder::Load(b, -1); });
+}
 // The fallback for devices without S3TC: the blocks decoded to RGBA on the CPU.
 void BM_DdsDxt1_CpuBlocks(benchmark::State& s) {
     static Bytes f = Dxt1Dds();

@@ -51,14 +51,14 @@ struct Stage {
     }
     ~Stage() {
         rig->Release();
-        for (auto& l : layers) l->Release();
+        for (auto& l : layers)
+            l->Release();
         world.FlushDestroyed();
         SceneGraph::ResetForTests();
     }
 };
 
-template <class D>
-std::shared_ptr<D> Named(std::string id) {
+template <class D> std::shared_ptr<D> Named(std::string id) {
     auto d = std::make_shared<D>();
     d->id = std::move(id);
     return d;
@@ -119,7 +119,8 @@ void BM_SceneRebuild500(benchmark::State& state) {
     SceneGraph::Variables vars[2] = {{{"pose", "left"}}, {{"pose", "right"}}};
     int flip = 0;
     for (auto _ : state) {
-        for (const auto& c : object.root->Children()) c->SetActive(false);
+        for (const auto& c : object.root->Children())
+            c->SetActive(false);
         SceneGraph::BuildTree(nullptr, description, object.root, vars[flip]);
         object.root->SetVariables(vars[flip]);
         flip ^= 1;
@@ -133,7 +134,8 @@ void BM_SceneUpdate500(benchmark::State& state) {
     auto description = Scene500();
     SceneObject object("o", stage.rig.get());
     SceneGraph::BuildTree(nullptr, description, object.root, {{"pose", "left"}});
-    for (auto _ : state) object.Update(1.0f / 30);
+    for (auto _ : state)
+        object.Update(1.0f / 30);
     state.SetItemsProcessed(state.iterations() * 501);
 }
 BENCHMARK(BM_SceneUpdate500)->Unit(benchmark::kMicrosecond);
@@ -142,7 +144,8 @@ std::string Line200() {
     // 40 UTF-16 units per repeat: Latin words, kana, kanji and punctuation.
     const std::string unit = "Hello, こんにちは世界! The story 物語 begins. ";
     std::string text;
-    for (int i = 0; i < 5; ++i) text += unit;
+    for (int i = 0; i < 5; ++i)
+        text += unit;
     return text;
 }
 

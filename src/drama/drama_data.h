@@ -36,8 +36,8 @@ struct DramaData : platform::Record {
     };
 
     std::string id = NewId();
-    std::string package; // the drama's resource package
-    std::string lang;    // language code of the texts
+    std::string package;           // the drama's resource package
+    std::string lang;              // language code of the texts
     std::string defaultPlayerName; // may be empty; the server client then fills it
     Orientation orientation = Orientation::Portrait;
     std::vector<std::shared_ptr<Episode>> episodes;

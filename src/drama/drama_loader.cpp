@@ -14,16 +14,20 @@ std::shared_ptr<Chapter> DramaLoader::LoadChapter(std::span<const uint8_t> data)
 }
 
 void DramaLoader::LoadChapter(const std::string& path, Callback<Chapter> onLoaded) {
-    ReadBin<Chapter>(path, [onLoaded = std::move(onLoaded)](std::shared_ptr<Chapter> chapter) {
-        if (onLoaded) onLoaded(DropAbsent(std::move(chapter)));
-    }, &ChapterTypeFactory);
+    ReadBin<Chapter>(
+        path,
+        [onLoaded = std::move(onLoaded)](std::shared_ptr<Chapter> chapter) {
+            if (onLoaded) onLoaded(DropAbsent(std::move(chapter)));
+        },
+        &ChapterTypeFactory);
 }
 
 std::shared_ptr<Chapter> DramaLoader::DropAbsent(std::shared_ptr<Chapter> chapter) {
     if (!chapter) return chapter;
     // A record of a type nobody knows reads as null; it is left out, so that no one meets a null command.
     std::erase(chapter->states, nullptr);
-    for (const auto& state : chapter->states) std::erase(state->commands, nullptr);
+    for (const auto& state : chapter->states)
+        std::erase(state->commands, nullptr);
     return chapter;
 }
 

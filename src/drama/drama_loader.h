@@ -25,26 +25,22 @@ namespace narravel::player {
 class DramaLoader {
 public:
     using TypeFactory = std::function<platform::RecordPtr(const std::string& fullName)>;
-    template <class T>
-    using Callback = std::function<void(std::shared_ptr<T> record)>;
+    template <class T> using Callback = std::function<void(std::shared_ptr<T> record)>;
 
     static void LoadChapter(const std::string& path, Callback<Chapter> onLoaded);
     static std::shared_ptr<Chapter> LoadChapter(std::span<const uint8_t> data);
 
     // The scene record type lives with the scene; its older stored name "Narravel.Player.Orlenna.Scene2DData"
     // reads as a new SceneData, every other unknown name as null.
-    template <class SceneData>
-    static void LoadScene2DData(const std::string& path, Callback<SceneData> onLoaded) {
+    template <class SceneData> static void LoadScene2DData(const std::string& path, Callback<SceneData> onLoaded) {
         ReadBin<SceneData>(path, std::move(onLoaded), &SceneTypeFactory<SceneData>);
     }
-    template <class SceneData>
-    static std::shared_ptr<SceneData> LoadScene2DData(std::span<const uint8_t> data) {
+    template <class SceneData> static std::shared_ptr<SceneData> LoadScene2DData(std::span<const uint8_t> data) {
         return Decode<SceneData>(data, &SceneTypeFactory<SceneData>);
     }
 
     // The generic form: fetch, decode as T with the caller's type factory, release, call back.
-    template <class T>
-    static void ReadBin(const std::string& path, Callback<T> onLoaded, TypeFactory typeFactory) {
+    template <class T> static void ReadBin(const std::string& path, Callback<T> onLoaded, TypeFactory typeFactory) {
         ResourceProvider::LoadData(
             path, [onLoaded = std::move(onLoaded), typeFactory = std::move(typeFactory)](
                       ResourceProvider::Bytes* data, int32_t length, ResourceProvider::Release release) {
@@ -55,8 +51,7 @@ public:
     }
 
     // Decodes data as a T (null for no data or a file that cannot be read); never throws for bad data.
-    template <class T>
-    static std::shared_ptr<T> Decode(std::span<const uint8_t> data, const TypeFactory& typeFactory) {
+    template <class T> static std::shared_ptr<T> Decode(std::span<const uint8_t> data, const TypeFactory& typeFactory) {
         const drama::ReadOptions options = PrepareRead(typeFactory);
         try {
             return drama::RecordSerializer::Deserialize<T>(data, options);
@@ -70,8 +65,7 @@ public:
     static platform::RecordPtr ChapterTypeFactory(const std::string& fullName);
 
 private:
-    template <class SceneData>
-    static platform::RecordPtr SceneTypeFactory(const std::string& fullName) {
+    template <class SceneData> static platform::RecordPtr SceneTypeFactory(const std::string& fullName) {
         if (fullName == "Narravel.Player.Orlenna.Scene2DData") return std::make_shared<SceneData>();
         return nullptr;
     }

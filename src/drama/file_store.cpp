@@ -225,9 +225,7 @@ std::optional<std::vector<uint8_t>> FileStore::ReadWithFallback(std::string_view
     return std::nullopt;
 }
 
-std::optional<std::vector<uint8_t>> FileStore::ReadBytes(std::string_view path) {
-    return ReadWithFallback(path, true);
-}
+std::optional<std::vector<uint8_t>> FileStore::ReadBytes(std::string_view path) { return ReadWithFallback(path, true); }
 
 std::optional<std::string> FileStore::ReadText(std::string_view path) {
     std::optional<std::vector<uint8_t>> bytes = ReadBytes(path);

@@ -24,7 +24,8 @@ inline constexpr uint8_t kRecordMagic[4] = {0x54, 0x42, 0x53, 0x44}; // "TBSD"
 
 // Whether the bytes begin with the magic of a record file.
 inline bool HasRecordMagic(std::span<const uint8_t> bytes) {
-    return bytes.size() >= sizeof kRecordMagic && std::equal(std::begin(kRecordMagic), std::end(kRecordMagic), bytes.begin());
+    return bytes.size() >= sizeof kRecordMagic &&
+           std::equal(std::begin(kRecordMagic), std::end(kRecordMagic), bytes.begin());
 }
 inline constexpr uint8_t kRecordFormatVersion = 2;
 inline constexpr int kMaxRecordTypes = 127;

@@ -16,7 +16,8 @@ using Json = RecordJson::Json;
 
 // Containers and optionals are shown as their contents.
 const ValueInfo* Unwrap(const ValueInfo* hint) {
-    while (hint && hint->kind == ValueKind::Optional) hint = hint->element;
+    while (hint && hint->kind == ValueKind::Optional)
+        hint = hint->element;
     return hint;
 }
 
@@ -72,7 +73,8 @@ Json DictionaryJson(const RecordTree& tree, const ValueInfo* hint) {
     }
     if (textKeys) {
         Json object = Json::object();
-        for (const auto& [key, value] : tree.entries) object[key.text] = TreeJson(value, valueHint);
+        for (const auto& [key, value] : tree.entries)
+            object[key.text] = TreeJson(value, valueHint);
         return object;
     }
     Json pairs = Json::array();
@@ -85,18 +87,25 @@ Json DictionaryJson(const RecordTree& tree, const ValueInfo* hint) {
 Json TreeJson(const RecordTree& tree, const ValueInfo* hint) {
     hint = Unwrap(hint);
     switch (tree.kind) {
-        case RecordTree::Kind::Null: return nullptr;
-        case RecordTree::Kind::Int: return IntJson(tree.intValue, hint);
-        case RecordTree::Kind::Float: return FloatJson(tree.floatValue);
-        case RecordTree::Kind::String: return tree.text;
-        case RecordTree::Kind::List: {
-            const ValueInfo* element = hint && hint->kind == ValueKind::List ? hint->element : nullptr;
-            Json list = Json::array();
-            for (const RecordTree& item : tree.items) list.push_back(TreeJson(item, element));
-            return list;
-        }
-        case RecordTree::Kind::Dictionary: return DictionaryJson(tree, hint);
-        case RecordTree::Kind::Object: return ObjectJson(tree);
+    case RecordTree::Kind::Null:
+        return nullptr;
+    case RecordTree::Kind::Int:
+        return IntJson(tree.intValue, hint);
+    case RecordTree::Kind::Float:
+        return FloatJson(tree.floatValue);
+    case RecordTree::Kind::String:
+        return tree.text;
+    case RecordTree::Kind::List: {
+        const ValueInfo* element = hint && hint->kind == ValueKind::List ? hint->element : nullptr;
+        Json list = Json::array();
+        for (const RecordTree& item : tree.items)
+            list.push_back(TreeJson(item, element));
+        return list;
+    }
+    case RecordTree::Kind::Dictionary:
+        return DictionaryJson(tree, hint);
+    case RecordTree::Kind::Object:
+        return ObjectJson(tree);
     }
     return nullptr;
 }

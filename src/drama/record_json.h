@@ -57,8 +57,7 @@ public:
 
     // A new record from JSON; throws RecordJsonError.
     static platform::RecordPtr FromJson(const Json& json);
-    template <class T>
-    static std::shared_ptr<T> FromJson(const Json& json) {
+    template <class T> static std::shared_ptr<T> FromJson(const Json& json) {
         std::shared_ptr<T> record;
         FillValue(json, ValueInfoOf<std::shared_ptr<T>>(), &record);
         return record;

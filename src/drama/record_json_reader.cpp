@@ -15,14 +15,22 @@ using Json = RecordJson::Json;
 
 const char* KindText(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a text";
-        case Json::value_t::boolean: return "a bool";
-        case Json::value_t::binary: return "binary data";
-        case Json::value_t::discarded: return "nothing";
-        default: return "a number";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::object:
+        return "an object";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::string:
+        return "a text";
+    case Json::value_t::boolean:
+        return "a bool";
+    case Json::value_t::binary:
+        return "binary data";
+    case Json::value_t::discarded:
+        return "nothing";
+    default:
+        return "a number";
     }
 }
 
@@ -51,8 +59,7 @@ int64_t IntegerOf(const Json& j, int64_t lo, uint64_t hi, const std::string& pat
     Expected(path, "a whole number", j);
 }
 
-template <class T>
-void SetInteger(const Json& j, void* dest, const std::string& path) {
+template <class T> void SetInteger(const Json& j, void* dest, const std::string& path) {
     const int64_t n = IntegerOf(j, static_cast<int64_t>(std::numeric_limits<T>::min()),
                                 static_cast<uint64_t>(std::numeric_limits<T>::max()), path);
     *static_cast<T*>(dest) = static_cast<T>(n);
@@ -166,7 +173,8 @@ void FillDictionary(const Json& j, const ValueInfo& info, void* dest, const std:
         }
         return;
     }
-    for (const auto& [key, value] : j.items()) add(Json(key), value, path + "." + key);
+    for (const auto& [key, value] : j.items())
+        add(Json(key), value, path + "." + key);
 }
 
 void FillEnum(const Json& j, const ValueInfo& info, void* dest, const std::string& path) {
@@ -185,50 +193,73 @@ void FillEnum(const Json& j, const ValueInfo& info, void* dest, const std::strin
 
 void FillAt(const Json& j, const ValueInfo& info, void* dest, const std::string& path) {
     switch (info.kind) {
-        case ValueKind::Bool:
-            if (j.is_boolean()) *static_cast<bool*>(dest) = j.get<bool>();
-            else if (j.is_number()) *static_cast<bool*>(dest) = j.get<double>() > 0;
-            else Expected(path, "true or false", j);
+    case ValueKind::Bool:
+        if (j.is_boolean())
+            *static_cast<bool*>(dest) = j.get<bool>();
+        else if (j.is_number())
+            *static_cast<bool*>(dest) = j.get<double>() > 0;
+        else
+            Expected(path, "true or false", j);
+        return;
+    case ValueKind::Int8:
+        return SetInteger<int8_t>(j, dest, path);
+    case ValueKind::UInt8:
+        return SetInteger<uint8_t>(j, dest, path);
+    case ValueKind::Int16:
+        return SetInteger<int16_t>(j, dest, path);
+    case ValueKind::UInt16:
+        return SetInteger<uint16_t>(j, dest, path);
+    case ValueKind::Char16:
+        return SetInteger<char16_t>(j, dest, path);
+    case ValueKind::Int32:
+        return SetInteger<int32_t>(j, dest, path);
+    case ValueKind::UInt32:
+        return SetInteger<uint32_t>(j, dest, path);
+    case ValueKind::Int64:
+        return SetInteger<int64_t>(j, dest, path);
+    case ValueKind::UInt64:
+        return SetInteger<uint64_t>(j, dest, path);
+    case ValueKind::Float:
+        *static_cast<float*>(dest) = FloatOf(j, path);
+        return;
+    case ValueKind::Double:
+        *static_cast<double*>(dest) = RealOf(j, path);
+        return;
+    case ValueKind::String:
+        if (j.is_string())
+            *static_cast<std::string*>(dest) = j.get<std::string>();
+        else if (j.is_null())
+            static_cast<std::string*>(dest)->clear();
+        else
+            Expected(path, "a text", j);
+        return;
+    case ValueKind::Enum:
+        return FillEnum(j, info, dest, path);
+    case ValueKind::List:
+        return FillList(j, info, dest, path);
+    case ValueKind::Dictionary:
+        return FillDictionary(j, info, dest, path);
+    case ValueKind::Optional:
+        if (j.is_null()) return info.reset(dest);
+        return FillAt(j, *info.element, info.emplaceOptional(dest), path);
+    case ValueKind::Record: {
+        const RecordInfo* declared = info.FindRecord();
+        if (!declared) Fail(path, "record type not declared");
+        const RecordInfo& actual = RecordTypeOf(j, declared, path);
+        if (&actual != declared) Fail(path, "expected a " + declared->FullName() + " here");
+        return FillMembersAt(j, actual, dest, path);
+    }
+    case ValueKind::RecordPtr: {
+        if (j.is_null()) {
+            info.setRecord(dest, nullptr);
             return;
-        case ValueKind::Int8: return SetInteger<int8_t>(j, dest, path);
-        case ValueKind::UInt8: return SetInteger<uint8_t>(j, dest, path);
-        case ValueKind::Int16: return SetInteger<int16_t>(j, dest, path);
-        case ValueKind::UInt16: return SetInteger<uint16_t>(j, dest, path);
-        case ValueKind::Char16: return SetInteger<char16_t>(j, dest, path);
-        case ValueKind::Int32: return SetInteger<int32_t>(j, dest, path);
-        case ValueKind::UInt32: return SetInteger<uint32_t>(j, dest, path);
-        case ValueKind::Int64: return SetInteger<int64_t>(j, dest, path);
-        case ValueKind::UInt64: return SetInteger<uint64_t>(j, dest, path);
-        case ValueKind::Float: *static_cast<float*>(dest) = FloatOf(j, path); return;
-        case ValueKind::Double: *static_cast<double*>(dest) = RealOf(j, path); return;
-        case ValueKind::String:
-            if (j.is_string()) *static_cast<std::string*>(dest) = j.get<std::string>();
-            else if (j.is_null()) static_cast<std::string*>(dest)->clear();
-            else Expected(path, "a text", j);
-            return;
-        case ValueKind::Enum: return FillEnum(j, info, dest, path);
-        case ValueKind::List: return FillList(j, info, dest, path);
-        case ValueKind::Dictionary: return FillDictionary(j, info, dest, path);
-        case ValueKind::Optional:
-            if (j.is_null()) return info.reset(dest);
-            return FillAt(j, *info.element, info.emplaceOptional(dest), path);
-        case ValueKind::Record: {
-            const RecordInfo* declared = info.FindRecord();
-            if (!declared) Fail(path, "record type not declared");
-            const RecordInfo& actual = RecordTypeOf(j, declared, path);
-            if (&actual != declared) Fail(path, "expected a " + declared->FullName() + " here");
-            return FillMembersAt(j, actual, dest, path);
         }
-        case ValueKind::RecordPtr: {
-            if (j.is_null()) {
-                info.setRecord(dest, nullptr);
-                return;
-            }
-            const RecordInfo* declared = info.FindRecord();
-            if (!info.setRecord(dest, NewRecordFrom(j, declared, path))) Fail(path, "record of the wrong type");
-            return;
-        }
-        case ValueKind::Any: return FillAny(j, dest, path);
+        const RecordInfo* declared = info.FindRecord();
+        if (!info.setRecord(dest, NewRecordFrom(j, declared, path))) Fail(path, "record of the wrong type");
+        return;
+    }
+    case ValueKind::Any:
+        return FillAny(j, dest, path);
     }
 }
 
@@ -261,7 +292,8 @@ std::vector<uint8_t> RecordJson::Pack(const Json& json, const WriteOptions& opti
     } catch (const RecordWriteError& e) {
         throw RecordJsonError(e.what());
     }
-    if (!bytes) throw RecordJsonError("the value cannot be written (more than 127 record types, or the compression failed)");
+    if (!bytes)
+        throw RecordJsonError("the value cannot be written (more than 127 record types, or the compression failed)");
     return std::move(*bytes);
 }
 

@@ -63,7 +63,8 @@ RecordTree ReadTree(RecordCursor& in, const std::vector<TypeEntry>& types, const
         }
         return tree;
     }
-    default: break;
+    default:
+        break;
     }
     if (code < types.size() && code < static_cast<uint8_t>(ValueCode::Int)) {
         const TypeEntry& entry = types[code];
@@ -138,7 +139,9 @@ bool RecordReader::OpenBody(std::span<const uint8_t> data, const ReadOptions& op
     const uint8_t compression = data[5];
     const std::span<const uint8_t> stored = data.subspan(kHeaderV2);
     switch (static_cast<Compression>(compression)) {
-    case Compression::None: body.bytes = stored; return true;
+    case Compression::None:
+        body.bytes = stored;
+        return true;
     case Compression::Zlib:
     case Compression::Deflate: {
         const auto format = compression == 1 ? ZlibCodec::Format::Zlib : ZlibCodec::Format::Raw;

@@ -35,8 +35,7 @@ public:
     static bool OpenBody(std::span<const uint8_t> data, const ReadOptions& options, Body& body);
 
     // Reads the root value into dest, a value of type root. True when a non-null value was stored.
-    static bool ReadTyped(std::span<const uint8_t> data, const ValueInfo& root, void* dest,
-                          const ReadOptions& options);
+    static bool ReadTyped(std::span<const uint8_t> data, const ValueInfo& root, void* dest, const ReadOptions& options);
 
     // The value tree, or nullopt for a bad envelope or a damaged body.
     static std::optional<RecordTree> ReadUntyped(std::span<const uint8_t> data, const ReadOptions& options);

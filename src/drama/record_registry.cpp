@@ -5,9 +5,7 @@
 namespace narravel::drama {
 namespace {
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Primary weight of a character in the member-name order: symbols, then digits, then letters with case
 // ignored, as a culture-aware comparison orders identifiers.
@@ -101,27 +99,44 @@ const EnumInfo* ValueInfo::FindEnum(const RecordRegistry* registry) const {
 
 std::string ValueInfo::Name(const RecordRegistry* registry) const {
     switch (kind) {
-    case ValueKind::Bool: return "Boolean";
-    case ValueKind::Int8: return "SByte";
-    case ValueKind::UInt8: return "Byte";
-    case ValueKind::Int16: return "Int16";
-    case ValueKind::UInt16: return "UInt16";
-    case ValueKind::Char16: return "Char";
-    case ValueKind::Int32: return "Int32";
-    case ValueKind::UInt32: return "UInt32";
-    case ValueKind::Int64: return "Int64";
-    case ValueKind::UInt64: return "UInt64";
-    case ValueKind::Float: return "Single";
-    case ValueKind::Double: return "Double";
-    case ValueKind::String: return "String";
-    case ValueKind::Any: return "Object";
+    case ValueKind::Bool:
+        return "Boolean";
+    case ValueKind::Int8:
+        return "SByte";
+    case ValueKind::UInt8:
+        return "Byte";
+    case ValueKind::Int16:
+        return "Int16";
+    case ValueKind::UInt16:
+        return "UInt16";
+    case ValueKind::Char16:
+        return "Char";
+    case ValueKind::Int32:
+        return "Int32";
+    case ValueKind::UInt32:
+        return "UInt32";
+    case ValueKind::Int64:
+        return "Int64";
+    case ValueKind::UInt64:
+        return "UInt64";
+    case ValueKind::Float:
+        return "Single";
+    case ValueKind::Double:
+        return "Double";
+    case ValueKind::String:
+        return "String";
+    case ValueKind::Any:
+        return "Object";
     case ValueKind::Enum: {
         const EnumInfo* e = FindEnum(registry);
         return e ? e->Name() : std::string(target->name());
     }
-    case ValueKind::List: return element->Name(registry) + "[]";
-    case ValueKind::Dictionary: return "Dictionary`2";
-    case ValueKind::Optional: return element->Name(registry);
+    case ValueKind::List:
+        return element->Name(registry) + "[]";
+    case ValueKind::Dictionary:
+        return "Dictionary`2";
+    case ValueKind::Optional:
+        return element->Name(registry);
     case ValueKind::Record:
     case ValueKind::RecordPtr: {
         const RecordInfo* r = FindRecord(registry);
@@ -141,8 +156,10 @@ std::string ValueInfo::FullName(const RecordRegistry* registry) const {
     case ValueKind::Enum:
     case ValueKind::List:
     case ValueKind::Dictionary:
-    case ValueKind::Optional: return Name(registry);
-    default: return "System." + Name(registry);
+    case ValueKind::Optional:
+        return Name(registry);
+    default:
+        return "System." + Name(registry);
     }
 }
 

@@ -107,8 +107,8 @@ struct ValueInfo {
     ValueKind kind = ValueKind::Int32;
     const std::type_info* type = nullptr;
     size_t sizeOf = 0;
-    const ValueInfo* element = nullptr; // List element, Dictionary value, Optional inner
-    const ValueInfo* key = nullptr;     // Dictionary key
+    const ValueInfo* element = nullptr;     // List element, Dictionary value, Optional inner
+    const ValueInfo* key = nullptr;         // Dictionary key
     const std::type_info* target = nullptr; // Record / RecordPtr record type, Enum type
 
     void (*reset)(void* value) = nullptr; // value = T{} (what a stored null gives)
@@ -125,7 +125,7 @@ struct ValueInfo {
     bool (*insertEntry)(void* dict, const EntryFiller& fill) = nullptr;
     // Optional
     const void* (*getOptional)(const void* optional) = nullptr; // null when empty
-    void* (*emplaceOptional)(void* optional) = nullptr;          // engages with a default value
+    void* (*emplaceOptional)(void* optional) = nullptr;         // engages with a default value
     // RecordPtr: get the pointee; set returns false when the record is not a B.
     platform::Record* (*getRecord)(const void* pointer) = nullptr;
     bool (*setRecord)(void* pointer, platform::RecordPtr record) = nullptr;
@@ -154,8 +154,7 @@ struct ValueInfo {
     } resolved;
 };
 
-template <class T>
-const ValueInfo& ValueInfoOf();
+template <class T> const ValueInfo& ValueInfoOf();
 
 struct MemberInfo {
     std::string name;
@@ -214,8 +213,7 @@ public:
     void MoveAssign(void* target, void* source) const { moveAssign_(target, source); }
 
 private:
-    template <class T>
-    friend class RecordBuilder;
+    template <class T> friend class RecordBuilder;
     friend class RecordRegistry;
 
     std::string fullName_;
@@ -234,8 +232,7 @@ private:
     void Seal(); // sorts the stored order and builds the name index
 };
 
-template <class T>
-class RecordBuilder;
+template <class T> class RecordBuilder;
 
 class RecordRegistry {
 public:
@@ -249,16 +246,13 @@ public:
     // Starts the declaration of T under its stored full name; the declaration is added when the returned
     // builder goes out of scope (end of the statement). A full name already taken by another type throws
     // std::logic_error; T already declared: the builder does nothing.
-    template <class T>
-    RecordBuilder<T> Declare(std::string fullName);
+    template <class T> RecordBuilder<T> Declare(std::string fullName);
 
-    template <class E>
-    void DeclareEnum(std::string shortName, std::vector<std::pair<std::string, E>> values);
+    template <class E> void DeclareEnum(std::string shortName, std::vector<std::pair<std::string, E>> values);
 
     const RecordInfo* FindByName(std::string_view fullName) const;
     const RecordInfo* FindByType(const std::type_info& type) const;
-    template <class T>
-    const RecordInfo* Find() const { return FindByType(typeid(T)); }
+    template <class T> const RecordInfo* Find() const { return FindByType(typeid(T)); }
     // The declared type of a record's dynamic type.
     const RecordInfo* FindFor(const platform::Record& record) const { return FindByType(typeid(record)); }
     const EnumInfo* FindEnum(const std::type_info& type) const;
@@ -267,8 +261,7 @@ public:
     std::vector<const RecordInfo*> All() const;
 
 private:
-    template <class T>
-    friend class RecordBuilder;
+    template <class T> friend class RecordBuilder;
     void Add(std::unique_ptr<RecordInfo> info);
     bool Has(const std::type_info& type, const std::string& fullName) const;
     void AddEnum(const std::type_info& type, std::unique_ptr<EnumInfo> info);
@@ -283,27 +276,26 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // Declaration builder
 
-template <class T>
-class RecordBuilder {
+template <class T> class RecordBuilder {
 public:
     RecordBuilder(RecordRegistry* registry, std::string fullName);
     RecordBuilder(RecordBuilder&&) = delete;
     ~RecordBuilder();
 
     // Inherits B's members (B must be declared already). Call first.
-    template <class B>
-    RecordBuilder& Base();
+    template <class B> RecordBuilder& Base();
 
     // A public field, stored under name.
-    template <class C, class M>
-    RecordBuilder& Member(std::string name, M C::*member) { return Add(std::move(name), member, false); }
+    template <class C, class M> RecordBuilder& Member(std::string name, M C::*member) {
+        return Add(std::move(name), member, false);
+    }
     // A public read-write property: stored after the fields.
-    template <class C, class M>
-    RecordBuilder& Property(std::string name, M C::*member) { return Add(std::move(name), member, true); }
+    template <class C, class M> RecordBuilder& Property(std::string name, M C::*member) {
+        return Add(std::move(name), member, true);
+    }
 
 private:
-    template <class C, class M>
-    RecordBuilder& Add(std::string name, M C::*member, bool isProperty);
+    template <class C, class M> RecordBuilder& Add(std::string name, M C::*member, bool isProperty);
 
     RecordRegistry* registry_;
     std::unique_ptr<RecordInfo> info_;
@@ -314,35 +306,23 @@ private:
 
 namespace detail {
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T> struct IsSharedPtr : std::false_type {};
+template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
-template <class T>
-struct IsMap : std::false_type {};
+template <class T> struct IsMap : std::false_type {};
 template <class K, class V, class H, class E, class A, class C, class I>
 struct IsMap<tsl::ordered_map<K, V, H, E, A, C, I>> : std::true_type {};
-template <class K, class V, class C, class A>
-struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
 
-template <class T>
-void Reset(void* p) {
-    *static_cast<T*>(p) = T{};
-}
+template <class T> void Reset(void* p) { *static_cast<T*>(p) = T{}; }
 
-template <class T>
-ValueInfo BuildScalar(ValueKind kind) {
+template <class T> ValueInfo BuildScalar(ValueKind kind) {
     ValueInfo v;
     v.kind = kind;
     v.type = &typeid(T);
@@ -351,8 +331,7 @@ ValueInfo BuildScalar(ValueKind kind) {
     return v;
 }
 
-template <class L>
-void FillListOps(ValueInfo& v) {
+template <class L> void FillListOps(ValueInfo& v) {
     using E = typename L::value_type;
     v.kind = ValueKind::List;
     v.element = &ValueInfoOf<E>();
@@ -376,8 +355,7 @@ void FillListOps(ValueInfo& v) {
     };
 }
 
-template <class M>
-void FillMapOps(ValueInfo& v) {
+template <class M> void FillMapOps(ValueInfo& v) {
     using K = typename M::key_type;
     using V = typename M::mapped_type;
     v.kind = ValueKind::Dictionary;
@@ -386,7 +364,7 @@ void FillMapOps(ValueInfo& v) {
     v.size = [](const void* p) -> size_t { return static_cast<const M*>(p)->size(); };
     v.clear = [](void* p) { static_cast<M*>(p)->clear(); };
     v.reserve = [](void* p, size_t n) {
-        if constexpr (requires(M& m) { m.reserve(n); }) {
+        if constexpr (requires(M & m) { m.reserve(n); }) {
             static_cast<M*>(p)->reserve(n);
         }
     };
@@ -405,8 +383,7 @@ void FillMapOps(ValueInfo& v) {
     };
 }
 
-template <class T>
-ValueInfo Build() {
+template <class T> ValueInfo Build() {
     if constexpr (std::is_same_v<T, bool>) {
         return BuildScalar<T>(ValueKind::Bool);
     } else if constexpr (std::is_same_v<T, char16_t>) {
@@ -432,7 +409,9 @@ ValueInfo Build() {
         v.target = &typeid(T);
         v.enumSize = sizeof(U);
         v.enumSigned = std::is_signed_v<U>;
-        v.getEnum = [](const void* p) -> int64_t { return static_cast<int64_t>(static_cast<U>(*static_cast<const T*>(p))); };
+        v.getEnum = [](const void* p) -> int64_t {
+            return static_cast<int64_t>(static_cast<U>(*static_cast<const T*>(p)));
+        };
         v.setEnum = [](void* p, int64_t n) { *static_cast<T*>(p) = static_cast<T>(static_cast<U>(n)); };
         return v;
     } else if constexpr (IsVector<T>::value) {
@@ -485,8 +464,7 @@ ValueInfo Build() {
 
 } // namespace detail
 
-template <class T>
-const ValueInfo& ValueInfoOf() {
+template <class T> const ValueInfo& ValueInfoOf() {
     static const ValueInfo info = detail::Build<std::remove_cv_t<T>>();
     return info;
 }
@@ -494,8 +472,7 @@ const ValueInfo& ValueInfoOf() {
 // ---------------------------------------------------------------------------------------------------------
 // RecordRegistry / RecordBuilder templates
 
-template <class T>
-RecordBuilder<T> RecordRegistry::Declare(std::string fullName) {
+template <class T> RecordBuilder<T> RecordRegistry::Declare(std::string fullName) {
     return RecordBuilder<T>(this, std::move(fullName));
 }
 
@@ -539,17 +516,14 @@ RecordBuilder<T>::RecordBuilder(RecordRegistry* registry, std::string fullName) 
     }
 }
 
-template <class T>
-RecordBuilder<T>::~RecordBuilder() {
+template <class T> RecordBuilder<T>::~RecordBuilder() {
     if (info_) {
         info_->Seal();
         registry_->Add(std::move(info_));
     }
 }
 
-template <class T>
-template <class B>
-RecordBuilder<T>& RecordBuilder<T>::Base() {
+template <class T> template <class B> RecordBuilder<T>& RecordBuilder<T>::Base() {
     static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>: T must derive from B");
     if (!info_) {
         return *this;
@@ -561,9 +535,7 @@ RecordBuilder<T>& RecordBuilder<T>::Base() {
     info_->base_ = base;
     for (const MemberInfo& m : base->Members()) {
         MemberInfo inherited = m;
-        inherited.locate = [inner = m.locate](void* p) -> void* {
-            return inner(static_cast<B*>(static_cast<T*>(p)));
-        };
+        inherited.locate = [inner = m.locate](void* p) -> void* { return inner(static_cast<B*>(static_cast<T*>(p))); };
         info_->members_.push_back(std::move(inherited));
     }
     return *this;
@@ -591,31 +563,35 @@ RecordBuilder<T>& RecordBuilder<T>::Add(std::string name, M C::*member, bool isP
 // ---------------------------------------------------------------------------------------------------------
 // Declaration macros. Members are data member names of Type; the stored name is the C++ name.
 
-#define NARRAVEL_RECORD(registry, Type, fullName, ...) \
+#define NARRAVEL_RECORD(registry, Type, fullName, ...)                                                                 \
     (registry).Declare<Type>(fullName) NARRAVEL_RECORD_MEMBERS_(Type __VA_OPT__(, ) __VA_ARGS__)
 
-#define NARRAVEL_RECORD_DERIVED(registry, Type, BaseType, fullName, ...) \
+#define NARRAVEL_RECORD_DERIVED(registry, Type, BaseType, fullName, ...)                                               \
     (registry).Declare<Type>(fullName).Base<BaseType>() NARRAVEL_RECORD_MEMBERS_(Type __VA_OPT__(, ) __VA_ARGS__)
 
 // NARRAVEL_RECORD_ENUM(registry, EnumType, "ShortName", Value1, Value2, ...)
-#define NARRAVEL_RECORD_ENUM(registry, EnumType, shortName, ...) \
+#define NARRAVEL_RECORD_ENUM(registry, EnumType, shortName, ...)                                                       \
     (registry).DeclareEnum<EnumType>(shortName, {NARRAVEL_RECORD_ENUM_VALUES_(EnumType, __VA_ARGS__)})
 
 #define NARRAVEL_RECORD_PARENS_ ()
-#define NARRAVEL_RECORD_EXPAND_(...) NARRAVEL_RECORD_EXPAND4_(NARRAVEL_RECORD_EXPAND4_(NARRAVEL_RECORD_EXPAND4_(NARRAVEL_RECORD_EXPAND4_(__VA_ARGS__))))
-#define NARRAVEL_RECORD_EXPAND4_(...) NARRAVEL_RECORD_EXPAND3_(NARRAVEL_RECORD_EXPAND3_(NARRAVEL_RECORD_EXPAND3_(NARRAVEL_RECORD_EXPAND3_(__VA_ARGS__))))
-#define NARRAVEL_RECORD_EXPAND3_(...) NARRAVEL_RECORD_EXPAND2_(NARRAVEL_RECORD_EXPAND2_(NARRAVEL_RECORD_EXPAND2_(NARRAVEL_RECORD_EXPAND2_(__VA_ARGS__))))
-#define NARRAVEL_RECORD_EXPAND2_(...) NARRAVEL_RECORD_EXPAND1_(NARRAVEL_RECORD_EXPAND1_(NARRAVEL_RECORD_EXPAND1_(NARRAVEL_RECORD_EXPAND1_(__VA_ARGS__))))
+#define NARRAVEL_RECORD_EXPAND_(...)                                                                                   \
+    NARRAVEL_RECORD_EXPAND4_(NARRAVEL_RECORD_EXPAND4_(NARRAVEL_RECORD_EXPAND4_(NARRAVEL_RECORD_EXPAND4_(__VA_ARGS__))))
+#define NARRAVEL_RECORD_EXPAND4_(...)                                                                                  \
+    NARRAVEL_RECORD_EXPAND3_(NARRAVEL_RECORD_EXPAND3_(NARRAVEL_RECORD_EXPAND3_(NARRAVEL_RECORD_EXPAND3_(__VA_ARGS__))))
+#define NARRAVEL_RECORD_EXPAND3_(...)                                                                                  \
+    NARRAVEL_RECORD_EXPAND2_(NARRAVEL_RECORD_EXPAND2_(NARRAVEL_RECORD_EXPAND2_(NARRAVEL_RECORD_EXPAND2_(__VA_ARGS__))))
+#define NARRAVEL_RECORD_EXPAND2_(...)                                                                                  \
+    NARRAVEL_RECORD_EXPAND1_(NARRAVEL_RECORD_EXPAND1_(NARRAVEL_RECORD_EXPAND1_(NARRAVEL_RECORD_EXPAND1_(__VA_ARGS__))))
 #define NARRAVEL_RECORD_EXPAND1_(...) __VA_ARGS__
 
-#define NARRAVEL_RECORD_MEMBERS_(Type, ...) \
+#define NARRAVEL_RECORD_MEMBERS_(Type, ...)                                                                            \
     __VA_OPT__(NARRAVEL_RECORD_EXPAND_(NARRAVEL_RECORD_MEMBER_(Type, __VA_ARGS__)))
-#define NARRAVEL_RECORD_MEMBER_(Type, m, ...) \
+#define NARRAVEL_RECORD_MEMBER_(Type, m, ...)                                                                          \
     .Member(#m, &Type::m) __VA_OPT__(NARRAVEL_RECORD_MEMBER_AGAIN_ NARRAVEL_RECORD_PARENS_(Type, __VA_ARGS__))
 #define NARRAVEL_RECORD_MEMBER_AGAIN_() NARRAVEL_RECORD_MEMBER_
 
-#define NARRAVEL_RECORD_ENUM_VALUES_(EnumType, ...) \
+#define NARRAVEL_RECORD_ENUM_VALUES_(EnumType, ...)                                                                    \
     __VA_OPT__(NARRAVEL_RECORD_EXPAND_(NARRAVEL_RECORD_ENUM_VALUE_(EnumType, __VA_ARGS__)))
-#define NARRAVEL_RECORD_ENUM_VALUE_(EnumType, v, ...) \
+#define NARRAVEL_RECORD_ENUM_VALUE_(EnumType, v, ...)                                                                  \
     {#v, EnumType::v} __VA_OPT__(, NARRAVEL_RECORD_ENUM_VALUE_AGAIN_ NARRAVEL_RECORD_PARENS_(EnumType, __VA_ARGS__))
 #define NARRAVEL_RECORD_ENUM_VALUE_AGAIN_() NARRAVEL_RECORD_ENUM_VALUE_

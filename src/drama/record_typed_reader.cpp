@@ -6,9 +6,7 @@
 namespace narravel::drama {
 namespace {
 
-constexpr uint8_t Code(ValueCode c) {
-    return static_cast<uint8_t>(c);
-}
+constexpr uint8_t Code(ValueCode c) { return static_cast<uint8_t>(c); }
 
 // Truncation toward zero, saturating at the int32 range; NaN gives 0.
 int32_t TruncateToInt32(float f) {
@@ -38,9 +36,13 @@ bool RecordTypedReader::ReadFile(const ValueInfo& root, void* dest) {
         known_[i] = Registry().FindByName(types_[i].name);
     }
     switch (Read(root, dest)) {
-    case Outcome::Stored: return true;
-    case Outcome::Null: return false;
-    case Outcome::Mismatch: Message("Invalid cast: " + mismatch_ + " to " + root.Name(options_.registry)); return false;
+    case Outcome::Stored:
+        return true;
+    case Outcome::Null:
+        return false;
+    case Outcome::Mismatch:
+        Message("Invalid cast: " + mismatch_ + " to " + root.Name(options_.registry));
+        return false;
     }
     return false;
 }
@@ -58,12 +60,18 @@ RecordTypedReader::Outcome RecordTypedReader::ReadCoded(uint8_t code, const Valu
         return ReadAny(code, dest);
     }
     switch (code) {
-    case Code(ValueCode::Int): return StoreInt(hint, dest, in_.I32());
-    case Code(ValueCode::Float): return StoreFloat(hint, dest, in_.F32());
-    case Code(ValueCode::String): return StoreString(hint, dest, in_.String());
-    case Code(ValueCode::PooledString): return StoreString(hint, dest, in_.Pooled(pool_));
-    case Code(ValueCode::List): return ReadList(hint, dest);
-    case Code(ValueCode::Dictionary): return ReadDictionary(hint, dest);
+    case Code(ValueCode::Int):
+        return StoreInt(hint, dest, in_.I32());
+    case Code(ValueCode::Float):
+        return StoreFloat(hint, dest, in_.F32());
+    case Code(ValueCode::String):
+        return StoreString(hint, dest, in_.String());
+    case Code(ValueCode::PooledString):
+        return StoreString(hint, dest, in_.Pooled(pool_));
+    case Code(ValueCode::List):
+        return ReadList(hint, dest);
+    case Code(ValueCode::Dictionary):
+        return ReadDictionary(hint, dest);
     default:
         if (code < types_.size()) {
             return ReadRecord(code, hint, dest);
@@ -94,10 +102,18 @@ RecordTypedReader::Outcome RecordTypedReader::ReadOptional(uint8_t code, const V
 RecordTypedReader::Outcome RecordTypedReader::ReadAny(uint8_t code, void* dest) {
     auto& any = *static_cast<RecordAny*>(dest);
     switch (code) {
-    case Code(ValueCode::Int): any = in_.I32(); return Outcome::Stored;
-    case Code(ValueCode::Float): any = in_.F32(); return Outcome::Stored;
-    case Code(ValueCode::String): any = in_.String(); return Outcome::Stored;
-    case Code(ValueCode::PooledString): any = in_.Pooled(pool_); return Outcome::Stored;
+    case Code(ValueCode::Int):
+        any = in_.I32();
+        return Outcome::Stored;
+    case Code(ValueCode::Float):
+        any = in_.F32();
+        return Outcome::Stored;
+    case Code(ValueCode::String):
+        any = in_.String();
+        return Outcome::Stored;
+    case Code(ValueCode::PooledString):
+        any = in_.Pooled(pool_);
+        return Outcome::Stored;
     case Code(ValueCode::List):
     case Code(ValueCode::Dictionary): {
         const bool list = code == Code(ValueCode::List);
@@ -272,30 +288,51 @@ void RecordTypedReader::ReadMembers(uint8_t code, const Instance& instance) {
             continue;
         }
         if (Read(*member->type, member->Locate(instance.self)) == Outcome::Mismatch) {
-            Message("Invalid cast: " + mismatch_ + " to " + member->type->Name(options_.registry) + " in " + entry.memberNames[i]);
+            Message("Invalid cast: " + mismatch_ + " to " + member->type->Name(options_.registry) + " in " +
+                    entry.memberNames[i]);
         }
     }
 }
 
 RecordTypedReader::Outcome RecordTypedReader::StoreInt(const ValueInfo& hint, void* dest, int32_t n) {
     switch (hint.kind) {
-    case ValueKind::Bool: *static_cast<bool*>(dest) = n > 0; break;
-    case ValueKind::Int32: *static_cast<int32_t*>(dest) = n; break;
-    case ValueKind::Int64: *static_cast<int64_t*>(dest) = n; break;
-    case ValueKind::Float: *static_cast<float*>(dest) = static_cast<float>(n); break;
-    case ValueKind::Double: *static_cast<double*>(dest) = n; break;
-    case ValueKind::Enum: hint.setEnum(dest, n); break;
-    default: return Mismatch("Int32");
+    case ValueKind::Bool:
+        *static_cast<bool*>(dest) = n > 0;
+        break;
+    case ValueKind::Int32:
+        *static_cast<int32_t*>(dest) = n;
+        break;
+    case ValueKind::Int64:
+        *static_cast<int64_t*>(dest) = n;
+        break;
+    case ValueKind::Float:
+        *static_cast<float*>(dest) = static_cast<float>(n);
+        break;
+    case ValueKind::Double:
+        *static_cast<double*>(dest) = n;
+        break;
+    case ValueKind::Enum:
+        hint.setEnum(dest, n);
+        break;
+    default:
+        return Mismatch("Int32");
     }
     return Outcome::Stored;
 }
 
 RecordTypedReader::Outcome RecordTypedReader::StoreFloat(const ValueInfo& hint, void* dest, float f) {
     switch (hint.kind) {
-    case ValueKind::Int32: *static_cast<int32_t*>(dest) = TruncateToInt32(f); break;
-    case ValueKind::Float: *static_cast<float*>(dest) = f; break;
-    case ValueKind::Double: *static_cast<double*>(dest) = f; break;
-    default: return Mismatch("Single");
+    case ValueKind::Int32:
+        *static_cast<int32_t*>(dest) = TruncateToInt32(f);
+        break;
+    case ValueKind::Float:
+        *static_cast<float*>(dest) = f;
+        break;
+    case ValueKind::Double:
+        *static_cast<double*>(dest) = f;
+        break;
+    default:
+        return Mismatch("Single");
     }
     return Outcome::Stored;
 }
@@ -337,9 +374,15 @@ void RecordTypedReader::Skip() {
 void RecordTypedReader::SkipCoded(uint8_t code) {
     switch (code) {
     case Code(ValueCode::Int):
-    case Code(ValueCode::Float): in_.U32(); return;
-    case Code(ValueCode::String): in_.SkipString(); return;
-    case Code(ValueCode::PooledString): in_.Pooled(pool_, false); return;
+    case Code(ValueCode::Float):
+        in_.U32();
+        return;
+    case Code(ValueCode::String):
+        in_.SkipString();
+        return;
+    case Code(ValueCode::PooledString):
+        in_.Pooled(pool_, false);
+        return;
     case Code(ValueCode::List):
     case Code(ValueCode::Dictionary): {
         const bool list = code == Code(ValueCode::List);
@@ -359,9 +402,7 @@ void RecordTypedReader::SkipCoded(uint8_t code) {
     }
 }
 
-void RecordTypedReader::Message(const std::string& message) const {
-    RecordReader::Report(options_, message);
-}
+void RecordTypedReader::Message(const std::string& message) const { RecordReader::Report(options_, message); }
 
 std::string RecordTypedReader::ShortName(uint8_t code) const {
     const std::string& name = types_[code].name;

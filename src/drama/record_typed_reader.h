@@ -57,9 +57,7 @@ private:
     bool IsNullCode(uint8_t code) const;
     void Message(const std::string& message) const;
     std::string ShortName(uint8_t code) const;
-    const RecordRegistry& Registry() const {
-        return options_.registry ? *options_.registry : RecordRegistry::Global();
-    }
+    const RecordRegistry& Registry() const { return options_.registry ? *options_.registry : RecordRegistry::Global(); }
 
     RecordCursor& in_;
     const ReadOptions& options_;

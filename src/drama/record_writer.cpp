@@ -69,9 +69,7 @@ private:
         int& depth_;
     };
 
-    const RecordRegistry& Registry() const {
-        return options_.registry ? *options_.registry : RecordRegistry::Global();
-    }
+    const RecordRegistry& Registry() const { return options_.registry ? *options_.registry : RecordRegistry::Global(); }
 
     // ------------------------------------------------------------------ classification
 
@@ -80,14 +78,17 @@ private:
         case ValueKind::Int64:
         case ValueKind::UInt32:
         case ValueKind::UInt64:
-        case ValueKind::Double: throw RecordWriteError("BinarySerializer: unsupported type " + t.FullName(options_.registry));
+        case ValueKind::Double:
+            throw RecordWriteError("BinarySerializer: unsupported type " + t.FullName(options_.registry));
         case ValueKind::Int8:
         case ValueKind::UInt8:
         case ValueKind::Int16:
         case ValueKind::UInt16:
         case ValueKind::Char16:
-            throw RecordWriteError("Invalid cast: " + t.FullName(options_.registry) + " cannot be written as System.Int32");
-        default: break;
+            throw RecordWriteError("Invalid cast: " + t.FullName(options_.registry) +
+                                   " cannot be written as System.Int32");
+        default:
+            break;
         }
     }
 
@@ -160,7 +161,9 @@ private:
     void Count(const ValueInfo& t, const void* value) {
         Depth depth(depth_);
         switch (t.kind) {
-        case ValueKind::String: CountString(*static_cast<const std::string*>(value)); break;
+        case ValueKind::String:
+            CountString(*static_cast<const std::string*>(value));
+            break;
         case ValueKind::Enum:
             if (options_.enumsAsStrings) {
                 CountString(EnumText(t, value));
@@ -181,7 +184,9 @@ private:
             }
             break;
         case ValueKind::Record:
-        case ValueKind::RecordPtr: CountObject(Resolve(t, value)); break;
+        case ValueKind::RecordPtr:
+            CountObject(Resolve(t, value));
+            break;
         case ValueKind::Any: {
             const auto& any = *static_cast<const RecordAny*>(value);
             if (const auto* s = std::get_if<std::string>(&any)) {
@@ -191,7 +196,9 @@ private:
             }
             break;
         }
-        default: CheckWritableScalar(t); break;
+        default:
+            CheckWritableScalar(t);
+            break;
         }
     }
 
@@ -265,7 +272,8 @@ private:
             return;
         }
         if (t.enumSize != 4 || !t.enumSigned) {
-            throw RecordWriteError("Invalid cast: enumeration " + t.Name(options_.registry) + " is not based on System.Int32");
+            throw RecordWriteError("Invalid cast: enumeration " + t.Name(options_.registry) +
+                                   " is not based on System.Int32");
         }
         PutCode(ValueCode::Int);
         PutInt(static_cast<int32_t>(t.getEnum(value)));
@@ -286,8 +294,12 @@ private:
             PutCode(ValueCode::Float);
             PutFloat(*static_cast<const float*>(value));
             break;
-        case ValueKind::String: PutTextValue(*static_cast<const std::string*>(value)); break;
-        case ValueKind::Enum: PutEnum(t, value); break;
+        case ValueKind::String:
+            PutTextValue(*static_cast<const std::string*>(value));
+            break;
+        case ValueKind::Enum:
+            PutEnum(t, value);
+            break;
         case ValueKind::List:
             PutCode(ValueCode::List);
             PutInt(static_cast<int32_t>(t.size(value)));
@@ -309,9 +321,15 @@ private:
             }
             break;
         case ValueKind::Record:
-        case ValueKind::RecordPtr: PutObject(Resolve(t, value)); break;
-        case ValueKind::Any: PutAny(*static_cast<const RecordAny*>(value)); break;
-        default: CheckWritableScalar(t); break;
+        case ValueKind::RecordPtr:
+            PutObject(Resolve(t, value));
+            break;
+        case ValueKind::Any:
+            PutAny(*static_cast<const RecordAny*>(value));
+            break;
+        default:
+            CheckWritableScalar(t);
+            break;
         }
     }
 
@@ -368,7 +386,8 @@ std::optional<std::vector<uint8_t>> RecordWriter::Write(const ValueInfo& type, c
     const uint32_t crc = platform::Crc32::Compute(*body);
     std::optional<std::vector<uint8_t>> packed;
     switch (compression) {
-    case Compression::None: break;
+    case Compression::None:
+        break;
     case Compression::Zlib:
         packed = ZlibCodec::Compress(*body, ZlibCodec::Format::Zlib, ZlibCodec::BestLevel);
         if (!packed) {

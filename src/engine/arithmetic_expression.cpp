@@ -29,7 +29,8 @@ struct SyntaxError {};
 std::vector<Token> Tokenize(std::string_view s) {
     std::vector<Token> out;
     auto afterOperand = [&out] {
-        return !out.empty() && (out.back().kind == Tok::Number || out.back().kind == Tok::Name || out.back().kind == Tok::RParen);
+        return !out.empty() &&
+               (out.back().kind == Tok::Number || out.back().kind == Tok::Name || out.back().kind == Tok::RParen);
     };
     size_t i = 0;
     while (i < s.size()) {
@@ -38,37 +39,57 @@ std::vector<Token> Tokenize(std::string_view s) {
             ++i;
         } else if (IsDigit(c) || (c == '.' && i + 1 < s.size() && IsDigit(s[i + 1]))) {
             size_t start = i;
-            while (i < s.size() && IsDigit(s[i])) ++i;
+            while (i < s.size() && IsDigit(s[i]))
+                ++i;
             if (i < s.size() && s[i] == '.') {
                 ++i;
-                while (i < s.size() && IsDigit(s[i])) ++i;
+                while (i < s.size() && IsDigit(s[i]))
+                    ++i;
             }
             std::string literal(s.substr(start, i - start));
             if (literal.front() == '.') literal.insert(literal.begin(), '0');
             if (literal.back() == '.') literal.pop_back();
             double value = 0;
             auto [ptr, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
-            if (ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
-            else if (ec != std::errc() || ptr != literal.data() + literal.size()) throw SyntaxError{};
+            if (ec == std::errc::result_out_of_range)
+                value = std::numeric_limits<double>::infinity();
+            else if (ec != std::errc() || ptr != literal.data() + literal.size())
+                throw SyntaxError{};
             out.push_back({Tok::Number, value});
         } else if (IsNameStart(static_cast<unsigned char>(c))) {
             size_t start = i;
-            while (i < s.size() && IsNameChar(static_cast<unsigned char>(s[i]))) ++i;
+            while (i < s.size() && IsNameChar(static_cast<unsigned char>(s[i])))
+                ++i;
             std::string_view name = s.substr(start, i - start);
-            if (afterOperand() && name == "div") out.push_back({Tok::Div});
-            else if (afterOperand() && name == "mod") out.push_back({Tok::Mod});
-            else out.push_back({Tok::Name});
+            if (afterOperand() && name == "div")
+                out.push_back({Tok::Div});
+            else if (afterOperand() && name == "mod")
+                out.push_back({Tok::Mod});
+            else
+                out.push_back({Tok::Name});
         } else {
             auto next = [&](char n) { return i + 1 < s.size() && s[i + 1] == n; };
             Tok kind;
             size_t length = 1;
             switch (c) {
-            case '(': kind = Tok::LParen; break;
-            case ')': kind = Tok::RParen; break;
-            case '+': kind = Tok::Plus; break;
-            case '-': kind = Tok::Minus; break;
-            case '*': kind = Tok::Star; break;
-            case '=': kind = Tok::Eq; break;
+            case '(':
+                kind = Tok::LParen;
+                break;
+            case ')':
+                kind = Tok::RParen;
+                break;
+            case '+':
+                kind = Tok::Plus;
+                break;
+            case '-':
+                kind = Tok::Minus;
+                break;
+            case '*':
+                kind = Tok::Star;
+                break;
+            case '=':
+                kind = Tok::Eq;
+                break;
             case '!':
                 if (!next('=')) throw SyntaxError{};
                 kind = Tok::NotEq;
@@ -82,7 +103,8 @@ std::vector<Token> Tokenize(std::string_view s) {
                 kind = next('=') ? Tok::Ge : Tok::Gt;
                 length = next('=') ? 2 : 1;
                 break;
-            default: throw SyntaxError{}; // "&", "|", "/", "%", "\"", ...
+            default:
+                throw SyntaxError{}; // "&", "|", "/", "%", "\"", ...
             }
             out.push_back({kind});
             i += length;
@@ -199,14 +221,17 @@ private:
     Value Primary() {
         const Token& t = Take();
         switch (t.kind) {
-        case Tok::Number: return Value::Num(t.number);
-        case Tok::Name: return Value::None();
+        case Tok::Number:
+            return Value::Num(t.number);
+        case Tok::Name:
+            return Value::None();
         case Tok::LParen: {
             Value inner = Equality();
             if (Take().kind != Tok::RParen) throw SyntaxError{};
             return inner;
         }
-        default: throw SyntaxError{};
+        default:
+            throw SyntaxError{};
         }
     }
 

@@ -716,7 +716,8 @@ void Engine::ProcessInput() {
         if (covered) return;
     }
     // A handler that fails to answer counts as blocking: a tap must not slip past an open choice.
-    if (AnyModule<IInputHandler>("IsInputBlocked", [](IInputHandler& m) { return m.IsInputBlocked(); }, true))
+    if (AnyModule<IInputHandler>(
+            "IsInputBlocked", [](IInputHandler& m) { return m.IsInputBlocked(); }, true))
         return;
     // The position lies on the screen, so the truncation fits an int.
     const int x = static_cast<int>(position.x);

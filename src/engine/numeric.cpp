@@ -9,8 +9,10 @@ bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::optional<int32_t> ParseInt32(std::string_view text) {
     size_t begin = 0, end = text.size();
-    while (begin < end && IsAsciiSpace(text[begin])) ++begin;
-    while (end > begin && IsAsciiSpace(text[end - 1])) --end;
+    while (begin < end && IsAsciiSpace(text[begin]))
+        ++begin;
+    while (end > begin && IsAsciiSpace(text[end - 1]))
+        --end;
     if (begin == end) return std::nullopt;
     bool negative = false;
     if (text[begin] == '+' || text[begin] == '-') {

@@ -29,7 +29,8 @@ size_t SpaceBefore(std::string_view text, size_t end) {
 } // namespace
 
 std::string_view TrimEnd(std::string_view text) {
-    while (size_t length = SpaceBefore(text, text.size())) text.remove_suffix(length);
+    while (size_t length = SpaceBefore(text, text.size()))
+        text.remove_suffix(length);
     return text;
 }
 

@@ -180,7 +180,8 @@ void StoryTimeline::ProcessRange(int32_t from, int32_t to) {
     }
 
     if (!interrupted && !ordered.empty()) {
-        std::stable_sort(ordered.begin(), ordered.end(), [](const Lerp* a, const Lerp* b) { return a->order < b->order; });
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const Lerp* a, const Lerp* b) { return a->order < b->order; });
         for (Lerp* lerp : ordered) {
             lerp->Process(to, to);
             if (moves_ != moves) {

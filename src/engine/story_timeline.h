@@ -74,8 +74,8 @@ public:
         // Fires when [time, end] meets [from, to], with progress rate x (to - time) clamped to [0, 1].
         void Process(int32_t from, int32_t to) override;
 
-        int32_t end = 0;  // ms
-        float rate = 0;   // progress per ms
+        int32_t end = 0;   // ms
+        float rate = 0;    // progress per ms
         int32_t order = 0; // 0: once in time order; >= 1: re-applied after each pass, ascending
     };
 

@@ -127,7 +127,8 @@ int32_t VariableStore::EvalInt(std::string_view expression) const {
             continue;
         }
         size_t start = i;
-        while (i < expression.size() && IsNameChar(expression[i])) ++i;
+        while (i < expression.size() && IsNameChar(expression[i]))
+            ++i;
         replaced += std::to_string(IntValue(expression.substr(start, i - start)));
     }
     return Calculate(replaced);
@@ -138,12 +139,23 @@ int32_t VariableStore::Calculate(std::string_view arithmetic) {
     text.reserve(arithmetic.size() * 2);
     for (char c : arithmetic) {
         switch (c) {
-        case '+': text += " + "; break;
-        case '-': text += " - "; break;
-        case '*': text += " * "; break;
-        case '/': text += " div "; break;
-        case '%': text += " mod "; break;
-        default: text.push_back(c);
+        case '+':
+            text += " + ";
+            break;
+        case '-':
+            text += " - ";
+            break;
+        case '*':
+            text += " * ";
+            break;
+        case '/':
+            text += " div ";
+            break;
+        case '%':
+            text += " mod ";
+            break;
+        default:
+            text.push_back(c);
         }
     }
     std::optional<double> value = ArithmeticExpression::Evaluate(text);
@@ -234,10 +246,14 @@ std::string VariableStore::SubstituteVariables(std::string_view input) const {
         size_t close = input.substr(0, limit).find(kClose, open + kOpen.size());
         if (close == std::string_view::npos) break; // this tag and every one before it stay
         std::string_view name = input.substr(open + kOpen.size(), close - open - kOpen.size());
-        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-        while (!name.empty() && name.front() == '=') name.remove_prefix(1);
-        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        while (!name.empty() && name.front() == ' ')
+            name.remove_prefix(1);
+        while (!name.empty() && name.front() == '=')
+            name.remove_prefix(1);
+        while (!name.empty() && name.front() == ' ')
+            name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ')
+            name.remove_suffix(1);
         pieces.push_back(input.substr(close + kClose.size(), limit - close - kClose.size()));
         if (auto it = variables.find(std::string(name)); it != variables.end()) pieces.push_back(it->second);
         limit = open;
@@ -245,7 +261,8 @@ std::string VariableStore::SubstituteVariables(std::string_view input) const {
         open = open >= kOpen.size() ? input.rfind(kOpen, open - kOpen.size()) : std::string_view::npos;
     }
     std::string text(input.substr(0, limit));
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) text += *it;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        text += *it;
     return text;
 }
 

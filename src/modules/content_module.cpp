@@ -39,12 +39,9 @@ std::optional<std::string> NonEmpty(const std::string& id) {
 } // namespace
 
 Content::Content(const Content& other)
-    : Behaviour(other),
-      stopAutoOnInput(other.stopAutoOnInput),
-      keepAutoOffAfterInteraction(other.keepAutoOffAfterInteraction),
-      autoMinDelay(other.autoMinDelay),
-      autoDelayPerChar(other.autoDelayPerChar),
-      typeAnimation(other.typeAnimation) {}
+    : Behaviour(other), stopAutoOnInput(other.stopAutoOnInput),
+      keepAutoOffAfterInteraction(other.keepAutoOffAfterInteraction), autoMinDelay(other.autoMinDelay),
+      autoDelayPerChar(other.autoDelayPerChar), typeAnimation(other.typeAnimation) {}
 
 Content::~Content() { Engine::UnregisterModule(this); }
 
@@ -149,7 +146,8 @@ void Content::MakeChoice(const std::string& commandId, const std::string& nextId
     if (!Engine::HasCommand(nextId)) {
         // Saving progress at an id the chapter lacks would lose the reader's place; another choice can
         // still be picked.
-        platform::Log::Warning("Unable to follow choice " + commandId + ": target " + nextId + " is not in the chapter");
+        platform::Log::Warning("Unable to follow choice " + commandId + ": target " + nextId +
+                               " is not in the chapter");
         return;
     }
     if (flowHandler && !flowHandler->OnChoice(commandId, nextId, purchaseID)) return;
@@ -191,8 +189,8 @@ void Content::EndInteraction() {
 }
 
 ContentUI::Callback Content::Once(std::function<void(Content&)> f) {
-    return [self = platform::Ref<Content>(this), generation = popupGeneration_,
-            used = std::make_shared<bool>(false), f = std::move(f)] {
+    return [self = platform::Ref<Content>(this), generation = popupGeneration_, used = std::make_shared<bool>(false),
+            f = std::move(f)] {
         Content* c = self.Get();
         if (!c || *used || c->popupGeneration_ != generation) return;
         *used = true;
@@ -261,7 +259,8 @@ void Content::OpenYesNo(const std::shared_ptr<ui::PopupYesNo>& command) {
         if (!target.empty()) c->JumpIfReady(target);
         c->EndInteraction();
     };
-    ui->ShowYesNo(command->title, command->text, [onAnswer] { onAnswer(true); }, [onAnswer] { onAnswer(false); });
+    ui->ShowYesNo(
+        command->title, command->text, [onAnswer] { onAnswer(true); }, [onAnswer] { onAnswer(false); });
 }
 
 void Content::OpenBanner(const std::shared_ptr<ui::Banner>& command, std::shared_ptr<platform::Texture> image,
@@ -291,7 +290,8 @@ void Content::OpenBanner(const std::shared_ptr<ui::Banner>& command, std::shared
         c->JumpIfReady(markerId);
         c->EndInteraction();
     };
-    ui->ShowBanner(std::move(image), [onAnswer] { onAnswer(true); }, [onAnswer] { onAnswer(false); });
+    ui->ShowBanner(
+        std::move(image), [onAnswer] { onAnswer(true); }, [onAnswer] { onAnswer(false); });
 }
 
 void Content::BeginAIChat(const std::shared_ptr<ui::AIChat>& command, const std::string& markerId) {
@@ -378,26 +378,27 @@ bool Content::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSou
         std::shared_ptr<platform::Texture> image =
             banner->image.empty() ? nullptr : assets.Get<platform::Texture>(banner->image, {});
         auto marker = std::make_shared<std::string>();
-        timeline.AddEvent(id, at, interactive([banner, image, marker](Content& c) { c.OpenBanner(banner, image, *marker); }));
+        timeline.AddEvent(id, at,
+                          interactive([banner, image, marker](Content& c) { c.OpenBanner(banner, image, *marker); }));
         timeline.PushBlock();
         *marker = addMarker();
     } else if (std::dynamic_pointer_cast<ui::ChapterEnd>(command)) {
         timeline.AddEvent(id, at, interactive([id = command->id](Content& c) {
-            c.SetAutoMode(false);
-            if (flowHandler) flowHandler->OnChapterEnd(id);
-        }));
+                              c.SetAutoMode(false);
+                              if (flowHandler) flowHandler->OnChapterEnd(id);
+                          }));
         timeline.PushBlock();
     } else if (auto jump = std::dynamic_pointer_cast<ui::JumpToChapter>(command)) {
         timeline.AddEvent(id, at, interactive([jump](Content& c) {
-            c.SetAutoMode(false);
-            if (flowHandler) flowHandler->OnJumpToChapter(jump->id, jump->chapterId);
-        }));
+                              c.SetAutoMode(false);
+                              if (flowHandler) flowHandler->OnJumpToChapter(jump->id, jump->chapterId);
+                          }));
         timeline.PushBlock();
     } else if (std::dynamic_pointer_cast<ui::EpisodeEnd>(command)) {
         timeline.AddEvent(id, at, interactive([id = command->id](Content& c) {
-            c.SetAutoMode(false);
-            if (flowHandler) flowHandler->OnEpisodeEnd(id);
-        }));
+                              c.SetAutoMode(false);
+                              if (flowHandler) flowHandler->OnEpisodeEnd(id);
+                          }));
         timeline.PushBlock();
     } else if (auto chat = std::dynamic_pointer_cast<ui::AIChat>(command)) {
         auto marker = std::make_shared<std::string>();

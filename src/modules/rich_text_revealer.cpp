@@ -157,9 +157,11 @@ std::u16string RichTextRevealer::GetVisibleText(int n) {
     if (n >= visibleLength_ || !hasSegments_) return text_;
     try {
         builder_.clear();
-        for (const Segment& s : segments_) s.AppendVisible(builder_, n);
+        for (const Segment& s : segments_)
+            s.AppendVisible(builder_, n);
         builder_ += kHiddenOpen;
-        for (const Segment& s : segments_) s.AppendHidden(builder_, n);
+        for (const Segment& s : segments_)
+            s.AppendHidden(builder_, n);
         builder_ += kHiddenClose;
         return builder_;
     } catch (const std::bad_alloc&) {

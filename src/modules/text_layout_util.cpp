@@ -12,7 +12,8 @@ namespace narravel::player {
 namespace {
 
 // Characters that may not begin a line although most are not punctuation in Unicode's sense.
-constexpr std::u16string_view kNoLineStart = u"\u3063\uFF1F\uFF01\u3002\u3001\u2026\uFF1A\uFF1B\uFF09\u00B0\u30FC\u301C";
+constexpr std::u16string_view kNoLineStart =
+    u"\u3063\uFF1F\uFF01\u3002\u3001\u2026\uFF1A\uFF1B\uFF09\u00B0\u30FC\u301C";
 
 bool CanStartAt(const std::u16string& text, size_t i) {
     if (platform::SplitsSurrogatePair(text, i)) return false;
@@ -94,7 +95,8 @@ bool TextLayoutUtil::IsCjkText(const std::u16string& text) {
         if (ch < 33 || ch == ZeroWidthSpace || platform::IsSeparator(ch) || platform::IsNumber(ch) ||
             platform::IsPunctuation(ch))
             continue;
-        const bool isCjk = (ch >= 0x3000 && ch <= 0x30FF) || (ch >= 0x4E00 && ch <= 0x9FBF) || (ch >= 0xFF00 && ch <= 0xFFEF);
+        const bool isCjk =
+            (ch >= 0x3000 && ch <= 0x30FF) || (ch >= 0x4E00 && ch <= 0x9FBF) || (ch >= 0xFF00 && ch <= 0xFFEF);
         // Counted in UTF-16 units, like every other length of the text.
         (isCjk ? cjk : other) += static_cast<long long>(pos - at);
     }

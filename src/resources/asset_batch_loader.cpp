@@ -106,7 +106,8 @@ void AssetBatchLoader::Load(std::function<void()> onComplete) {
     // may destroy the batch; the snapshot keeps the loaders alive until each Load call returns.
     std::vector<std::pair<std::string, std::shared_ptr<AssetLoaderBase>>> snapshot;
     snapshot.reserve(entries.size());
-    for (auto& [key, entry] : entries) snapshot.emplace_back(key, entry.started ? nullptr : entry.loader);
+    for (auto& [key, entry] : entries)
+        snapshot.emplace_back(key, entry.started ? nullptr : entry.loader);
     std::weak_ptr<bool> alive = alive_;
     for (auto& [key, loader] : snapshot) {
         if (!loader) {

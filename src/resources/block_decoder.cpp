@@ -49,14 +49,14 @@ void DecodeColourBlock(const uint8_t* block, bool threeColourMode, bool punchThr
     }
 }
 
-
 // --- ETC1 / ETC2 -------------------------------------------------------------------------------------
 // Blocks are big-endian 64-bit words; pixel p = x * 4 + y (column by column) takes bit p of the low 16 bits
 // and bit p + 16 as its 2-bit index.
 
 uint64_t LoadU64BE(const uint8_t* p) {
     uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
+    for (int i = 0; i < 8; ++i)
+        v = v << 8 | p[i];
     return v;
 }
 
@@ -151,7 +151,8 @@ void DecodeEtcBlock(const uint8_t* block, uint8_t* out, bool etc2) {
                 for (int x = 0; x < 4; ++x)
                     for (int y = 0; y < 4; ++y) {
                         int c[3];
-                        for (int k = 0; k < 3; ++k) c[k] = (x * (h[k] - o[k]) + y * (vv[k] - o[k]) + 4 * o[k] + 2) >> 2;
+                        for (int k = 0; k < 3; ++k)
+                            c[k] = (x * (h[k] - o[k]) + y * (vv[k] - o[k]) + 4 * o[k] + 2) >> 2;
                         Put(out, x, y, c[0], c[1], c[2]);
                     }
                 return;
@@ -202,7 +203,9 @@ bool HasCpuDecoder(TextureFormat f) {
 
 } // namespace
 
-void BlockDecoder::DecodeEtcRgbBlock(const uint8_t* block, uint8_t* out, bool etc2) { DecodeEtcBlock(block, out, etc2); }
+void BlockDecoder::DecodeEtcRgbBlock(const uint8_t* block, uint8_t* out, bool etc2) {
+    DecodeEtcBlock(block, out, etc2);
+}
 
 void BlockDecoder::DecodeEtc2RgbaBlock(const uint8_t* block, uint8_t* out) {
     DecodeEtcBlock(block + 8, out, true);
@@ -219,19 +222,23 @@ void BlockDecoder::DecodeDxt5Block(const uint8_t* block, uint8_t* out) {
     uint32_t a0 = block[0], a1 = block[1];
     uint8_t alpha[8] = {uint8_t(a0), uint8_t(a1)};
     if (a0 > a1) {
-        for (uint32_t i = 1; i < 7; ++i) alpha[i + 1] = uint8_t(((7 - i) * a0 + i * a1) / 7);
+        for (uint32_t i = 1; i < 7; ++i)
+            alpha[i + 1] = uint8_t(((7 - i) * a0 + i * a1) / 7);
     } else {
-        for (uint32_t i = 1; i < 5; ++i) alpha[i + 1] = uint8_t(((5 - i) * a0 + i * a1) / 5);
+        for (uint32_t i = 1; i < 5; ++i)
+            alpha[i + 1] = uint8_t(((5 - i) * a0 + i * a1) / 5);
         alpha[6] = 0;
         alpha[7] = 255;
     }
     uint64_t bits = 0;
-    for (int i = 0; i < 6; ++i) bits |= uint64_t(block[2 + i]) << (8 * i);
-    for (int i = 0; i < 16; ++i) out[i * 4 + 3] = alpha[(bits >> (3 * i)) & 7];
+    for (int i = 0; i < 6; ++i)
+        bits |= uint64_t(block[2 + i]) << (8 * i);
+    for (int i = 0; i < 16; ++i)
+        out[i * 4 + 3] = alpha[(bits >> (3 * i)) & 7];
 }
 
-bool BlockDecoder::DecodeLevel(TextureFormat format, std::span<const uint8_t> blocks, uint32_t width,
-                               uint32_t height, std::span<uint8_t> out, bool punchThroughAlpha) {
+bool BlockDecoder::DecodeLevel(TextureFormat format, std::span<const uint8_t> blocks, uint32_t width, uint32_t height,
+                               std::span<uint8_t> out, bool punchThroughAlpha) {
     if (!HasCpuDecoder(format)) return false;
     size_t need = platform::MipLevelBytes(format, width, height);
     if (need == 0 || blocks.size() < need || out.size() < size_t(width) * height * 4) return false;
@@ -242,11 +249,19 @@ bool BlockDecoder::DecodeLevel(TextureFormat format, std::span<const uint8_t> bl
     for (uint32_t by = 0; by < bh; ++by) {
         for (uint32_t bx = 0; bx < bw; ++bx, src += blockBytes) {
             switch (format) {
-            case TextureFormat::DXT1: DecodeDxt1Block(src, tile, punchThroughAlpha); break;
-            case TextureFormat::DXT5: DecodeDxt5Block(src, tile); break;
+            case TextureFormat::DXT1:
+                DecodeDxt1Block(src, tile, punchThroughAlpha);
+                break;
+            case TextureFormat::DXT5:
+                DecodeDxt5Block(src, tile);
+                break;
             case TextureFormat::ETC1: // ETC1 is ETC2 RGB without the extra modes; read as the device does
-            case TextureFormat::ETC2_RGB: DecodeEtcRgbBlock(src, tile, true); break;
-            default: DecodeEtc2RgbaBlock(src, tile); break;
+            case TextureFormat::ETC2_RGB:
+                DecodeEtcRgbBlock(src, tile, true);
+                break;
+            default:
+                DecodeEtc2RgbaBlock(src, tile);
+                break;
             }
             uint32_t cols = std::min(4u, width - bx * 4), rows = std::min(4u, height - by * 4);
             for (uint32_t r = 0; r < rows; ++r) {

@@ -1,8 +1,8 @@
 #pragma once
 // Block decoders: turn DXT1 (BC1), DXT5 (BC3), ETC1, ETC2 RGB and ETC2 RGBA8 (EAC alpha) data into RGBA32
-// pixels on the CPU, for devices that cannot sample those formats. Blocks are 4 x 4 pixels, stored row by row of blocks; inside a block, pixel i
-// (0..15) is at row i / 4, column i % 4. The output keeps the stored row order (see decoded_image.h), and a
-// level whose size is not a multiple of 4 drops the block pixels that lie outside it.
+// pixels on the CPU, for devices that cannot sample those formats. Blocks are 4 x 4 pixels, stored row by row of
+// blocks; inside a block, pixel i (0..15) is at row i / 4, column i % 4. The output keeps the stored row order (see
+// decoded_image.h), and a level whose size is not a multiple of 4 drops the block pixels that lie outside it.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -99,7 +99,8 @@ bool ReadPalette(ByteSpan data, size_t position, BmpImage& image, bool alphaFrom
     }
     // Writers leave the fourth byte 0 ("reserved"); a palette without any alpha is opaque.
     if (!anyAlpha)
-        for (auto& c : palette) c.a = 255;
+        for (auto& c : palette)
+            c.a = 255;
     image.palette = std::move(palette);
     return true;
 }
@@ -108,22 +109,36 @@ bool ReadPalette(ByteSpan data, size_t position, BmpImage& image, bool alphaFrom
 
 std::string BmpCompressionName(BmpCompression c) {
     switch (c) {
-    case BmpCompression::Rgb: return "Rgb";
-    case BmpCompression::Rle8: return "Rle8";
-    case BmpCompression::Rle4: return "Rle4";
-    case BmpCompression::BitFields: return "BitFields";
-    case BmpCompression::Jpeg: return "Jpeg";
-    case BmpCompression::Png: return "Png";
-    case BmpCompression::AlphaBitFields: return "AlphaBitFields";
-    case BmpCompression::Cmyk: return "Cmyk";
-    case BmpCompression::CmykRle8: return "CmykRle8";
-    case BmpCompression::CmykRle4: return "CmykRle4";
+    case BmpCompression::Rgb:
+        return "Rgb";
+    case BmpCompression::Rle8:
+        return "Rle8";
+    case BmpCompression::Rle4:
+        return "Rle4";
+    case BmpCompression::BitFields:
+        return "BitFields";
+    case BmpCompression::Jpeg:
+        return "Jpeg";
+    case BmpCompression::Png:
+        return "Png";
+    case BmpCompression::AlphaBitFields:
+        return "AlphaBitFields";
+    case BmpCompression::Cmyk:
+        return "Cmyk";
+    case BmpCompression::CmykRle8:
+        return "CmykRle8";
+    case BmpCompression::CmykRle4:
+        return "CmykRle4";
     }
     return std::to_string(static_cast<int32_t>(c));
 }
 
-uint32_t BmpImage::Width() const { return uint32_t(std::min<int64_t>(std::abs(int64_t(infoHeader.width)), UINT32_MAX)); }
-uint32_t BmpImage::Height() const { return uint32_t(std::min<int64_t>(std::abs(int64_t(infoHeader.height)), UINT32_MAX)); }
+uint32_t BmpImage::Width() const {
+    return uint32_t(std::min<int64_t>(std::abs(int64_t(infoHeader.width)), UINT32_MAX));
+}
+uint32_t BmpImage::Height() const {
+    return uint32_t(std::min<int64_t>(std::abs(int64_t(infoHeader.height)), UINT32_MAX));
+}
 
 DecodedImage BmpImage::ToTexture() && {
     const uint32_t w = Width(), h = Height();
@@ -192,12 +207,18 @@ std::optional<BmpImage> BmpDecoder::Read(ByteSpan data) {
     const size_t position = image.fileHeader.pixelOffset;
     const bool plain = IsPlain(c), hasPalette = image.palette.has_value();
     bmp::ReadResult result;
-    if (bpp == 32 && plain) result = bmp::ReadPixels32(data, position, image);
-    else if (bpp == 24 && plain) result = bmp::ReadPixels24(data, position, image);
-    else if (bpp == 16 && plain) result = bmp::ReadPixels16(data, position, image);
-    else if (bpp == 8 && c == BmpCompression::Rle8 && hasPalette) result = bmp::ReadRle(data, position, image, false);
-    else if (bpp == 4 && c == BmpCompression::Rle4 && hasPalette) result = bmp::ReadRle(data, position, image, true);
-    else if (bpp >= 1 && bpp <= 8 && plain && hasPalette) result = bmp::ReadIndexed(data, position, image);
+    if (bpp == 32 && plain)
+        result = bmp::ReadPixels32(data, position, image);
+    else if (bpp == 24 && plain)
+        result = bmp::ReadPixels24(data, position, image);
+    else if (bpp == 16 && plain)
+        result = bmp::ReadPixels16(data, position, image);
+    else if (bpp == 8 && c == BmpCompression::Rle8 && hasPalette)
+        result = bmp::ReadRle(data, position, image, false);
+    else if (bpp == 4 && c == BmpCompression::Rle4 && hasPalette)
+        result = bmp::ReadRle(data, position, image, true);
+    else if (bpp >= 1 && bpp <= 8 && plain && hasPalette)
+        result = bmp::ReadIndexed(data, position, image);
     else {
         lastError = "Unsupported file format: " + BmpCompressionName(c) + " BPP: " + std::to_string(bpp);
         return std::nullopt;

@@ -15,7 +15,8 @@ public:
         bits_ = 32 - uint32_t(std::countl_zero(mask)) - shift_;
         if (bits_ <= 8) {
             const uint32_t max = (1u << bits_) - 1;
-            for (uint32_t v = 0; v <= max; ++v) table_[v] = uint8_t((v * 255 + max / 2) / max);
+            for (uint32_t v = 0; v <= max; ++v)
+                table_[v] = uint8_t((v * 255 + max / 2) / max);
         }
     }
     uint8_t operator()(uint32_t px) const {
@@ -43,7 +44,8 @@ void Allocate(BmpImage& image) { image.pixels.assign(size_t(image.Width()) * ima
 // Alpha that came from bits ordinary writers leave at 0: when no pixel has any, the picture is opaque.
 void OpaqueWhenNoAlpha(BmpImage& image, bool anyAlpha) {
     if (anyAlpha) return;
-    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
 }
 
 void Store(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -52,8 +54,7 @@ void Store(uint8_t* dst, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 // Generic masked reader for 16, 24 and 32-bit pixels of `bytes` bytes each.
-template <int kBytes>
-void ReadMasked(const uint8_t* src, size_t rowBytes, BmpImage& image) {
+template <int kBytes> void ReadMasked(const uint8_t* src, size_t rowBytes, BmpImage& image) {
     const Channel r(image.redMask), g(image.greenMask), b(image.blueMask), a(image.alphaMask);
     const bool hasAlpha = image.alphaMask != 0;
     const uint32_t w = image.Width(), h = image.Height();
@@ -62,7 +63,9 @@ void ReadMasked(const uint8_t* src, size_t rowBytes, BmpImage& image) {
     for (uint32_t y = 0; y < h; ++y, src += rowBytes) {
         const uint8_t* s = src;
         for (uint32_t x = 0; x < w; ++x, s += kBytes, dst += 4) {
-            uint32_t px = kBytes == 2 ? LoadU16LE(s) : kBytes == 3 ? uint32_t(s[0] | s[1] << 8 | s[2] << 16) : LoadU32LE(s);
+            uint32_t px = kBytes == 2   ? LoadU16LE(s)
+                          : kBytes == 3 ? uint32_t(s[0] | s[1] << 8 | s[2] << 16)
+                                        : LoadU32LE(s);
             uint8_t al = hasAlpha ? a(px) : uint8_t(255);
             alphaSeen |= al;
             Store(dst, r(px), g(px), b(px), al);
@@ -87,7 +90,8 @@ ReadResult ReadPixels32(ByteSpan data, size_t position, BmpImage& image) {
         uint32_t alphaSeen = 0;
         for (size_t i = 0; i < n; ++i, src += 4, dst += 4) {
             uint32_t v = LoadU32LE(src);
-            uint32_t out = (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16 | (hasAlpha ? v & 0xFF000000u : 0xFF000000u);
+            uint32_t out =
+                (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16 | (hasAlpha ? v & 0xFF000000u : 0xFF000000u);
             alphaSeen |= v;
             std::memcpy(dst, &out, 4);
         }
@@ -149,8 +153,7 @@ ReadResult ReadIndexed(ByteSpan data, size_t position, BmpImage& image) {
             const size_t bit = size_t(x) * bpp, byte = bit / 8;
             uint32_t two = uint32_t(src[byte]) << 8 | (byte + 1 < usedBytes ? src[byte + 1] : 0u);
             uint32_t index = (two >> (16 - bpp - bit % 8)) & mask;
-            if (index >= palette.size())
-                return {"Indexed bitmap has indices greater than it's color palette", false};
+            if (index >= palette.size()) return {"Indexed bitmap has indices greater than it's color palette", false};
             const platform::Color32 c = palette[index];
             Store(dst, c.r, c.g, c.b, c.a);
         }

@@ -52,12 +52,13 @@ std::optional<PixelFormat> ChooseRgb(uint32_t pfFlags, uint32_t bits, Masks m) {
         if (bits == 24) return PixelFormat{TextureFormat::RGB24, bgr ? Fix::SwapRedBlue : Fix::None, {}};
         return std::nullopt;
     }
-    if (bits == 16 && m.r == 0xF800 && m.g == 0x7E0 && m.b == 0x1F) return PixelFormat{TextureFormat::RGB565, Fix::None, {}};
+    if (bits == 16 && m.r == 0xF800 && m.g == 0x7E0 && m.b == 0x1F)
+        return PixelFormat{TextureFormat::RGB565, Fix::None, {}};
     if (bits == 16 && alpha) {
         int sr = NibbleShift(m.r), sg = NibbleShift(m.g), sb = NibbleShift(m.b), sa = NibbleShift(m.a);
         if (sr < 0 || sg < 0 || sb < 0 || sa < 0 || (m.r | m.g | m.b | m.a) != 0xFFFF) return std::nullopt;
-        return PixelFormat{TextureFormat::RGBA4444, Fix::Repack4444,
-                           {uint8_t(sr), uint8_t(sg), uint8_t(sb), uint8_t(sa)}};
+        return PixelFormat{
+            TextureFormat::RGBA4444, Fix::Repack4444, {uint8_t(sr), uint8_t(sg), uint8_t(sb), uint8_t(sa)}};
     }
     return std::nullopt;
 }
@@ -86,7 +87,8 @@ std::optional<PixelFormat> ChooseFormat(const uint8_t* h, std::string& why) {
 
 void ApplyFix(const PixelFormat& pf, std::span<uint8_t> px) {
     switch (pf.fix) {
-    case Fix::None: return;
+    case Fix::None:
+        return;
     case Fix::SwapRedBlue:
     case Fix::SwapRedBlueOpaque:
     case Fix::Opaque: {

@@ -23,7 +23,8 @@ std::optional<IsoBoxReader> IsoBoxReader::Find(std::string_view type) const {
 }
 
 bool HeicImageProbe::IsHeic(ByteSpan data) {
-    return data.size() >= 12 && BytesMatch(data, 5, "typ") && (BytesMatch(data, 8, "heic") || BytesMatch(data, 8, "mif1"));
+    return data.size() >= 12 && BytesMatch(data, 5, "typ") &&
+           (BytesMatch(data, 8, "heic") || BytesMatch(data, 8, "mif1"));
 }
 
 bool HeicImageProbe::TryGetSize(ByteSpan data, int& width, int& height) {
@@ -43,7 +44,8 @@ bool HeicImageProbe::TryGetSize(ByteSpan data, int& width, int& height) {
 
 std::optional<DecodedImage> HeicImageProbe::Load(ByteSpan data) {
     int width = 0, height = 0;
-    if (!data.empty() && TryGetSize(data, width, height)) platform::Log::Error("HEIC is not supported on this platform");
+    if (!data.empty() && TryGetSize(data, width, height))
+        platform::Log::Error("HEIC is not supported on this platform");
     return std::nullopt;
 }
 

@@ -22,14 +22,22 @@ std::optional<TextureFormat> MapInternalFormat(uint32_t glInternalFormat) {
     case 0x1908: // GL_RGBA
     case 0x8058: // GL_RGBA8
         return TextureFormat::RGBA32;
-    case 0x8056: return TextureFormat::RGBA4444;  // GL_RGBA4
-    case 0x8D62: return TextureFormat::RGB565;    // GL_RGB565
-    case 0x83F1: return TextureFormat::DXT1;      // GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
-    case 0x83F3: return TextureFormat::DXT5;      // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
-    case 0x8D64: return TextureFormat::ETC1;      // GL_ETC1_RGB8_OES
-    case 0x9274: return TextureFormat::ETC2_RGB;  // GL_COMPRESSED_RGB8_ETC2
-    case 0x9278: return TextureFormat::ETC2_RGBA8; // GL_COMPRESSED_RGBA8_ETC2_EAC
-    default: return std::nullopt;
+    case 0x8056:
+        return TextureFormat::RGBA4444; // GL_RGBA4
+    case 0x8D62:
+        return TextureFormat::RGB565; // GL_RGB565
+    case 0x83F1:
+        return TextureFormat::DXT1; // GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+    case 0x83F3:
+        return TextureFormat::DXT5; // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
+    case 0x8D64:
+        return TextureFormat::ETC1; // GL_ETC1_RGB8_OES
+    case 0x9274:
+        return TextureFormat::ETC2_RGB; // GL_COMPRESSED_RGB8_ETC2
+    case 0x9278:
+        return TextureFormat::ETC2_RGBA8; // GL_COMPRESSED_RGBA8_ETC2_EAC
+    default:
+        return std::nullopt;
     }
 }
 
@@ -51,7 +59,8 @@ bool CopyLevel(TextureFormat format, const DecodedMipLevel& level, const uint8_t
     const size_t rowBytes = size_t(level.width) * platform::FormatUnitBytes(format);
     const size_t paddedBytes = (rowBytes + 3) / 4 * 4;
     if (imageSize == paddedBytes * level.height) {
-        for (uint32_t r = 0; r < level.height; ++r) std::memcpy(dst + r * rowBytes, src + r * paddedBytes, rowBytes);
+        for (uint32_t r = 0; r < level.height; ++r)
+            std::memcpy(dst + r * rowBytes, src + r * paddedBytes, rowBytes);
         return true;
     }
     if (imageSize == level.size) { // written without row padding

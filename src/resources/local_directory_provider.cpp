@@ -17,8 +17,8 @@ std::optional<ResourceProvider::Bytes> ReadWholeFile(const std::string& filePath
     const auto size = fs::file_size(filePath, ec);
     if (ec) return std::nullopt;
     if (size > maxSize) {
-        platform::Log::Error("Unable to load " + filePath + ": " + std::to_string(size) + " bytes, above the limit of " +
-                             std::to_string(maxSize));
+        platform::Log::Error("Unable to load " + filePath + ": " + std::to_string(size) +
+                             " bytes, above the limit of " + std::to_string(maxSize));
         return std::nullopt;
     }
     std::ifstream in(filePath, std::ios::binary);
@@ -60,8 +60,10 @@ void ProcessDirectory(const fs::path& folder, const std::string& relative, std::
     // The platform's order differs between file systems; sorted names keep listings reproducible.
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
-    for (const auto& f : files) names.push_back(relative + f);
-    for (const auto& d : folders) ProcessDirectory(folder / d, relative + d + "/", names);
+    for (const auto& f : files)
+        names.push_back(relative + f);
+    for (const auto& d : folders)
+        ProcessDirectory(folder / d, relative + d + "/", names);
 }
 
 } // namespace
@@ -93,7 +95,8 @@ bool LocalDirectoryProvider::TryGetFilePathImplementation(const std::string& pat
     std::error_code ec;
     if (!fs::is_regular_file(candidate, ec) || ec) return true;
     if (!InsideBase(candidate)) {
-        platform::Log::Error("Refused resource path " + ResourcePath::Printable(path) + ": leaves the root through a link");
+        platform::Log::Error("Refused resource path " + ResourcePath::Printable(path) +
+                             ": leaves the root through a link");
         return true;
     }
     filePath = candidate;

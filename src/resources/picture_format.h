@@ -62,8 +62,10 @@ public:
         if (Has(n)) pos_ += n;
     }
     void Seek(size_t position) {
-        if (position > data_.size()) failed_ = true;
-        else pos_ = position;
+        if (position > data_.size())
+            failed_ = true;
+        else
+            pos_ = position;
     }
     size_t Position() const { return pos_; }
     size_t Remaining() const { return data_.size() - pos_; }

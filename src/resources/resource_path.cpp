@@ -45,12 +45,18 @@ ResourcePath::Confined ResourcePath::Confine(std::string_view path) {
 
 std::string_view ResourcePath::Describe(Problem problem) {
     switch (problem) {
-    case Problem::None: return "valid";
-    case Problem::Empty: return "empty";
-    case Problem::Absolute: return "absolute";
-    case Problem::Escapes: return "leaves the root";
-    case Problem::Backslash: return "contains a backslash";
-    case Problem::Nul: return "contains a NUL byte";
+    case Problem::None:
+        return "valid";
+    case Problem::Empty:
+        return "empty";
+    case Problem::Absolute:
+        return "absolute";
+    case Problem::Escapes:
+        return "leaves the root";
+    case Problem::Backslash:
+        return "contains a backslash";
+    case Problem::Nul:
+        return "contains a NUL byte";
     }
     return "invalid";
 }
@@ -58,7 +64,8 @@ std::string_view ResourcePath::Describe(Problem problem) {
 std::string ResourcePath::Printable(std::string_view path) {
     std::string out;
     out.reserve(path.size());
-    for (char c : path) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    for (char c : path)
+        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
     return out;
 }
 

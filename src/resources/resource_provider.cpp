@@ -91,26 +91,27 @@ void ResourceProvider::LoadData(const std::string& path, FullBytesCallback onLoa
 void ResourceProvider::LoadData(ResourceProvider* provider, const std::string& path, BytesCallback onLoaded) {
     // The receiver gets exactly the file's bytes as its own array: a lent buffer is copied and given back
     // at once, so its stale tail never reaches a decoder.
-    LoadData(provider, path, FullBytesCallback([onLoaded = std::move(onLoaded)](Bytes* data, std::int32_t length,
-                                                                                Release release) {
-        std::optional<Bytes> own;
-        if (data != nullptr) {
-            const auto view = FileBytes(data, length);
-            if (!release && view.size() == data->size()) {
-                own = std::move(*data);
-            } else {
-                own.emplace(view.begin(), view.end());
-            }
-        }
-        if (release) release();
-        if (onLoaded) onLoaded(std::move(own));
-    }));
+    LoadData(provider, path,
+             FullBytesCallback([onLoaded = std::move(onLoaded)](Bytes* data, std::int32_t length, Release release) {
+                 std::optional<Bytes> own;
+                 if (data != nullptr) {
+                     const auto view = FileBytes(data, length);
+                     if (!release && view.size() == data->size()) {
+                         own = std::move(*data);
+                     } else {
+                         own.emplace(view.begin(), view.end());
+                     }
+                 }
+                 if (release) release();
+                 if (onLoaded) onLoaded(std::move(own));
+             }));
 }
 
 void ResourceProvider::LoadData(ResourceProvider* provider, const std::string& path, FullBytesCallback onLoaded) {
-    if (!onLoaded) onLoaded = [](Bytes*, std::int32_t, Release release) {
-        if (release) release();
-    };
+    if (!onLoaded)
+        onLoaded = [](Bytes*, std::int32_t, Release release) {
+            if (release) release();
+        };
     if (provider == nullptr || path.empty()) {
         onLoaded(nullptr, 0, {});
         return;
@@ -155,12 +156,12 @@ void ResourceProvider::LoadText(const std::string& path, TextCallback onLoaded) 
 }
 
 void ResourceProvider::LoadText(ResourceProvider* provider, const std::string& path, TextCallback onLoaded) {
-    LoadData(provider, path, FullBytesCallback([onLoaded = std::move(onLoaded)](Bytes* data, std::int32_t length,
-                                                                                Release release) {
-        std::optional<std::string> text = DecodeText(data, length);
-        if (release) release();
-        if (onLoaded) onLoaded(std::move(text));
-    }));
+    LoadData(provider, path,
+             FullBytesCallback([onLoaded = std::move(onLoaded)](Bytes* data, std::int32_t length, Release release) {
+                 std::optional<std::string> text = DecodeText(data, length);
+                 if (release) release();
+                 if (onLoaded) onLoaded(std::move(text));
+             }));
 }
 
 bool ResourceProvider::List(const std::string& subPath, NamesCallback onReady, bool fullPaths) {
@@ -179,7 +180,8 @@ bool ResourceProvider::List(ResourceProvider* provider, const std::string& subPa
     return provider->ListImplementation(
         subPath, NamesCallback([subPath, onReady](std::optional<std::vector<std::string>> names) {
             if (names) {
-                for (auto& name : *names) name = ResourcePath::Join(subPath, name);
+                for (auto& name : *names)
+                    name = ResourcePath::Join(subPath, name);
             }
             onReady(std::move(names));
         }));
@@ -211,7 +213,8 @@ std::optional<std::string> ResourceProvider::DecodeText(const Bytes* data, std::
 
 std::string ResourceProvider::DecodeText(std::span<const std::uint8_t> bytes) {
     std::size_t end = bytes.size();
-    while (end > 0 && bytes[end - 1] == 0) --end; // trailing NUL bytes are padding, not text
+    while (end > 0 && bytes[end - 1] == 0)
+        --end; // trailing NUL bytes are padding, not text
     if (end == 0) return {};
     const auto text = bytes.first(end);
     const std::uint8_t first = text[0];
@@ -228,12 +231,12 @@ std::string ResourceProvider::DecodeText(std::span<const std::uint8_t> bytes) {
 
 void ResourceProvider::LoadDataImplementation(const std::string& path, FullBytesCallback onLoaded) {
     LoadDataImplementation(path, BytesCallback([onLoaded = std::move(onLoaded)](std::optional<Bytes> data) {
-        if (!data) {
-            onLoaded(nullptr, 0, {});
-            return;
-        }
-        onLoaded(&*data, LengthOf(*data), {});
-    }));
+                               if (!data) {
+                                   onLoaded(nullptr, 0, {});
+                                   return;
+                               }
+                               onLoaded(&*data, LengthOf(*data), {});
+                           }));
 }
 
 bool ResourceProvider::ListImplementation(const std::string&, NamesCallback onReady) {

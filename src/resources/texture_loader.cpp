@@ -36,7 +36,9 @@ TextureRef DecodeWithEngine(ByteSpan data, const std::string& name) {
     std::string why;
     std::optional<platform::DecodedPixels> px = platform::ImageDecoder::Decode(data, why);
     if (!px) {
-        const char* format = platform::ImageDecoder::IsPng(data) ? "PNG" : platform::ImageDecoder::IsJpeg(data) ? "JPEG" : "unrecognised";
+        const char* format = platform::ImageDecoder::IsPng(data)    ? "PNG"
+                             : platform::ImageDecoder::IsJpeg(data) ? "JPEG"
+                                                                    : "unrecognised";
         LogPictureError(format, why);
         return nullptr;
     }
@@ -68,16 +70,26 @@ TextureRef UploadOrNone(std::optional<DecodedImage> image, const std::string& na
 
 std::string_view ToString(PictureKind kind) {
     switch (kind) {
-    case PictureKind::TooShort: return "too short";
-    case PictureKind::Png: return "PNG";
-    case PictureKind::Jpeg: return "JPEG";
-    case PictureKind::WebP: return "WebP";
-    case PictureKind::Heic: return "HEIC";
-    case PictureKind::Ktx: return "KTX";
-    case PictureKind::Dds: return "DDS";
-    case PictureKind::Bmp: return "BMP";
-    case PictureKind::Tga: return "TGA";
-    case PictureKind::Unknown: return "unknown";
+    case PictureKind::TooShort:
+        return "too short";
+    case PictureKind::Png:
+        return "PNG";
+    case PictureKind::Jpeg:
+        return "JPEG";
+    case PictureKind::WebP:
+        return "WebP";
+    case PictureKind::Heic:
+        return "HEIC";
+    case PictureKind::Ktx:
+        return "KTX";
+    case PictureKind::Dds:
+        return "DDS";
+    case PictureKind::Bmp:
+        return "BMP";
+    case PictureKind::Tga:
+        return "TGA";
+    case PictureKind::Unknown:
+        return "unknown";
     }
     return "unknown";
 }
@@ -100,16 +112,31 @@ PictureKind TextureLoader::DetectFormat(ByteSpan data) {
 TextureRef TextureLoader::DecodeTexture(ByteSpan data, const std::string& name) {
     TextureRef texture;
     switch (DetectFormat(data)) {
-    case PictureKind::TooShort: return nullptr;
+    case PictureKind::TooShort:
+        return nullptr;
     case PictureKind::Png:
     case PictureKind::Jpeg:
-    case PictureKind::Unknown: texture = DecodeWithEngine(data, name); break;
-    case PictureKind::WebP: texture = UploadOrNone(WebPTextureDecoder::Load(data), name); break;
-    case PictureKind::Heic: texture = UploadOrNone(HeicImageProbe::Load(data), name); break;
-    case PictureKind::Ktx: texture = UploadOrNone(KtxTextureDecoder::Load(data), name); break;
-    case PictureKind::Dds: texture = UploadOrNone(DdsTextureDecoder::Load(data, -1), name); break;
-    case PictureKind::Bmp: texture = DecodeBmp(data, name); break;
-    case PictureKind::Tga: texture = UploadOrNone(TgaTextureDecoder::Load(data), name); break;
+    case PictureKind::Unknown:
+        texture = DecodeWithEngine(data, name);
+        break;
+    case PictureKind::WebP:
+        texture = UploadOrNone(WebPTextureDecoder::Load(data), name);
+        break;
+    case PictureKind::Heic:
+        texture = UploadOrNone(HeicImageProbe::Load(data), name);
+        break;
+    case PictureKind::Ktx:
+        texture = UploadOrNone(KtxTextureDecoder::Load(data), name);
+        break;
+    case PictureKind::Dds:
+        texture = UploadOrNone(DdsTextureDecoder::Load(data, -1), name);
+        break;
+    case PictureKind::Bmp:
+        texture = DecodeBmp(data, name);
+        break;
+    case PictureKind::Tga:
+        texture = UploadOrNone(TgaTextureDecoder::Load(data), name);
+        break;
     }
     if (!texture) return nullptr;
     if (const SizeFilter filter = sizeFilter) { // a copy: the filter may replace itself
@@ -175,18 +202,18 @@ void TextureLoader::Load(const std::string& name, OnLoaded onLoaded, ResourcePro
         provider = appWide.get();
     }
     ResourceProvider::LoadData(provider, name,
-                               ResourceProvider::BytesCallback([name, onLoaded = std::move(onLoaded)](
-                                                                   std::optional<ResourceProvider::Bytes> data) {
-                                   TextureRef texture;
-                                   // Callers rely on exactly one answer per Load, whatever a decoder does.
-                                   try {
-                                       if (data) texture = DecodeTexture(*data, name);
-                                   } catch (const std::exception& e) {
-                                       LogPictureError("picture", e.what());
-                                       texture.reset();
-                                   }
-                                   if (onLoaded) onLoaded(std::move(texture));
-                               }));
+                               ResourceProvider::BytesCallback(
+                                   [name, onLoaded = std::move(onLoaded)](std::optional<ResourceProvider::Bytes> data) {
+                                       TextureRef texture;
+                                       // Callers rely on exactly one answer per Load, whatever a decoder does.
+                                       try {
+                                           if (data) texture = DecodeTexture(*data, name);
+                                       } catch (const std::exception& e) {
+                                           LogPictureError("picture", e.what());
+                                           texture.reset();
+                                       }
+                                       if (onLoaded) onLoaded(std::move(texture));
+                                   }));
 }
 
 void TextureLoader::Destroy(TextureRef& texture) {
@@ -237,13 +264,14 @@ void TextureLoader::Load(const std::vector<std::string>& paths, std::function<vo
         if (onComplete) onComplete();
         return;
     }
-    Load(paths[0],
-         [this, alive = alive_, onComplete = std::move(onComplete)](TextureRef texture) {
-             if (!*alive) return; // destroyed while the provider was busy
-             result = std::move(texture);
-             if (onComplete) onComplete();
-         },
-         nullptr);
+    Load(
+        paths[0],
+        [this, alive = alive_, onComplete = std::move(onComplete)](TextureRef texture) {
+            if (!*alive) return; // destroyed while the provider was busy
+            result = std::move(texture);
+            if (onComplete) onComplete();
+        },
+        nullptr);
 }
 
 void TextureLoader::Destroy() {

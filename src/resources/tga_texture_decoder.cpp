@@ -51,7 +51,8 @@ bool DecodeRle(ByteSpan data, size_t start, size_t bpp, std::vector<uint8_t>& ou
         } else {
             uint8_t px[4];
             CopyPixels(src, px, 1, bpp);
-            for (size_t i = 0; i < count; ++i, dst += bpp) std::memcpy(dst, px, bpp);
+            for (size_t i = 0; i < count; ++i, dst += bpp)
+                std::memcpy(dst, px, bpp);
         }
         src += need;
     }
@@ -72,7 +73,8 @@ void FlipRows(std::vector<uint8_t>& px, size_t rowBytes, size_t rows) {
 void MirrorRows(std::vector<uint8_t>& px, size_t width, size_t rows, size_t bpp) {
     for (size_t r = 0; r < rows; ++r) {
         uint8_t* row = px.data() + r * width * bpp;
-        for (size_t a = 0, b = width - 1; a < b; ++a, --b) std::swap_ranges(row + a * bpp, row + (a + 1) * bpp, row + b * bpp);
+        for (size_t a = 0, b = width - 1; a < b; ++a, --b)
+            std::swap_ranges(row + a * bpp, row + (a + 1) * bpp, row + b * bpp);
     }
 }
 

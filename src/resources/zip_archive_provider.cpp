@@ -69,7 +69,8 @@ void ZipArchiveProvider::BuildIndex() {
         entryIndex->emplace(std::move(key), entry.index); // the first entry of a name wins
     }
     if (refused > kMaxRefusalLines) {
-        platform::Log::Error("Skipped " + std::to_string(refused - kMaxRefusalLines) + " more zip entries with bad names");
+        platform::Log::Error("Skipped " + std::to_string(refused - kMaxRefusalLines) +
+                             " more zip entries with bad names");
     }
 }
 
@@ -107,7 +108,8 @@ bool ZipArchiveProvider::ListImplementation(const std::string& subPath, NamesCal
     }
     std::vector<std::string> names;
     if (subPath.empty()) {
-        for (const auto& [key, index] : *entryIndex) names.push_back(key);
+        for (const auto& [key, index] : *entryIndex)
+            names.push_back(key);
     } else {
         const std::string prefix = platform::ToLowerInvariant(subPath);
         for (const auto& [key, index] : *entryIndex) {

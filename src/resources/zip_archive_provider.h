@@ -40,7 +40,8 @@ protected:
     bool ListImplementation(const std::string& subPath, NamesCallback onReady) override;
 
 private:
-    void Opened(std::unique_ptr<platform::ZipArchive> archive, const std::string& error, const std::string& failurePrefix);
+    void Opened(std::unique_ptr<platform::ZipArchive> archive, const std::string& error,
+                const std::string& failurePrefix);
     void BuildIndex();
 
     std::unique_ptr<platform::ZipArchive> zipFile;

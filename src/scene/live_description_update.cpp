@@ -71,8 +71,10 @@ void Scene2D::LiveUpdateDescriptions(std::function<void()> onFinish) {
                 NodeDescriptionPtr replacement = old ? GetDescription(old->id) : nullptr;
                 if (!replacement) continue;
                 SceneGraph::Node* node = object->root ? object->root->FindChild(replacement->id) : nullptr;
-                if (PartialUpdate(node, old, replacement)) object->description = replacement;
-                else update->rebuilds.push_back({id, object.get(), replacement});
+                if (PartialUpdate(node, old, replacement))
+                    object->description = replacement;
+                else
+                    update->rebuilds.push_back({id, object.get(), replacement});
             }
         }
         if (update->rebuilds.empty()) {
@@ -91,7 +93,8 @@ void Scene2D::LiveUpdateDescriptions(std::function<void()> onFinish) {
             PreloadTree(loader.get(), scratch, r.description, variables);
             for (const auto& setVars : r.object->setVars) {
                 if (!setVars) continue;
-                for (const auto& [name, value] : setVars->variables) variables[name] = value;
+                for (const auto& [name, value] : setVars->variables)
+                    variables[name] = value;
                 PreloadTree(loader.get(), scratch, r.description, variables);
             }
         }

@@ -25,7 +25,8 @@ void ObjectImposter::Release() {
             delete node; // a parentless node belongs to the imposter
         node = nullptr;
     }
-    for (auto& t : textures) platform::RenderTexture::ReleaseTemporary(t);
+    for (auto& t : textures)
+        platform::RenderTexture::ReleaseTemporary(t);
     textures.clear();
 }
 

@@ -7,7 +7,8 @@ ObjectRootNode::ObjectRootNode(std::string name, scene2dnodes::GroupNode* parent
 
 void ObjectRootNode::ApplyPosition() {
     GroupNode::ApplyPosition();
-    for (auto& [layer, t] : LayerTransforms()) t->SetLocalPosition(t->LocalPosition() + offset_);
+    for (auto& [layer, t] : LayerTransforms())
+        t->SetLocalPosition(t->LocalPosition() + offset_);
 }
 
 void ObjectRootNode::ApplyScale() {

@@ -29,7 +29,8 @@ void ParallaxCameraRig::SetInfluence(const std::string& layerName, float influen
     if (!influences_) influences_.emplace();
     (*influences_)[layerName] = influence;
     entries_.clear();
-    for (auto& [name, t] : LayerTransforms()) entries_.push_back({platform::Ref<platform::Transform>(t), GetInfluence(name)});
+    for (auto& [name, t] : LayerTransforms())
+        entries_.push_back({platform::Ref<platform::Transform>(t), GetInfluence(name)});
 }
 
 float ParallaxCameraRig::GetInfluence(const std::string& layerName) const {

@@ -26,8 +26,8 @@ public:
         virtual ~Effect() = default;
         virtual void SetX(float x) = 0; // scene pixels
         virtual void SetY(float y) = 0;
-        virtual void SetScale(float s) = 0;             // local scale (s, s, 1)
-        virtual void SetRotation(float radians) = 0;    // about the z axis
+        virtual void SetScale(float s) = 0;          // local scale (s, s, 1)
+        virtual void SetRotation(float radians) = 0; // about the z axis
     };
 
     // A loaded particle bundle.

@@ -26,25 +26,17 @@ Scene2D::Scene2D() {
 
 // A copy carries the editor settings only; its layers, objects and tables start empty (Clone sets it up).
 Scene2D::Scene2D(const Scene2D& other)
-    : platform::Behaviour(other),
-      SceneGraph(),
-      EngineModule(),
-      IModuleFactory(),
-      IRenderLayer(),
-      IModuleState(),
-      IInputHandler(),
-      _root(other._root),
-      _objectZSpacing(other._objectZSpacing),
-      _objectFadeShader(other._objectFadeShader),
-      _mainCamera(other._mainCamera),
-      _imposterRenderCamera(other._imposterRenderCamera),
-      _sceneRenderCamera(other._sceneRenderCamera) {}
+    : platform::Behaviour(other), SceneGraph(), EngineModule(), IModuleFactory(), IRenderLayer(), IModuleState(),
+      IInputHandler(), _root(other._root), _objectZSpacing(other._objectZSpacing),
+      _objectFadeShader(other._objectFadeShader), _mainCamera(other._mainCamera),
+      _imposterRenderCamera(other._imposterRenderCamera), _sceneRenderCamera(other._sceneRenderCamera) {}
 
 Scene2D::~Scene2D() {
     *alive_ = false;
     ReleaseObjects();
     if (cameraRig_) cameraRig_->Release();
-    for (auto& layer : layers_) layer->Release();
+    for (auto& layer : layers_)
+        layer->Release();
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -78,8 +70,10 @@ void Scene2D::SetupLayers(const std::optional<std::vector<LayerDescription>>& la
 }
 
 void Scene2D::SetDescriptions(const std::optional<NodeList>& descriptions, std::function<void()> onDone) {
-    if (instance_) instance_->SetDescriptionsImpl(descriptions, std::move(onDone));
-    else if (onDone) onDone();
+    if (instance_)
+        instance_->SetDescriptionsImpl(descriptions, std::move(onDone));
+    else if (onDone)
+        onDone();
 }
 
 platform::Vector2 Scene2D::ScreenToWorld(platform::Vector2 screenPoint) {
@@ -113,7 +107,8 @@ void Scene2D::ClearObjectTransitionContract(ObjectTransitionContract* contract) 
 
 void Scene2D::RefreshLayers() {
     if (sceneHeight == 0) return; // before SetupLayers there are no layers to refresh
-    for (auto& layer : layers_) layer->Refresh();
+    for (auto& layer : layers_)
+        layer->Refresh();
 }
 
 void Scene2D::ReleaseObjects() {
@@ -215,7 +210,8 @@ std::optional<Scene2D::PreparedObjects> Scene2D::PrepareObjects(const CommandLis
             auto it = prepared.find(vars->objectID);
             if (it == prepared.end()) continue;
             PreparedObject& object = it.value();
-            for (const auto& [name, value] : vars->variables) object.variables[name] = value;
+            for (const auto& [name, value] : vars->variables)
+                object.variables[name] = value;
             object.setVars.push_back(std::static_pointer_cast<commands::scene2d::SetObjectVars>(command));
             PreloadTree(sink, object.nameIds, object.description, object.variables);
         }
@@ -226,8 +222,8 @@ std::optional<Scene2D::PreparedObjects> Scene2D::PrepareObjects(const CommandLis
 void Scene2D::ApplyAll(StoryTimeline&, const CommandList& commands, AssetSource& assets) {
     if (!layerDescriptions_ || !descriptions_) return;
     if (!objects_) objects_.emplace();
-    if (auto* engine = Engine::Instance(); engine && engine->PreviousAssets() &&
-                                           static_cast<AssetSource*>(engine->PreviousAssets().get()) == &assets)
+    if (auto* engine = Engine::Instance();
+        engine && engine->PreviousAssets() && static_cast<AssetSource*>(engine->PreviousAssets().get()) == &assets)
         lastBatch_ = engine->PreviousAssets();
     for (auto& layer : layers_) {
         layer->saturation = layer->fromSaturation = 1;
@@ -237,7 +233,8 @@ void Scene2D::ApplyAll(StoryTimeline&, const CommandList& commands, AssetSource&
     std::optional<PreparedObjects> prepared = PrepareObjects(commands, nullptr);
     if (!prepared) prepared.emplace();
     std::vector<std::string> ids;
-    for (const auto& [id, object] : *objects_) ids.push_back(id);
+    for (const auto& [id, object] : *objects_)
+        ids.push_back(id);
     for (const std::string& id : ids) {
         auto found = prepared->find(id);
         if (found == prepared->end()) {
@@ -274,10 +271,10 @@ void Scene2D::UpdateDrawOrder() {
     for (int64_t i = 0; i < l; ++i)
         layers_[size_t(i)]->SetDepth(_objectZSpacing * static_cast<float>(n * (l - i)));
     std::vector<SceneObject*> sorted;
-    for (auto& [id, object] : *objects_) sorted.push_back(object.get());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const SceneObject* a, const SceneObject* b) {
-        return a->order < b->order;
-    });
+    for (auto& [id, object] : *objects_)
+        sorted.push_back(object.get());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SceneObject* a, const SceneObject* b) { return a->order < b->order; });
     for (size_t k = 0; k < sorted.size(); ++k) {
         sorted[k]->order = static_cast<int>(k);
         sorted[k]->SetDepth(_objectZSpacing * -static_cast<float>(k));
@@ -289,19 +286,22 @@ void Scene2D::UpdateZORder(GroupNode* root, float spacing) {
     std::vector<SceneGraph::Node*> leaves;
     // Depth first in child order, without recursion: the tree comes from data.
     std::vector<SceneGraph::Node*> stack;
-    for (size_t i = root->Children().size(); i-- > 0;) stack.push_back(root->Children()[i].get());
+    for (size_t i = root->Children().size(); i-- > 0;)
+        stack.push_back(root->Children()[i].get());
     while (!stack.empty()) {
         SceneGraph::Node* n = stack.back();
         stack.pop_back();
         if (auto* g = dynamic_cast<GroupNode*>(n)) {
-            for (size_t i = g->Children().size(); i-- > 0;) stack.push_back(g->Children()[i].get());
+            for (size_t i = g->Children().size(); i-- > 0;)
+                stack.push_back(g->Children()[i].get());
         } else {
             leaves.push_back(n);
         }
     }
     if (leaves.empty()) return;
     const float step = spacing / static_cast<float>(leaves.size());
-    for (size_t k = 0; k < leaves.size(); ++k) leaves[k]->SetDepth(-step * static_cast<float>(k));
+    for (size_t k = 0; k < leaves.size(); ++k)
+        leaves[k]->SetDepth(-step * static_cast<float>(k));
 }
 
 void Scene2D::ApplyColor(SceneLayer& layer, SceneObject& object) {
@@ -312,11 +312,13 @@ void Scene2D::ApplyColor(SceneLayer& layer, SceneObject& object) {
 
 void Scene2D::ApplyColor(SceneLayer& layer) {
     if (!objects_) return;
-    for (auto& [id, object] : *objects_) ApplyColor(layer, *object);
+    for (auto& [id, object] : *objects_)
+        ApplyColor(layer, *object);
 }
 
 void Scene2D::ApplyColor(SceneObject& object) {
-    for (auto& layer : layers_) ApplyColor(*layer, object);
+    for (auto& layer : layers_)
+        ApplyColor(*layer, object);
 }
 
 // Per frame -------------------------------------------------------------------------------------------------
@@ -333,7 +335,8 @@ void Scene2D::UpdateScene(float dt) {
     }
     if (objects_) {
         try {
-            for (auto& [id, object] : *objects_) object->Update(dt);
+            for (auto& [id, object] : *objects_)
+                object->Update(dt);
         } catch (...) {
             // A failing object ends this frame's updates only.
         }
@@ -362,8 +365,10 @@ void Scene2D::UpdateDragging() {
     try {
         platform::Vector3 w = camera->ScreenToWorldPoint({pointer.x, pointer.y, 0});
         std::vector<std::pair<int, std::string>> byOrder;
-        for (auto& [id, object] : *objects_) byOrder.emplace_back(object->order, id);
-        std::stable_sort(byOrder.begin(), byOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto& [id, object] : *objects_)
+            byOrder.emplace_back(object->order, id);
+        std::stable_sort(byOrder.begin(), byOrder.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [order, id] : byOrder) {
             SceneObject* object = GetObject(id);
             if (!object || !object->root || !object->root->HitTest({w.x, w.y})) continue;

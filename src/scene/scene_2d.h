@@ -207,8 +207,7 @@ private:
                                   const std::shared_ptr<commands::scene2d::ObjectTransition>& command);
     void AddStep(const commands::scene2d::AddObject& command, AssetSource* assets);
     void VariablesStep(const commands::scene2d::SetObjectVars& command, AssetSource* assets);
-    void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId,
-                       AssetSource* assets);
+    void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, AssetSource* assets);
     void VideoStep(const commands::scene2d::Video& command, const std::string& videoId, AssetSource* assets);
     void CameraColorStep(const commands::scene2d::CameraColor& command, float t, bool end);
     // Wraps a step so that it runs only while this module lives.

@@ -46,14 +46,16 @@ template <class F> auto Scene2D::Guarded(F&& step) const {
 
 Scene2D::Placement Scene2D::ResolveMove(const cmd::MoveObject& command) const {
     if (auto* xy = dynamic_cast<const cmd::MoveObjectXY*>(&command)) return {xy->x, xy->y, xy->scale};
-    if (auto* id = dynamic_cast<const cmd::MoveObjectID*>(&command)) return ResolveObjectTarget(id->targetID, id->anchor);
+    if (auto* id = dynamic_cast<const cmd::MoveObjectID*>(&command))
+        return ResolveObjectTarget(id->targetID, id->anchor);
     return {};
 }
 
 Scene2D::Placement Scene2D::ResolveMove(const cmd::MoveCamera& command) const {
     if (auto* xy = dynamic_cast<const cmd::MoveCameraXY*>(&command)) return {xy->x, xy->y, xy->scale};
     // A MoveCameraIDS takes the same path; its scale is not read.
-    if (auto* id = dynamic_cast<const cmd::MoveCameraID*>(&command)) return ResolveCameraTarget(id->targetID, id->anchor);
+    if (auto* id = dynamic_cast<const cmd::MoveCameraID*>(&command))
+        return ResolveCameraTarget(id->targetID, id->anchor);
     return {};
 }
 
@@ -109,7 +111,8 @@ Scene2D::Placement Scene2D::ResolveCameraTarget(const std::string& targetId, con
 }
 
 platform::Vector2 Scene2D::CameraRigPosition(platform::Vector2 xy, float s, int width, int height) {
-    return {0.5f * (1 - s) * static_cast<float>(width) - xy.x * s, 0.5f * (1 - s) * static_cast<float>(height) - xy.y * s};
+    return {0.5f * (1 - s) * static_cast<float>(width) - xy.x * s,
+            0.5f * (1 - s) * static_cast<float>(height) - xy.y * s};
 }
 
 void Scene2D::SetCamera(platform::Vector2 xy, float s) {
@@ -185,8 +188,8 @@ bool Scene2D::ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& comma
     }
     if (auto c = std::dynamic_pointer_cast<cmd::RemoveObject>(command)) {
         timeline.AddEvent(id, start, Guarded([this, c](float) {
-            if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
-        }));
+                              if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
+                          }));
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::MoveObject>(command)) {
@@ -202,73 +205,76 @@ bool Scene2D::ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& comma
             timeline.AddEvent(id, start, Guarded(place));
         } else {
             timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
-                SceneObject* o = GetObject(c->objectID);
-                if (!o || !o->root) return;
-                Placement p = ResolveMove(*c);
-                const auto& m = o->move;
-                o->root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
-                o->root->SetScaleY(m.scale + (p.scale - m.scale) * t);
-            }), 0);
+                                 SceneObject* o = GetObject(c->objectID);
+                                 if (!o || !o->root) return;
+                                 Placement p = ResolveMove(*c);
+                                 const auto& m = o->move;
+                                 o->root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
+                                 o->root->SetScaleY(m.scale + (p.scale - m.scale) * t);
+                             }),
+                             0);
             timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                SceneObject* o = GetObject(c->objectID);
-                if (!o) return;
-                Placement p = ResolveMove(*c);
-                o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
-            }));
+                                  SceneObject* o = GetObject(c->objectID);
+                                  if (!o) return;
+                                  Placement p = ResolveMove(*c);
+                                  o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+                              }));
         }
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::FollowObject>(command)) {
         timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
-            SceneObject* o = GetObject(c->objectID);
-            if (!o || !o->root) return;
-            Placement p = ResolveObjectTarget(c->targetID, c->anchor);
-            o->root->SetPosition({p.x, p.y});
-            o->root->SetScaleY(p.scale);
-            o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
-        }), 1);
+                             SceneObject* o = GetObject(c->objectID);
+                             if (!o || !o->root) return;
+                             Placement p = ResolveObjectTarget(c->targetID, c->anchor);
+                             o->root->SetPosition({p.x, p.y});
+                             o->root->SetScaleY(p.scale);
+                             o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+                         }),
+                         1);
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::FlipObject>(command)) {
         timeline.AddEvent(id, start, Guarded([this, c](float) {
-            SceneObject* o = GetObject(c->objectID);
-            if (o && o->root) o->root->SetFlipX(!o->root->GetFlipX());
-        }));
+                              SceneObject* o = GetObject(c->objectID);
+                              if (o && o->root) o->root->SetFlipX(!o->root->GetFlipX());
+                          }));
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::PushObjectFront>(command)) {
         timeline.AddEvent(id, start, Guarded([this, c](float) {
-            SceneObject* o = GetObject(c->objectID);
-            if (!o) return;
-            o->order = static_cast<int>(objects_->size());
-            UpdateDrawOrder();
-        }));
+                              SceneObject* o = GetObject(c->objectID);
+                              if (!o) return;
+                              o->order = static_cast<int>(objects_->size());
+                              UpdateDrawOrder();
+                          }));
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::SetObjectColor>(command)) {
         if (c->time <= kInstant) {
             timeline.AddEvent(id, start, Guarded([this, c](float) {
-                SceneObject* o = GetObject(c->objectID);
-                if (!o) return;
-                o->colour = o->fromColour = Opaque(c->r, c->g, c->b);
-                o->saturation = o->fromSaturation = c->saturation;
-                ApplyColor(*o);
-            }));
+                                  SceneObject* o = GetObject(c->objectID);
+                                  if (!o) return;
+                                  o->colour = o->fromColour = Opaque(c->r, c->g, c->b);
+                                  o->saturation = o->fromSaturation = c->saturation;
+                                  ApplyColor(*o);
+                              }));
         } else {
             timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                SceneObject* o = GetObject(c->objectID);
-                if (!o) return;
-                t = std::clamp(t, 0.0f, 1.0f);
-                o->colour = platform::Color::Lerp(o->fromColour, Opaque(c->r, c->g, c->b), t);
-                o->saturation = o->fromSaturation + (c->saturation - o->fromSaturation) * t;
-                ApplyColor(*o);
-            }), 0);
+                                 SceneObject* o = GetObject(c->objectID);
+                                 if (!o) return;
+                                 t = std::clamp(t, 0.0f, 1.0f);
+                                 o->colour = platform::Color::Lerp(o->fromColour, Opaque(c->r, c->g, c->b), t);
+                                 o->saturation = o->fromSaturation + (c->saturation - o->fromSaturation) * t;
+                                 ApplyColor(*o);
+                             }),
+                             0);
             timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                SceneObject* o = GetObject(c->objectID);
-                if (!o) return;
-                o->fromColour = Opaque(c->r, c->g, c->b);
-                o->fromSaturation = c->saturation;
-            }));
+                                  SceneObject* o = GetObject(c->objectID);
+                                  if (!o) return;
+                                  o->fromColour = Opaque(c->r, c->g, c->b);
+                                  o->fromSaturation = c->saturation;
+                              }));
         }
         return true;
     }
@@ -279,59 +285,65 @@ bool Scene2D::ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& comma
     if (auto c = std::dynamic_pointer_cast<cmd::AnimateObject>(command)) {
         if (c->time <= kInstant) {
             timeline.AddEvent(id, start, Guarded([this, c](float) {
-                SceneObject* o = GetObject(c->objectID);
-                if (o && o->root) o->root->Animate(c->animation, -1);
-            }));
+                                  SceneObject* o = GetObject(c->objectID);
+                                  if (o && o->root) o->root->Animate(c->animation, -1);
+                              }));
         } else {
             timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                SceneObject* o = GetObject(c->objectID);
-                if (o && o->root) o->root->Animate(c->animation, t);
-            }), 0);
+                                 SceneObject* o = GetObject(c->objectID);
+                                 if (o && o->root) o->root->Animate(c->animation, t);
+                             }),
+                             0);
         }
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::SetObjectClickable>(command)) {
         timeline.AddEvent(id, start, Guarded([this, c](float) {
-            SceneObject* o = GetObject(c->objectID);
-            if (!o) return;
-            // An empty target names no command: the object is not clickable.
-            if (c->nextID.empty()) o->clickNextID.reset();
-            else o->clickNextID = c->nextID;
-        }));
+                              SceneObject* o = GetObject(c->objectID);
+                              if (!o) return;
+                              // An empty target names no command: the object is not clickable.
+                              if (c->nextID.empty())
+                                  o->clickNextID.reset();
+                              else
+                                  o->clickNextID = c->nextID;
+                          }));
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::MoveCamera>(command)) {
         if (c->time <= kInstant) {
             timeline.AddEvent(id, start, Guarded([this, c](float) {
-                Placement p = ResolveMove(*c);
-                SetCamera({p.x, p.y}, p.scale);
-                cameraMove_ = p;
-            }));
+                                  Placement p = ResolveMove(*c);
+                                  SetCamera({p.x, p.y}, p.scale);
+                                  cameraMove_ = p;
+                              }));
         } else {
             const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
             timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
-                Placement p = ResolveMove(*c);
-                LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
-            }), order);
+                                 Placement p = ResolveMove(*c);
+                                 LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
+                             }),
+                             order);
             timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) { cameraMove_ = ResolveMove(*c); }));
         }
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::CameraFollow>(command)) {
         timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
-            Placement p = ResolveCameraTarget(c->targetID, c->anchor);
-            SetCamera({p.x, p.y}, p.scale);
-            cameraMove_ = p;
-        }), 16);
+                             Placement p = ResolveCameraTarget(c->targetID, c->anchor);
+                             SetCamera({p.x, p.y}, p.scale);
+                             cameraMove_ = p;
+                         }),
+                         16);
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::ShakeCamera>(command)) {
         timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-            if (!cameraRig_) return;
-            float dx = platform::Random::Range(-c->amountX, c->amountX);
-            float dy = platform::Random::Range(-c->amountY, c->amountY);
-            cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
-        }), 17);
+                             if (!cameraRig_) return;
+                             float dx = platform::Random::Range(-c->amountX, c->amountX);
+                             float dy = platform::Random::Range(-c->amountY, c->amountY);
+                             cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
+                         }),
+                         17);
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::CameraColor>(command)) {
@@ -340,18 +352,21 @@ bool Scene2D::ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& comma
         } else {
             timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
             timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                for (auto& layer : layers_) {
-                    if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end()) continue;
-                    layer->fromColour = Opaque(c->r, c->g, c->b);
-                    layer->fromSaturation = c->saturation;
-                }
-            }));
+                                  for (auto& layer : layers_) {
+                                      if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) ==
+                                          c->layers.end())
+                                          continue;
+                                      layer->fromColour = Opaque(c->r, c->g, c->b);
+                                      layer->fromSaturation = c->saturation;
+                                  }
+                              }));
         }
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::Particles>(command)) {
         std::string particleId = "particle_" + Command::NewId();
-        timeline.AddEvent(id, start, Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
+        timeline.AddEvent(id, start,
+                          Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
         return true;
     }
     if (auto c = std::dynamic_pointer_cast<cmd::Video>(command)) {
@@ -399,7 +414,8 @@ void Scene2D::VariablesStep(const cmd::SetObjectVars& command, AssetSource* asse
     assets = LiveSource(assets);
     SceneObject* o = GetObject(command.objectID);
     if (!o || !o->root) return;
-    for (const auto& [name, value] : command.variables) o->variables[name] = value;
+    for (const auto& [name, value] : command.variables)
+        o->variables[name] = value;
     o->root->SetVariables(o->variables);
     BuildTree(assets, o->description, o->root, o->variables);
     UpdateZORder(o->root, _objectZSpacing);
@@ -471,8 +487,8 @@ void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::share
     const bool out = c->outTransition;
     if (c->time < kInstant) {
         timeline.AddEvent(id, start, Guarded([this, c, out](float) {
-            if (SceneObject* o = GetObject(c->objectID)) o->SetActive(!out);
-        }));
+                              if (SceneObject* o = GetObject(c->objectID)) o->SetActive(!out);
+                          }));
         return;
     }
 
@@ -485,14 +501,18 @@ void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::share
         return m;
     };
     switch (c->type) {
-    case Type::Blur: material = CreateMaterial("ObjectTransition/Blur"); break;
+    case Type::Blur:
+        material = CreateMaterial("ObjectTransition/Blur");
+        break;
     case Type::Flip:
         transform = [](SceneObject& o, float p) {
             platform::Vector2 m = o.root->GetScaleMultiplier();
             o.root->SetScaleMultiplier({std::sin(std::fabs(p) * kPi / 2), m.y});
         };
         break;
-    case Type::PopBottom: transform = [this](SceneObject& o, float p) { PopObject(o, 0, p - 1, 0, 0); }; break;
+    case Type::PopBottom:
+        transform = [this](SceneObject& o, float p) { PopObject(o, 0, p - 1, 0, 0); };
+        break;
     case Type::PopLeft:
         transform = [this](SceneObject& o, float p) { PopObject(o, p - 1, 0, o.root->GetPositionX(), 0); };
         break;
@@ -501,55 +521,67 @@ void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::share
             PopObject(o, 1 - p, 0, static_cast<float>(sceneWidth) - o.root->GetPositionX(), 0);
         };
         break;
-    case Type::WipeBottom: material = wipe({0, 1, 0, 0}); break;
-    case Type::WipeLeft: material = wipe({1, 0, 0, 0}); break;
-    case Type::WipeRight: material = wipe({-1, 0, 0, 0}); break;
-    default: break;
+    case Type::WipeBottom:
+        material = wipe({0, 1, 0, 0});
+        break;
+    case Type::WipeLeft:
+        material = wipe({1, 0, 0, 0});
+        break;
+    case Type::WipeRight:
+        material = wipe({-1, 0, 0, 0});
+        break;
+    default:
+        break;
     }
-    if (!transform && !material && _objectFadeShader) material = std::make_shared<platform::Material>(_objectFadeShader);
+    if (!transform && !material && _objectFadeShader)
+        material = std::make_shared<platform::Material>(_objectFadeShader);
 
     if (transform) {
         timeline.AddEvent(id, start, Guarded([this, c](float) {
-            if (SceneObject* o = GetObject(c->objectID)) o->SetActive(true);
-        }));
+                              if (SceneObject* o = GetObject(c->objectID)) o->SetActive(true);
+                          }));
         timeline.AddLerp(id, start, c->time, Guarded([this, c, transform, out](float t) {
-            SceneObject* o = GetObject(c->objectID);
-            if (o && o->root) transform(*o, out ? 1 - t : t);
-        }), 0);
+                             SceneObject* o = GetObject(c->objectID);
+                             if (o && o->root) transform(*o, out ? 1 - t : t);
+                         }),
+                         0);
         if (out)
             timeline.AddEvent(id, start + c->time, Guarded([this, c](float) {
-                if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
-            }));
+                                  if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
+                              }));
         return;
     }
 
     timeline.AddEvent(id, start, Guarded([this, c, material](float) {
-        SceneObject* o = GetObject(c->objectID);
-        if (!o) return;
-        if (o->imposter) {
-            o->imposter->Release();
-            o->imposter.reset();
-        }
-        o->SetActive(true); // to be captured
-        if (transitions_) o->imposter = transitions_->CreateImposter(c->objectID, *o, material, _imposterRenderCamera.Get());
-        // Without an imposter the object itself stays on screen until the end of the span.
-        if (o->imposter) o->SetActive(false);
-    }));
+                          SceneObject* o = GetObject(c->objectID);
+                          if (!o) return;
+                          if (o->imposter) {
+                              o->imposter->Release();
+                              o->imposter.reset();
+                          }
+                          o->SetActive(true); // to be captured
+                          if (transitions_)
+                              o->imposter =
+                                  transitions_->CreateImposter(c->objectID, *o, material, _imposterRenderCamera.Get());
+                          // Without an imposter the object itself stays on screen until the end of the span.
+                          if (o->imposter) o->SetActive(false);
+                      }));
     timeline.AddLerp(id, start, c->time, Guarded([this, c, out](float t) {
-        SceneObject* o = GetObject(c->objectID);
-        if (o && o->imposter) o->imposter->SetProgress(out ? 1 - t : t);
-    }), 0);
+                         SceneObject* o = GetObject(c->objectID);
+                         if (o && o->imposter) o->imposter->SetProgress(out ? 1 - t : t);
+                     }),
+                     0);
     timeline.AddEvent(id, start + c->time, Guarded([this, c, out](float) {
-        SceneObject* o = GetObject(c->objectID);
-        if (!o) return;
-        if (o->imposter) {
-            o->imposter->Release();
-            o->imposter.reset();
-            if (!out) o->SetActive(true);
-        } else if (out) {
-            o->SetActive(false);
-        }
-    }));
+                          SceneObject* o = GetObject(c->objectID);
+                          if (!o) return;
+                          if (o->imposter) {
+                              o->imposter->Release();
+                              o->imposter.reset();
+                              if (!out) o->SetActive(true);
+                          } else if (out) {
+                              o->SetActive(false);
+                          }
+                      }));
 }
 
 } // namespace narravel::player

@@ -114,7 +114,8 @@ void SceneGraph::BuildTree(AssetSource* assets, const NodeDescriptionPtr& descri
         }
         auto* group = dynamic_cast<scene2dnodes::GroupNode*>(node);
         if (!group) return;
-        for (const auto& child : group->Children()) child->SetActive(false);
+        for (const auto& child : group->Children())
+            child->SetActive(false);
         for (const NodeDescriptionPtr& child : factory->Expand(description, variables))
             BuildTree(assets, child, group, variables, depth + 1);
     } catch (...) {

@@ -9,7 +9,8 @@ SequenceNode::Node::Node(std::string name, GroupNode* parent, std::shared_ptr<co
     // A parent that hides new children has already cleared active_ inside the base constructor.
     loop_ = description_ ? description_->loop : true;
     if (description_)
-        for (const Frame& f : description_->frames) totalDuration_ += f.delay;
+        for (const Frame& f : description_->frames)
+            totalDuration_ += f.delay;
     SetActive(active_);
 }
 
@@ -47,7 +48,8 @@ void SequenceNode::Node::Update(float dt) {
             start += f.delay;
         }
     }
-    for (auto& child : children_) child->SetActive(child.get() == shown);
+    for (auto& child : children_)
+        child->SetActive(child.get() == shown);
 }
 
 SceneGraph::NodeList SequenceNode::Expand(const SceneGraph::NodeDescriptionPtr& description,
@@ -56,7 +58,8 @@ SceneGraph::NodeList SequenceNode::Expand(const SceneGraph::NodeDescriptionPtr& 
     if (!d) return {};
     SceneGraph::NodeList out;
     out.reserve(d->frames.size());
-    for (const Frame& f : d->frames) out.push_back(f.node);
+    for (const Frame& f : d->frames)
+        out.push_back(f.node);
     return out;
 }
 

@@ -13,7 +13,8 @@ platform::Vector2 LayerScale(GroupNode* parent, const std::string& layer) {
     platform::Vector2 s{1, 1};
     GroupNode* root = parent ? parent->Root() : nullptr;
     platform::Transform* t = root ? root->TryGetLayerTransform(layer) : nullptr;
-    for (int i = 0; i < 2 && t; ++i) t = t->Parent();
+    for (int i = 0; i < 2 && t; ++i)
+        t = t->Parent();
     if (!t) return s;
     platform::Vector3 local = t->LocalScale();
     // A degenerate layer scale would make the text infinitely large; keep it at 1 there.
@@ -87,8 +88,7 @@ void TextNode::Node::Release() {
     textMesh_.Reset();
 }
 
-SceneGraph::Node* TextNode::Create(AssetSource*, const SceneGraph::NodeDescriptionPtr& description,
-                                   GroupNode* parent) {
+SceneGraph::Node* TextNode::Create(AssetSource*, const SceneGraph::NodeDescriptionPtr& description, GroupNode* parent) {
     auto d = std::dynamic_pointer_cast<const Description>(description);
     if (!d || !parent || d->fontSize < 1) return nullptr;
     platform::Transform* layerObject = parent->GetOrAdd(d->layer);
@@ -101,10 +101,17 @@ SceneGraph::Node* TextNode::Create(AssetSource*, const SceneGraph::NodeDescripti
     mesh->SetFontSize(d->fontSize > 256 ? 512 : 2 * d->fontSize);
     mesh->SetColor({d->r, d->g, d->b, d->a});
     switch (d->alignment) {
-    case TextAlignment::Left: mesh->SetAnchor(platform::TextAnchor::MiddleLeft); break;
-    case TextAlignment::Center: mesh->SetAnchor(platform::TextAnchor::MiddleCenter); break;
-    case TextAlignment::Right: mesh->SetAnchor(platform::TextAnchor::MiddleRight); break;
-    default: break; // the text mesh's own default anchor
+    case TextAlignment::Left:
+        mesh->SetAnchor(platform::TextAnchor::MiddleLeft);
+        break;
+    case TextAlignment::Center:
+        mesh->SetAnchor(platform::TextAnchor::MiddleCenter);
+        break;
+    case TextAlignment::Right:
+        mesh->SetAnchor(platform::TextAnchor::MiddleRight);
+        break;
+    default:
+        break; // the text mesh's own default anchor
     }
     platform::Vector2 s = LayerScale(parent, d->layer);
     entity->GetTransform().SetLocalScale({0.125f / s.x, 0.125f / s.y, 1});

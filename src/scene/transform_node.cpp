@@ -41,15 +41,18 @@ void GroupNode::SetActive(bool active) {
 }
 
 void GroupNode::SetLayerColor(const std::string& layer, platform::Color tint, float saturation) {
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->SetLayerColor(layer, tint, saturation);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->SetLayerColor(layer, tint, saturation);
 }
 
 void GroupNode::Animate(const std::string& animation, float t) {
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->Animate(animation, t);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->Animate(animation, t);
 }
 
 void GroupNode::SetVariables(const SceneGraph::Variables& variables) {
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->SetVariables(variables);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->SetVariables(variables);
 }
 
 bool GroupNode::GetBounds(platform::Bounds& box) {
@@ -93,12 +96,14 @@ std::optional<std::vector<std::string>> GroupNode::GetLayers() {
 
 void GroupNode::Update(float dt) {
     if (!active_) return;
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->Update(dt);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->Update(dt);
 }
 
 void GroupNode::Release() {
     SetActive(false);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->Release();
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->Release();
     children_.clear();
     DestroyLayerObjects();
 }
@@ -164,7 +169,8 @@ SceneGraph::Node* GroupNode::FindNode(std::string_view name) {
         stack.pop_back();
         if (n->nameId == id) return n;
         if (auto* g = dynamic_cast<GroupNode*>(n))
-            for (size_t i = g->children_.size(); i-- > 0;) stack.push_back(g->children_[i].get());
+            for (size_t i = g->children_.size(); i-- > 0;)
+                stack.push_back(g->children_[i].get());
     }
     return nullptr;
 }
@@ -183,7 +189,8 @@ SceneGraph::Node* GroupNode::FindChildById(int id) const {
 
 GroupNode* GroupNode::Root() {
     GroupNode* n = this;
-    while (n->parent_ && n->parent_->parent_) n = n->parent_;
+    while (n->parent_ && n->parent_->parent_)
+        n = n->parent_;
     return n;
 }
 

@@ -38,16 +38,16 @@ std::vector<uint8_t> ChapterWithStrangers() {
     b.Str("Narravel.Player.Commands.UI.Sparkle").Raw({4}).Str("glow").Str("id").Str("startTime").Str("extra");
     b.Str("Plugin.Thing").Raw({2}).Str("id").Str("payload");
     b.Str("Narravel.Player.Commands.Jump").Raw({3}).Str("id").Str("nextID").Str("startTime");
-    b.Int(0); // no pool
-    b.Raw({0, 0xFA}).Str("c1");                 // Chapter id
-    b.Raw({0xFC}).Int(1).Raw({1});              // states: one CommandState
-    b.Raw({0xFC}).Int(4);                       // commands
+    b.Int(0);                      // no pool
+    b.Raw({0, 0xFA}).Str("c1");    // Chapter id
+    b.Raw({0xFC}).Int(1).Raw({1}); // states: one CommandState
+    b.Raw({0xFC}).Int(4);          // commands
     b.Raw({2, 0xFA}).Str("t1").Append(FloatBits(1)).Raw({0xFA}).Str("hi");
     b.Raw({3}).Append(FloatBits(0.5f)).Raw({0xFA}).Str("s1").Append(FloatBits(2.5f));
-    b.Raw({0xFC}).Int(1).Raw({0xF8}).Int(7);    // Sparkle.extra: a list
+    b.Raw({0xFC}).Int(1).Raw({0xF8}).Int(7); // Sparkle.extra: a list
     b.Raw({4, 0xFA}).Str("x").Raw({0xFD}).Int(1).Raw({0xFA}).Str("k").Raw({0xFA}).Str("v");
     b.Raw({5, 0xFA}).Str("j1").Raw({0xFA}).Str("t1").Append(FloatBits(3));
-    b.Raw({0xFA}).Str("state1");                // CommandState id
+    b.Raw({0xFA}).Str("state1"); // CommandState id
     return b.AsFile();
 }
 
@@ -158,18 +158,16 @@ TEST_F(DramaLoaderTest, AsynchronousLoadReleasesOnceBeforeTheResult) {
     std::vector<std::string> events;
     ResourceProvider::SetProvider(std::make_shared<LendingProvider>(ChapterWithStrangers(), &events));
     DramaLoader::LoadChapter("chapters/c1.bin", [&](std::shared_ptr<player::Chapter> chapter) {
-        events.push_back(chapter && chapter->states.size() == 1 && chapter->states[0]->commands.size() == 3
-                             ? "chapter"
-                             : "wrong");
+        events.push_back(chapter && chapter->states.size() == 1 && chapter->states[0]->commands.size() == 3 ? "chapter"
+                                                                                                            : "wrong");
     });
     EXPECT_THAT(events, ::testing::ElementsAre("release", "chapter"));
 
     // The lent bytes are not a chapter: still one release, then null.
     events.clear();
     ResourceProvider::SetProvider(std::make_shared<LendingProvider>(std::vector<uint8_t>{1, 2, 3}, &events));
-    DramaLoader::LoadChapter("x", [&](std::shared_ptr<player::Chapter> chapter) {
-        events.push_back(chapter ? "chapter" : "null");
-    });
+    DramaLoader::LoadChapter(
+        "x", [&](std::shared_ptr<player::Chapter> chapter) { events.push_back(chapter ? "chapter" : "null"); });
     EXPECT_THAT(events, ::testing::ElementsAre("release", "null"));
 }
 
@@ -179,9 +177,8 @@ TEST_F(DramaLoaderTest, NoProviderOrEmptyPathGivesNullWithoutRelease) {
         events.push_back(chapter ? "chapter" : "null");
     });
     ResourceProvider::SetProvider(std::make_shared<LendingProvider>(ChapterWithStrangers(), &events));
-    DramaLoader::LoadChapter("", [&](std::shared_ptr<player::Chapter> chapter) {
-        events.push_back(chapter ? "chapter" : "null");
-    });
+    DramaLoader::LoadChapter(
+        "", [&](std::shared_ptr<player::Chapter> chapter) { events.push_back(chapter ? "chapter" : "null"); });
     EXPECT_THAT(events, ::testing::ElementsAre("null", "null"));
 }
 

@@ -44,8 +44,8 @@ protected:
 
     void Put(const std::string& relative, const Bytes& bytes) {
         fs::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(root / relative, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     Bytes Get(const std::string& relative) const {
         std::ifstream in(root / relative, std::ios::binary);
@@ -58,9 +58,8 @@ protected:
 
 TEST_F(FileStoreTest, PackWritesTheHeaderAndARawDeflateBody) {
     // "hello" at the default level: 12-byte header, then the bare deflate stream.
-    EXPECT_THAT(*FileStore::Pack(B("hello")),
-                ::testing::ElementsAre(0x07, 0, 0, 0, 0x05, 0, 0, 0, 0x86, 0xA6, 0x10, 0x36, 0xCB, 0x48, 0xCD, 0xC9,
-                                       0xC9, 0x07, 0x00));
+    EXPECT_THAT(*FileStore::Pack(B("hello")), ::testing::ElementsAre(0x07, 0, 0, 0, 0x05, 0, 0, 0, 0x86, 0xA6, 0x10,
+                                                                     0x36, 0xCB, 0x48, 0xCD, 0xC9, 0xC9, 0x07, 0x00));
     const Bytes empty = *FileStore::Pack({});
     ASSERT_GE(empty.size(), 12u);
     EXPECT_EQ(empty[4], 0);
@@ -69,7 +68,8 @@ TEST_F(FileStoreTest, PackWritesTheHeaderAndARawDeflateBody) {
 
 TEST_F(FileStoreTest, RoundTripOfBytesTextAndEmptyPayloads) {
     Bytes big(300000);
-    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
     ASSERT_TRUE(FileStore::WriteBytes("big.bin", big));
     EXPECT_EQ(FileStore::ReadBytes("big.bin"), big);
 
@@ -124,7 +124,8 @@ struct DamageCase {
 };
 
 void SetLE32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 class FileStoreDamageTest : public FileStoreTest, public ::testing::WithParamInterface<DamageCase> {};
@@ -147,22 +148,64 @@ TEST_P(FileStoreDamageTest, DamagedMainFileReadsTheBackupOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FileStoreDamageTest,
-    ::testing::Values(
-        DamageCase{"Empty", [](Bytes) { return Bytes{}; }},
-        DamageCase{"ShorterThanTheHeader", [](Bytes b) { return Bytes(b.begin(), b.begin() + 11); }},
-        DamageCase{"WrongCrc", [](Bytes b) { b[8] ^= 1; return b; }},
-        DamageCase{"CompressedLengthPastTheEnd", [](Bytes b) { SetLE32(b, 0, static_cast<uint32_t>(b.size())); return b; }},
-        DamageCase{"TruncatedDeflateData", [](Bytes b) { b.resize(b.size() - 3); SetLE32(b, 0, static_cast<uint32_t>(b.size() - 12)); return b; }},
-        DamageCase{"CorruptDeflateData", [](Bytes b) { b[12] = 0xFF; b[13] = 0xFF; return b; }},
-        DamageCase{"NegativeCompressedLength", [](Bytes b) { SetLE32(b, 0, 0xFFFFFFF0u); return b; }},
-        DamageCase{"NegativePayloadLength", [](Bytes b) { SetLE32(b, 4, 0x80000000u); return b; }},
-        // Refused before anything is allocated: more than deflate can expand to, or over the cap.
-        DamageCase{"PayloadLengthHuge", [](Bytes b) { SetLE32(b, 4, 0x7FFFFFFFu); return b; }},
-        DamageCase{"PayloadLengthBeyondDeflateRatio", [](Bytes b) { SetLE32(b, 4, 2000000u); return b; }},
-        // Inflated data longer than the stated payload, or shorter (zero-filled, so the CRC fails).
-        DamageCase{"PayloadLengthTooSmall", [](Bytes b) { SetLE32(b, 4, 4); return b; }},
-        DamageCase{"PayloadLengthTooLarge", [](Bytes b) { SetLE32(b, 4, 9); return b; }},
-        DamageCase{"RawPayloadWithoutEnvelope", [](Bytes) { return B("payload! written by another program"); }}),
+    ::testing::Values(DamageCase{"Empty", [](Bytes) { return Bytes{}; }},
+                      DamageCase{"ShorterThanTheHeader", [](Bytes b) { return Bytes(b.begin(), b.begin() + 11); }},
+                      DamageCase{"WrongCrc",
+                                 [](Bytes b) {
+                                     b[8] ^= 1;
+                                     return b;
+                                 }},
+                      DamageCase{"CompressedLengthPastTheEnd",
+                                 [](Bytes b) {
+                                     SetLE32(b, 0, static_cast<uint32_t>(b.size()));
+                                     return b;
+                                 }},
+                      DamageCase{"TruncatedDeflateData",
+                                 [](Bytes b) {
+                                     b.resize(b.size() - 3);
+                                     SetLE32(b, 0, static_cast<uint32_t>(b.size() - 12));
+                                     return b;
+                                 }},
+                      DamageCase{"CorruptDeflateData",
+                                 [](Bytes b) {
+                                     b[12] = 0xFF;
+                                     b[13] = 0xFF;
+                                     return b;
+                                 }},
+                      DamageCase{"NegativeCompressedLength",
+                                 [](Bytes b) {
+                                     SetLE32(b, 0, 0xFFFFFFF0u);
+                                     return b;
+                                 }},
+                      DamageCase{"NegativePayloadLength",
+                                 [](Bytes b) {
+                                     SetLE32(b, 4, 0x80000000u);
+                                     return b;
+                                 }},
+                      // Refused before anything is allocated: more than deflate can expand to, or over the cap.
+                      DamageCase{"PayloadLengthHuge",
+                                 [](Bytes b) {
+                                     SetLE32(b, 4, 0x7FFFFFFFu);
+                                     return b;
+                                 }},
+                      DamageCase{"PayloadLengthBeyondDeflateRatio",
+                                 [](Bytes b) {
+                                     SetLE32(b, 4, 2000000u);
+                                     return b;
+                                 }},
+                      // Inflated data longer than the stated payload, or shorter (zero-filled, so the CRC fails).
+                      DamageCase{"PayloadLengthTooSmall",
+                                 [](Bytes b) {
+                                     SetLE32(b, 4, 4);
+                                     return b;
+                                 }},
+                      DamageCase{"PayloadLengthTooLarge",
+                                 [](Bytes b) {
+                                     SetLE32(b, 4, 9);
+                                     return b;
+                                 }},
+                      DamageCase{"RawPayloadWithoutEnvelope",
+                                 [](Bytes) { return B("payload! written by another program"); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FileStoreTest, BytesAfterTheDeflateDataAreIgnored) {

@@ -32,7 +32,8 @@ struct Reading {
     }
     std::string All() const {
         std::string all;
-        for (const auto& m : messages) all += m + "|";
+        for (const auto& m : messages)
+            all += m + "|";
         return all;
     }
 };
@@ -60,7 +61,8 @@ TEST(RecordCorruptInput, FileCutAtEveryLengthFails) {
         const Bytes file = SmallChapter(compression);
         ASSERT_NE(player::DramaLoader::LoadChapter(file), nullptr);
         for (size_t n = 0; n < file.size(); ++n) {
-            SCOPED_TRACE("compression " + std::to_string(static_cast<int>(compression)) + ", length " + std::to_string(n));
+            SCOPED_TRACE("compression " + std::to_string(static_cast<int>(compression)) + ", length " +
+                         std::to_string(n));
             const Bytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
             Reading r;
             // A span that has data even at length 0: the read is refused, not skipped as absent.
@@ -84,11 +86,11 @@ TEST(RecordCorruptInput, FileCutAtEveryLengthFails) {
 struct CorruptCase {
     const char* name;
     Bytes file;
-    std::string message;        // the last message, or a part of it when partial
+    std::string message; // the last message, or a part of it when partial
     bool partial = false;
-    bool untypedFails = true;   // the untyped read fails too
-    size_t maxBodyLength = 0;   // 0: the default
-    size_t maxValueBytes = 0;   // 0: the default
+    bool untypedFails = true; // the untyped read fails too
+    size_t maxBodyLength = 0; // 0: the default
+    size_t maxValueBytes = 0; // 0: the default
 };
 
 void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
@@ -97,7 +99,8 @@ void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 Bytes RootOnly(std::initializer_list<uint8_t> root, std::initializer_list<int32_t> ints = {}) {
     TestBytes b;
     b.Int(0).Int(0).Raw(root);
-    for (int32_t v : ints) b.Int(v);
+    for (int32_t v : ints)
+        b.Int(v);
     return b.AsFile();
 }
 
@@ -109,7 +112,8 @@ Bytes Envelope(std::initializer_list<uint8_t> head, const Bytes& rest = {}) {
 
 Bytes Compressed(uint8_t compression, const Bytes& body) {
     const auto format = compression == 1 ? platform::ZlibCodec::Format::Zlib : platform::ZlibCodec::Format::Raw;
-    Bytes file = TestBytes().Raw({0x54, 0x42, 0x53, 0x44, 2, compression}).Int(static_cast<int32_t>(body.size())).Int(0).Data();
+    Bytes file =
+        TestBytes().Raw({0x54, 0x42, 0x53, 0x44, 2, compression}).Int(static_cast<int32_t>(body.size())).Int(0).Data();
     const auto packed = *platform::ZlibCodec::Compress(body, format, 6);
     file.insert(file.end(), packed.begin(), packed.end());
     return file;
@@ -118,7 +122,8 @@ Bytes Compressed(uint8_t compression, const Bytes& body) {
 Bytes DeepLists(int depth) {
     TestBytes b;
     b.Int(0).Int(0);
-    for (int i = 0; i < depth; ++i) b.Raw({0xFC}).Int(1);
+    for (int i = 0; i < depth; ++i)
+        b.Raw({0xFC}).Int(1);
     b.Raw({0xFF});
     return b.AsFile();
 }
@@ -126,7 +131,8 @@ Bytes DeepLists(int depth) {
 Bytes PoolOf(int entries, std::initializer_list<uint8_t> root) {
     TestBytes b;
     b.Int(0).Int(entries);
-    for (int i = 0; i < entries; ++i) b.Str("s" + std::to_string(i));
+    for (int i = 0; i < entries; ++i)
+        b.Str("s" + std::to_string(i));
     b.Raw(root);
     return b.AsFile();
 }
@@ -141,7 +147,8 @@ Bytes ManyReferences(int n) {
     b.Str("Narravel.Player.Commands.UI.Text").Raw({1}).Str("text");
     b.Int(1).Str(std::string(1000, 'x'));
     b.Raw({0, 0xFC}).Int(1).Raw({1, 0xFC}).Int(n);
-    for (int i = 0; i < n; ++i) b.Raw({2, 0xFB, 0});
+    for (int i = 0; i < n; ++i)
+        b.Raw({2, 0xFB, 0});
     return b.AsFile();
 }
 
@@ -174,16 +181,18 @@ std::vector<CorruptCase> Cases() {
         {"WrongMagic", Envelope({0x54, 0x42, 0x53, 0x45, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}), "unsupported format"},
         {"VersionZero", Envelope({0x54, 0x42, 0x53, 0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "unsupported version 0"},
         {"VersionThree", Envelope({0x54, 0x42, 0x53, 0x44, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "unsupported version 3"},
-        {"CompressionThree", Envelope({0x54, 0x42, 0x53, 0x44, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0}), "unsupported compression 3"},
-        {"CorruptZlibBody", Envelope({0x54, 0x42, 0x53, 0x44, 2, 1, 9, 0, 0, 0, 0, 0, 0, 0}, {0x78, 0xDA, 0xFF, 0xFF, 0x01}),
+        {"CompressionThree", Envelope({0x54, 0x42, 0x53, 0x44, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0}),
+         "unsupported compression 3"},
+        {"CorruptZlibBody",
+         Envelope({0x54, 0x42, 0x53, 0x44, 2, 1, 9, 0, 0, 0, 0, 0, 0, 0}, {0x78, 0xDA, 0xFF, 0xFF, 0x01}),
          "unable to decompress data"},
         {"ZlibBodyPastTheCap", Compressed(1, bombBody), "unable to decompress data", false, true, size_t{1} << 20},
         {"DeflateBodyPastTheCap", Compressed(2, bombBody), "unable to decompress data", false, true, size_t{1} << 20},
         // Type table and pool
         {"NegativeTypeCount", TestBytes().Int(-1).AsFile(), "negative count -1", true},
         {"TypeCountPastTheData", TestBytes().Int(100).Int(0).AsFile(), "count 100 runs past the end", true},
-        {"HugeTypeCount", TestBytes().Int(INT32_MAX).AsFile(), "unimplemented extended types 2147483647 > 127\n",
-         false, /*untypedFails=*/true},
+        {"HugeTypeCount", TestBytes().Int(INT32_MAX).AsFile(), "unimplemented extended types 2147483647 > 127\n", false,
+         /*untypedFails=*/true},
         {"MemberNamesPastTheData", TestBytes().Int(1).Str("T").Raw({200}).Str("a").AsFile(), "data ends early", true},
         {"StringLengthPastTheData", TestBytes().Int(1).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07, 'T'}).AsFile(),
          "damaged record data", true},

@@ -35,8 +35,7 @@ protected:
         options.messageHandler = [this](const std::string& m) { messages.push_back(m); };
         return options;
     }
-    template <class T>
-    std::vector<uint8_t> Body(const T& value) const {
+    template <class T> std::vector<uint8_t> Body(const T& value) const {
         auto file = RecordSerializer::Serialize(value, Writing());
         EXPECT_TRUE(file.has_value());
         return file ? std::vector<uint8_t>(file->begin() + 14, file->end()) : std::vector<uint8_t>{};
@@ -111,13 +110,15 @@ TEST_F(RecordFormatTest, WorkedExampleWithZlibKeepsLengthAndChecksumOfTheBody) {
     const auto file = RecordSerializer::Serialize(WorkedExample(), Writing(Compression::Zlib));
     ASSERT_TRUE(file);
     ASSERT_GT(file->size(), 16u);
-    EXPECT_EQ(std::vector<uint8_t>(file->begin(), file->begin() + 14),
-              (std::vector<uint8_t>{0x54, 0x42, 0x53, 0x44, 0x02, 0x01, 0xA6, 0x00, 0x00, 0x00, 0x06, 0xA2, 0x3F, 0x3E}));
+    EXPECT_EQ(
+        std::vector<uint8_t>(file->begin(), file->begin() + 14),
+        (std::vector<uint8_t>{0x54, 0x42, 0x53, 0x44, 0x02, 0x01, 0xA6, 0x00, 0x00, 0x00, 0x06, 0xA2, 0x3F, 0x3E}));
     EXPECT_EQ((*file)[14], 0x78);
     EXPECT_EQ((*file)[15], 0xDA);
     std::vector<uint8_t> body;
-    ASSERT_EQ(platform::ZlibCodec::Decompress(std::span(*file).subspan(14), platform::ZlibCodec::Format::Zlib, 1 << 20, body),
-              platform::ZlibCodec::Status::Ok);
+    ASSERT_EQ(
+        platform::ZlibCodec::Decompress(std::span(*file).subspan(14), platform::ZlibCodec::Format::Zlib, 1 << 20, body),
+        platform::ZlibCodec::Status::Ok);
     EXPECT_EQ(body, std::vector<uint8_t>(plain.begin() + 14, plain.end()));
     const auto save = RecordSerializer::Deserialize<TestLocalSaveData>(*file, Reading());
     ASSERT_TRUE(save && save->data);
@@ -129,8 +130,9 @@ TEST_F(RecordFormatTest, DeflateBodyIsABareStream) {
     ASSERT_TRUE(file);
     EXPECT_EQ((*file)[5], 2);
     std::vector<uint8_t> body;
-    ASSERT_EQ(platform::ZlibCodec::Decompress(std::span(*file).subspan(14), platform::ZlibCodec::Format::Raw, 1 << 20, body),
-              platform::ZlibCodec::Status::Ok);
+    ASSERT_EQ(
+        platform::ZlibCodec::Decompress(std::span(*file).subspan(14), platform::ZlibCodec::Format::Raw, 1 << 20, body),
+        platform::ZlibCodec::Status::Ok);
     EXPECT_EQ(body.size(), 166u);
     const auto save = RecordSerializer::Deserialize<TestLocalSaveData>(*file, Reading());
     ASSERT_TRUE(save);
@@ -310,7 +312,16 @@ TEST_F(RecordFormatTest, UnknownMemberIsSkippedHoweverDeepMissingMemberKeepsDefa
     body.Str("Old.Thing").Raw({1}).Str("deep").Int(0);
     body.Raw({0});
     // "gone": a list holding a dictionary holding an object with a list.
-    body.Raw({0xFC}).Int(2).Raw({0xFD}).Int(1).Raw({0xFA, 1, 'k', 0x01, 0xFC}).Int(2).Raw({0xF8}).Int(5).Raw({0xF9}).Int(0);
+    body.Raw({0xFC})
+        .Int(2)
+        .Raw({0xFD})
+        .Int(1)
+        .Raw({0xFA, 1, 'k', 0x01, 0xFC})
+        .Int(2)
+        .Raw({0xF8})
+        .Int(5)
+        .Raw({0xF9})
+        .Int(0);
     body.Raw({0xFF});
     body.Raw({0xFA, 3, 'y', 'e', 's'});
     const auto scalars = RecordSerializer::Deserialize<TestScalars>(body.AsFile(), Reading());
@@ -339,17 +350,13 @@ TEST_P(ConversionTest, StoredKindIsConvertedToTheMemberType) {
     EXPECT_THAT(messages, ElementsAre());
 }
 
-std::vector<uint8_t> IntValue(int32_t v) {
-    return TestBytes().Raw({0xF8}).Int(v).Data();
-}
+std::vector<uint8_t> IntValue(int32_t v) { return TestBytes().Raw({0xF8}).Int(v).Data(); }
 std::vector<uint8_t> FloatValue(float f) {
     uint32_t bits = 0;
     std::memcpy(&bits, &f, 4);
     return TestBytes().Raw({0xF9}).Int(static_cast<int32_t>(bits)).Data();
 }
-std::vector<uint8_t> TextValue(const std::string& s) {
-    return TestBytes().Raw({0xFA}).Str(s).Data();
-}
+std::vector<uint8_t> TextValue(const std::string& s) { return TestBytes().Raw({0xFA}).Str(s).Data(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Reading, ConversionTest,
@@ -368,17 +375,20 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const TestScalars& s) { EXPECT_EQ(s.kind, TestKind::Italic); }},
         ConversionCase{"EnumFromNameIgnoringCase", "kind", TextValue("iTaLiC"),
                        [](const TestScalars& s) { EXPECT_EQ(s.kind, TestKind::Italic); }},
-        ConversionCase{"ListOfBoolFromInts", "flags",
-                       TestBytes().Raw({0xFC}).Int(3).Append(IntValue(1)).Append(IntValue(0)).Append(IntValue(5)).Data(),
-                       [](const TestScalars& s) { EXPECT_EQ(s.flags, (std::vector<bool>{true, false, true})); }},
+        ConversionCase{
+            "ListOfBoolFromInts", "flags",
+            TestBytes().Raw({0xFC}).Int(3).Append(IntValue(1)).Append(IntValue(0)).Append(IntValue(5)).Data(),
+            [](const TestScalars& s) {
+                EXPECT_EQ(s.flags, (std::vector<bool>{true, false, true}));
+            }},
         ConversionCase{"ListOfEnumsByName", "kinds",
                        TestBytes().Raw({0xFC}).Int(2).Append(TextValue("bold")).Append(IntValue(0)).Data(),
                        [](const TestScalars& s) {
                            EXPECT_EQ(s.kinds, (std::vector<TestKind>{TestKind::Bold, TestKind::Plain}));
                        }},
         ConversionCase{"NullStringBecomesEmpty", "name", {0xFF}, [](const TestScalars& s) { EXPECT_EQ(s.name, ""); }},
-        ConversionCase{"NullOptionalStaysNull", "maybe", {0xFF},
-                       [](const TestScalars& s) { EXPECT_FALSE(s.maybe.has_value()); }},
+        ConversionCase{
+            "NullOptionalStaysNull", "maybe", {0xFF}, [](const TestScalars& s) { EXPECT_FALSE(s.maybe.has_value()); }},
         ConversionCase{"AnyTakesAnInt", "any", IntValue(4),
                        [](const TestScalars& s) { EXPECT_EQ(std::get<int32_t>(s.any), 4); }},
         ConversionCase{"AnyTakesAString", "any", TextValue("t"),
@@ -412,7 +422,7 @@ TEST_F(RecordFormatTest, VersionOneFileReadsLikeUncompressedVersionTwo) {
 
 TEST_F(RecordFormatTest, LengthAndChecksumFieldsAreNotChecked) {
     auto file = WorkedExampleFile();
-    file[6] = 0x01;  // wrong length
+    file[6] = 0x01;   // wrong length
     file[10] ^= 0xFF; // wrong CRC
     const auto save = RecordSerializer::Deserialize<TestLocalSaveData>(file, Reading());
     ASSERT_TRUE(save);

@@ -29,7 +29,8 @@ struct StoredType {
     const char* defaults = "{}"; // members whose default is not zero, false, empty or null
 };
 
-constexpr const char* kColor = R"({"$type": "Narravel.Player.Commands.QTE.Rythm+Color", "a": 1, "b": 1, "g": 1, "r": 1})";
+constexpr const char* kColor =
+    R"({"$type": "Narravel.Player.Commands.QTE.Rythm+Color", "a": 1, "b": 1, "g": 1, "r": 1})";
 const std::string kRythmDefaults = std::string(R"({"frameColor": )") + kColor + R"(, "framePassColor": )" + kColor +
                                    R"(, "frameFailColor": )" + kColor + "}";
 
@@ -60,7 +61,9 @@ const std::vector<StoredType>& StoredTypes() {
         {"Narravel.Player.Commands.UI.EpisodeEnd", {"id", "startTime"}},
         {"Narravel.Player.Commands.UI.TextArrow", {"characters", "id", "startTime"}},
         {"Narravel.Player.Commands.UI.TextArrow+kvp", {"Key", "Value"}},
-        {"Narravel.Player.Commands.UI.AIChat", {"affection", "id", "profile", "startTime", "type"}, false,
+        {"Narravel.Player.Commands.UI.AIChat",
+         {"affection", "id", "profile", "startTime", "type"},
+         false,
          R"({"type": 0})"},
         // Scene transitions
         {"Narravel.Player.Commands.SceneTransition.TransitionCommand", {"easing", "id", "startTime", "time"}, true},
@@ -76,34 +79,48 @@ const std::vector<StoredType>& StoredTypes() {
         {"Narravel.Player.Commands.Scene2D.RemoveObject", {"id", "objectID", "startTime"}},
         {"Narravel.Player.Commands.Scene2D.MoveObject", {"easing", "id", "objectID", "startTime", "time"}, true},
         {"Narravel.Player.Commands.Scene2D.MoveObjectXY",
-         {"easing", "id", "objectID", "scale", "startTime", "time", "x", "y"}, false, R"({"scale": 1})"},
+         {"easing", "id", "objectID", "scale", "startTime", "time", "x", "y"},
+         false,
+         R"({"scale": 1})"},
         {"Narravel.Player.Commands.Scene2D.MoveObjectID",
          {"anchor", "easing", "id", "objectID", "startTime", "targetID", "time"}},
-        {"Narravel.Player.Commands.Scene2D.FollowObject", {"anchor", "id", "objectID", "startTime", "targetID", "time"}},
+        {"Narravel.Player.Commands.Scene2D.FollowObject",
+         {"anchor", "id", "objectID", "startTime", "targetID", "time"}},
         {"Narravel.Player.Commands.Scene2D.AnimateObject", {"animation", "id", "objectID", "startTime", "time"}},
-        {"Narravel.Player.Commands.Scene2D.SetObjectVars", {"id", "objectID", "startTime", "variables"}, false,
+        {"Narravel.Player.Commands.Scene2D.SetObjectVars",
+         {"id", "objectID", "startTime", "variables"},
+         false,
          R"({"variables": {}})"},
         {"Narravel.Player.Commands.Scene2D.SetObjectColor",
-         {"b", "g", "id", "objectID", "r", "saturation", "startTime", "time"}, false,
+         {"b", "g", "id", "objectID", "r", "saturation", "startTime", "time"},
+         false,
          R"({"r": 1, "g": 1, "b": 1, "saturation": 1})"},
         {"Narravel.Player.Commands.Scene2D.FlipObject", {"id", "objectID", "startTime"}},
         {"Narravel.Player.Commands.Scene2D.PushObjectFront", {"id", "objectID", "startTime"}},
         {"Narravel.Player.Commands.Scene2D.ObjectTransition",
-         {"id", "objectID", "outTransition", "startTime", "time", "type"}, false, R"({"type": "Fade"})"},
+         {"id", "objectID", "outTransition", "startTime", "time", "type"},
+         false,
+         R"({"type": "Fade"})"},
         {"Narravel.Player.Commands.Scene2D.SetObjectClickable", {"id", "nextID", "objectID", "startTime"}},
         {"Narravel.Player.Commands.Scene2D.MoveCamera", {"easing", "id", "startTime", "time"}, true},
-        {"Narravel.Player.Commands.Scene2D.MoveCameraXY", {"easing", "id", "scale", "startTime", "time", "x", "y"},
-         false, R"({"scale": 1})"},
+        {"Narravel.Player.Commands.Scene2D.MoveCameraXY",
+         {"easing", "id", "scale", "startTime", "time", "x", "y"},
+         false,
+         R"({"scale": 1})"},
         {"Narravel.Player.Commands.Scene2D.MoveCameraID", {"anchor", "easing", "id", "startTime", "targetID", "time"}},
         {"Narravel.Player.Commands.Scene2D.MoveCameraIDS",
-         {"anchor", "easing", "id", "scale", "startTime", "targetID", "time"}, false, R"({"scale": 1})"},
+         {"anchor", "easing", "id", "scale", "startTime", "targetID", "time"},
+         false,
+         R"({"scale": 1})"},
         {"Narravel.Player.Commands.Scene2D.CameraFollow", {"anchor", "id", "startTime", "targetID", "time"}},
         {"Narravel.Player.Commands.Scene2D.ShakeCamera", {"amountX", "amountY", "id", "layers", "startTime", "time"}},
         {"Narravel.Player.Commands.Scene2D.CameraColor",
-         {"b", "g", "id", "layers", "r", "saturation", "startTime", "time"}, false,
+         {"b", "g", "id", "layers", "r", "saturation", "startTime", "time"},
+         false,
          R"({"r": 1, "g": 1, "b": 1, "saturation": 1})"},
         {"Narravel.Player.Commands.Scene2D.Particles",
-         {"atlasPath", "emitter", "id", "layer", "path", "rotation", "scale", "startTime", "x", "y"}, false,
+         {"atlasPath", "emitter", "id", "layer", "path", "rotation", "scale", "startTime", "x", "y"},
+         false,
          R"({"scale": 1})"},
         {"Narravel.Player.Commands.Scene2D.Video", {"id", "layer", "path", "startTime"}},
         // Quick-time events, experimental, audio
@@ -111,8 +128,12 @@ const std::vector<StoredType>& StoredTypes() {
         {"Narravel.Player.Commands.QTE.Rythm",
          {"bkgImg", "failID", "frameColor", "frameFailColor", "framePassColor", "frames", "height", "id", "markImg",
           "markX", "nextID", "speed", "startTime", "width"},
-         false, kRythmDefaults.c_str()},
-        {"Narravel.Player.Commands.QTE.Rythm+Color", {"a", "b", "g", "r"}, false, R"({"a": 1, "b": 1, "g": 1, "r": 1})"},
+         false,
+         kRythmDefaults.c_str()},
+        {"Narravel.Player.Commands.QTE.Rythm+Color",
+         {"a", "b", "g", "r"},
+         false,
+         R"({"a": 1, "b": 1, "g": 1, "r": 1})"},
         {"Narravel.Player.Commands.Experimental.TextBoxLeftMargin", {"id", "startTime", "value"}},
         {"Narravel.Player.Commands.Audio.PlayCommand", {"id", "name", "startTime"}, true},
         {"Narravel.Player.Commands.Audio.PlayAmbient", {"fadeTime", "id", "name", "startTime"}},
@@ -124,13 +145,17 @@ const std::vector<StoredType>& StoredTypes() {
         {"Narravel.Player.Commands.Audio.StopAmbient", {"fadeTime", "id", "startTime"}},
         {"Narravel.Player.Commands.Audio.StopBGM", {"fadeTime", "id", "startTime"}},
         // Drama records
-        {"Narravel.Player.Drama.DramaData", {"defaultPlayerName", "episodes", "id", "lang", "orientation", "package"},
-         false, R"({"orientation": "Portrait"})"},
+        {"Narravel.Player.Drama.DramaData",
+         {"defaultPlayerName", "episodes", "id", "lang", "orientation", "package"},
+         false,
+         R"({"orientation": "Portrait"})"},
         {"Narravel.Player.Drama.DramaData+Episode", {"chapters", "id", "name", "thumbnail"}},
         {"Narravel.Player.Drama.DramaData+Chapter", {"assets", "id", "modules", "path"}},
         // Settings and save
-        {"Narravel.Player.PlaybackSettings", {"autoModeSpeed", "mainVolume", "textBackgroundAlpha", "typeAnimation"},
-         false, R"({"mainVolume": 1, "textBackgroundAlpha": 0.6, "autoModeSpeed": 0.5, "typeAnimation": true})"},
+        {"Narravel.Player.PlaybackSettings",
+         {"autoModeSpeed", "mainVolume", "textBackgroundAlpha", "typeAnimation"},
+         false,
+         R"({"mainVolume": 1, "textBackgroundAlpha": 0.6, "autoModeSpeed": 0.5, "typeAnimation": true})"},
         {"Narravel.Player.Orlenna.LocalUserSettings",
          {"autoModeSpeed", "language", "lastAskedForReviewTime", "mainVolume", "textBackgroundAlpha", "typeAnimation",
           "userReviewedAsPerfect"},
@@ -177,7 +202,8 @@ TEST_P(StoredTypeTest, NameMembersAndDefaultsSurviveWriteAndRead) {
     const drama::RecordInfo* info = RecordRegistry::Global().FindByName(t.name);
     ASSERT_NE(info, nullptr) << t.name << " is not declared";
     std::vector<std::string> stored;
-    for (const drama::MemberInfo* m : info->StoredMembers()) stored.push_back(m->name);
+    for (const drama::MemberInfo* m : info->StoredMembers())
+        stored.push_back(m->name);
     EXPECT_EQ(stored, t.members);
     EXPECT_EQ(info->IsAbstract(), t.abstract);
 
@@ -230,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(Records, StoredTypeTest, ::testing::ValuesIn(StoredType
 TEST(StoredTypes, EveryDeclaredTypeIsInTheTable) {
     drama::RegisterDramaRecords();
     std::set<std::string> listed;
-    for (const StoredType& t : StoredTypes()) listed.insert(t.name);
+    for (const StoredType& t : StoredTypes())
+        listed.insert(t.name);
     for (const drama::RecordInfo* info : RecordRegistry::Global().All()) {
         if (info->FullName().starts_with("Test.")) continue; // fixtures of other tests
         EXPECT_TRUE(listed.count(info->FullName())) << info->FullName() << " is declared but not in the table";
@@ -276,7 +303,8 @@ TEST(AnalyticsData, IdsAreEightIndependentCharactersOfTheAlphabet) {
     EXPECT_EQ(data::AssetDownloadAnalyticsData().type(), "asset_download");
     std::set<char> seen;
     for (int i = 0; i < 200; ++i) {
-        for (char c : data::AnalyticsData::NewId(8)) seen.insert(c);
+        for (char c : data::AnalyticsData::NewId(8))
+            seen.insert(c);
     }
     EXPECT_EQ(seen.size(), 36u); // every character of the alphabet turns up
 }

@@ -23,26 +23,27 @@ TEST_P(Calculate, EvaluatesTheSubset) { EXPECT_EQ(VariableStore::Calculate(GetPa
 
 INSTANTIATE_TEST_SUITE_P(
     VariableStore, Calculate,
-    testing::Values(CalcCase{"LeftAssociativeMinus", "10 - 4 - 3", 3}, CalcCase{"LeftAssociativeDivision", "8 / 2 / 2", 2},
-                    CalcCase{"DoublesUntilTheEnd", "7/2*2", 7}, CalcCase{"ModuloTakesTheDividendSign", "-7 % 3", -1},
-                    CalcCase{"ModuloOfFractions", "5.5 % 2", 1}, CalcCase{"RepeatedUnaryMinus", "- - 3", 3},
-                    CalcCase{"UnaryMinusBindsTighterThanTimes", "-2 * 3", -6}, CalcCase{"Fraction", "1.5 * 2", 3},
-                    CalcCase{"LeadingDotFraction", ".5 * 4", 2}, CalcCase{"TrailingDot", "3. + 1", 4},
-                    CalcCase{"TruthValueIsOne", "2 > 1", 1}, CalcCase{"ComparisonChain", "2 > 1 > 0", 1},
-                    CalcCase{"TruthEqualsNumberAsTruth", "(1 < 2) = 5", 1}, CalcCase{"NaNIsFalseAsTruth", "(1 < 2) = (0 div 0)", 0},
-                    CalcCase{"NumbersEqual", "3 = 3.0", 1}, CalcCase{"NotEqual", "3 != 4", 1},
-                    CalcCase{"LessOrEqual", "4 <= 4", 1}, CalcCase{"EqualityBelowComparison", "1 < 2 = 2 < 3", 1},
-                    CalcCase{"PlusInfinityIsMinimum", "1 / 0", kInt32Min}, CalcCase{"MinusInfinityIsMinimum", "-1 / 0", kInt32Min},
-                    CalcCase{"SaturatesHigh", "99999999999", kInt32Max}, CalcCase{"SaturatesLow", "-99999999999", kInt32Min},
-                    CalcCase{"EmptyIsNaN", "", 0}, CalcCase{"BlankIsNaN", "   ", 0},
-                    CalcCase{"NonAsciiNameIsNaN", "\xc3\xa9 + 1", 0}, CalcCase{"NonAsciiNameNeverEqual", "\xc3\xa9 = \xc3\xa9", 0},
-                    CalcCase{"NonAsciiNameNeverUnequal", "\xc3\xa9 != 1", 0}, CalcCase{"NonAsciiNameNeverLess", "\xc3\xa9 < 1", 0},
-                    CalcCase{"BangAlone", "!1", 0}, CalcCase{"Ampersand", "1 & 1", 0}, CalcCase{"Bar", "1 | 1", 0},
-                    CalcCase{"DoubleAmpersand", "1 && 1", 0}, CalcCase{"DoubleBar", "1 || 1", 0}, CalcCase{"DoubleEquals", "1 == 1", 0},
-                    CalcCase{"DoubleSlash", "4 // 2", 0}, CalcCase{"UnbalancedOpen", "(1 + 2", 0},
-                    CalcCase{"UnbalancedClose", "1 + 2)", 0}, CalcCase{"DanglingOperator", "1 +", 0},
-                    CalcCase{"UnaryPlus", "+1", 0}, CalcCase{"TwoNumbers", "1 2", 0}, CalcCase{"EmptyParentheses", "()", 0},
-                    CalcCase{"Quote", "\"1\"", 0}, CalcCase{"Exponent", "1e3", 0}),
+    testing::Values(
+        CalcCase{"LeftAssociativeMinus", "10 - 4 - 3", 3}, CalcCase{"LeftAssociativeDivision", "8 / 2 / 2", 2},
+        CalcCase{"DoublesUntilTheEnd", "7/2*2", 7}, CalcCase{"ModuloTakesTheDividendSign", "-7 % 3", -1},
+        CalcCase{"ModuloOfFractions", "5.5 % 2", 1}, CalcCase{"RepeatedUnaryMinus", "- - 3", 3},
+        CalcCase{"UnaryMinusBindsTighterThanTimes", "-2 * 3", -6}, CalcCase{"Fraction", "1.5 * 2", 3},
+        CalcCase{"LeadingDotFraction", ".5 * 4", 2}, CalcCase{"TrailingDot", "3. + 1", 4},
+        CalcCase{"TruthValueIsOne", "2 > 1", 1}, CalcCase{"ComparisonChain", "2 > 1 > 0", 1},
+        CalcCase{"TruthEqualsNumberAsTruth", "(1 < 2) = 5", 1}, CalcCase{"NaNIsFalseAsTruth", "(1 < 2) = (0 div 0)", 0},
+        CalcCase{"NumbersEqual", "3 = 3.0", 1}, CalcCase{"NotEqual", "3 != 4", 1}, CalcCase{"LessOrEqual", "4 <= 4", 1},
+        CalcCase{"EqualityBelowComparison", "1 < 2 = 2 < 3", 1}, CalcCase{"PlusInfinityIsMinimum", "1 / 0", kInt32Min},
+        CalcCase{"MinusInfinityIsMinimum", "-1 / 0", kInt32Min}, CalcCase{"SaturatesHigh", "99999999999", kInt32Max},
+        CalcCase{"SaturatesLow", "-99999999999", kInt32Min}, CalcCase{"EmptyIsNaN", "", 0},
+        CalcCase{"BlankIsNaN", "   ", 0}, CalcCase{"NonAsciiNameIsNaN", "\xc3\xa9 + 1", 0},
+        CalcCase{"NonAsciiNameNeverEqual", "\xc3\xa9 = \xc3\xa9", 0},
+        CalcCase{"NonAsciiNameNeverUnequal", "\xc3\xa9 != 1", 0}, CalcCase{"NonAsciiNameNeverLess", "\xc3\xa9 < 1", 0},
+        CalcCase{"BangAlone", "!1", 0}, CalcCase{"Ampersand", "1 & 1", 0}, CalcCase{"Bar", "1 | 1", 0},
+        CalcCase{"DoubleAmpersand", "1 && 1", 0}, CalcCase{"DoubleBar", "1 || 1", 0},
+        CalcCase{"DoubleEquals", "1 == 1", 0}, CalcCase{"DoubleSlash", "4 // 2", 0},
+        CalcCase{"UnbalancedOpen", "(1 + 2", 0}, CalcCase{"UnbalancedClose", "1 + 2)", 0},
+        CalcCase{"DanglingOperator", "1 +", 0}, CalcCase{"UnaryPlus", "+1", 0}, CalcCase{"TwoNumbers", "1 2", 0},
+        CalcCase{"EmptyParentheses", "()", 0}, CalcCase{"Quote", "\"1\"", 0}, CalcCase{"Exponent", "1e3", 0}),
     [](const testing::TestParamInfo<CalcCase>& p) { return std::string(p.param.name); });
 
 TEST(ArithmeticExpression, KeepsRealDivisionAndNaN) {
@@ -50,7 +51,7 @@ TEST(ArithmeticExpression, KeepsRealDivisionAndNaN) {
     EXPECT_DOUBLE_EQ(*ArithmeticExpression::Evaluate("7 div 2"), 3.5);
     EXPECT_DOUBLE_EQ(*ArithmeticExpression::Evaluate("7 mod -2"), 1.0);
     EXPECT_FALSE(ArithmeticExpression::Evaluate("div 2").has_value()); // "div" is an operator only after an operand
-    EXPECT_TRUE(std::isnan(*ArithmeticExpression::Evaluate("abc")));     // a name denotes nothing
+    EXPECT_TRUE(std::isnan(*ArithmeticExpression::Evaluate("abc")));   // a name denotes nothing
 }
 
 TEST(ArithmeticExpression, DeepNestingIsASyntaxErrorNotACrash) {

@@ -20,7 +20,8 @@ TEST(CommandNewId, IsALowerCaseGuidText) {
 
 TEST(CommandNewId, NeverRepeats) {
     std::set<std::string> ids;
-    for (int i = 0; i < 10000; ++i) ids.insert(Command::NewId());
+    for (int i = 0; i < 10000; ++i)
+        ids.insert(Command::NewId());
     EXPECT_EQ(ids.size(), 10000u);
 }
 

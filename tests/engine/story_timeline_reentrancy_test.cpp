@@ -17,7 +17,8 @@ using test::Names;
 TEST(StoryTimelineReentrancy, ClearFromAnActionAbandonsTheRestOfThePass) {
     test::TimelineRecorder t;
     std::vector<float> ordered;
-    t.timeline->AddLerp("ordered", 0, 2, [&](float p) { ordered.push_back(p); }, 1);
+    t.timeline->AddLerp(
+        "ordered", 0, 2, [&](float p) { ordered.push_back(p); }, 1);
     t.Event("a", 0.5f);
     t.timeline->AddEvent("clears", 1, [&](float) {
         t.fired.push_back("clears");
@@ -92,11 +93,12 @@ TEST(StoryTimelineReentrancy, EntriesAddedDuringAPassFireInItWhenTheySortAfterTh
     test::TimelineRecorder t;
     t.timeline->AddEvent("adds", 1, [&](float) {
         t.fired.push_back("adds");
-        t.Event("same time", 1);   // sorts after "adds": fires in this pass
-        t.Event("later", 1.2f);    // due in this pass: fires
-        t.Event("before", 0.5f);   // sorts before "adds": already passed, waits for a replay
-        t.Event("next frame", 3);  // not due yet
-        for (int i = 0; i < 100; ++i) t.timeline->AddEvent("filler", 2.5f, nullptr); // forces reallocation
+        t.Event("same time", 1);  // sorts after "adds": fires in this pass
+        t.Event("later", 1.2f);   // due in this pass: fires
+        t.Event("before", 0.5f);  // sorts before "adds": already passed, waits for a replay
+        t.Event("next frame", 3); // not due yet
+        for (int i = 0; i < 100; ++i)
+            t.timeline->AddEvent("filler", 2.5f, nullptr); // forces reallocation
     });
     t.Event("b", 1.5f);
     t.timeline->Advance(0);
@@ -111,9 +113,14 @@ TEST(StoryTimelineReentrancy, EntriesAddedDuringAPassFireInItWhenTheySortAfterTh
 TEST(StoryTimelineReentrancy, LerpAddedDuringTheOrderedReapplicationIsSafe) {
     test::TimelineRecorder t;
     int added = 0;
-    t.timeline->AddLerp("grows", 0, 2, [&](float) {
-        if (added++ < 50) t.timeline->AddLerp("child", 0, 2, [](float) {}, 1);
-    }, 1);
+    t.timeline->AddLerp(
+        "grows", 0, 2,
+        [&](float) {
+            if (added++ < 50)
+                t.timeline->AddLerp(
+                    "child", 0, 2, [](float) {}, 1);
+        },
+        1);
     t.timeline->Advance(0);
     t.timeline->Advance(0.5f);
     t.timeline->Advance(0.5f);
@@ -144,7 +151,8 @@ TEST(StoryTimelineReentrancy, PushBlockDuringAPassLeavesThePassInItsBlock) {
 TEST(StoryTimelineReentrancy, JumpFromAnActionEndsThePassAtTheJumpTarget) {
     test::TimelineRecorder t;
     std::vector<float> ordered;
-    t.timeline->AddLerp("ordered", 0, 1.8f, [&](float p) { ordered.push_back(p); }, 1);
+    t.timeline->AddLerp(
+        "ordered", 0, 1.8f, [&](float p) { ordered.push_back(p); }, 1);
     t.Event("a", 0.5f);
     t.timeline->AddEvent("jumps", 1, [&](float) {
         t.fired.push_back("jumps");

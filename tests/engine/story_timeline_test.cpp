@@ -45,7 +45,8 @@ TEST_F(StoryTimelineTest, EventsBeforeTheLastBlockAreDroppedButLerpsAreKept) {
     Event("late", 0.5f);
     tl().AddEvent("infinite", std::numeric_limits<float>::infinity(), Rec("infinite"));
     float last = -1;
-    tl().AddLerp("lerp", 0.5f, 1.0f, [&](float p) { last = p; }, 0);
+    tl().AddLerp(
+        "lerp", 0.5f, 1.0f, [&](float p) { last = p; }, 0);
     EXPECT_FALSE(tl().HasEvent("late"));
     EXPECT_FALSE(tl().HasEvent("infinite"));
     EXPECT_TRUE(tl().HasEvent("lerp"));
@@ -57,8 +58,10 @@ TEST_F(StoryTimelineTest, EventsBeforeTheLastBlockAreDroppedButLerpsAreKept) {
 
 TEST_F(StoryTimelineTest, ZeroDurationLerpSetsTheTargetAtOnce) {
     std::vector<float> linear, eased;
-    tl().AddLerp("l", 0.5f, 0.0f, [&](float p) { linear.push_back(p); }, 0);
-    tl().AddLerp("e", 0.5f, 0.0005f, static_cast<int32_t>(Easing::OutElastic), [&](float p) { eased.push_back(p); }, 0);
+    tl().AddLerp(
+        "l", 0.5f, 0.0f, [&](float p) { linear.push_back(p); }, 0);
+    tl().AddLerp(
+        "e", 0.5f, 0.0005f, static_cast<int32_t>(Easing::OutElastic), [&](float p) { eased.push_back(p); }, 0);
     EXPECT_EQ(tl().GetBlock(0).events.size(), 2u);
     tl().Advance(1);
     EXPECT_EQ(linear, std::vector<float>{1.0f});
@@ -68,9 +71,10 @@ TEST_F(StoryTimelineTest, ZeroDurationLerpSetsTheTargetAtOnce) {
 
 TEST_F(StoryTimelineTest, LerpProgressFollowsTheClockAndEndsWithOne) {
     std::vector<float> values;
-    tl().AddLerp("l", 0.0f, 1.0f, [&](float p) { values.push_back(p); }, 0);
+    tl().AddLerp(
+        "l", 0.0f, 1.0f, [&](float p) { values.push_back(p); }, 0);
     Event("blockEnd", 3.0f);
-    tl().Advance(0);   // fresh: fires at 0
+    tl().Advance(0);    // fresh: fires at 0
     tl().Advance(0.5f); // 499 ms
     tl().Advance(2.0f); // past the end: one last call with 1, then rests
     tl().Advance(1.0f);
@@ -84,7 +88,8 @@ TEST_F(StoryTimelineTest, LerpProgressFollowsTheClockAndEndsWithOne) {
 // was authored with this, so the final call is not forced to 1.
 TEST_F(StoryTimelineTest, LerpEndingWithItsBlockStopsJustShortOfOne) {
     float last = -1;
-    tl().AddLerp("l", 0.0f, 1.0f, [&](float p) { last = p; }, 0);
+    tl().AddLerp(
+        "l", 0.0f, 1.0f, [&](float p) { last = p; }, 0);
     tl().Advance(0);
     tl().Advance(5.0f);
     EXPECT_NEAR(last, 0.999f, 1e-6f);
@@ -92,7 +97,8 @@ TEST_F(StoryTimelineTest, LerpEndingWithItsBlockStopsJustShortOfOne) {
 
 TEST_F(StoryTimelineTest, EasedLerpReceivesTheCurveValue) {
     std::vector<float> values;
-    tl().AddLerp("l", 0.0f, 1.0f, static_cast<int32_t>(Easing::InQuad), [&](float p) { values.push_back(p); }, 0);
+    tl().AddLerp(
+        "l", 0.0f, 1.0f, static_cast<int32_t>(Easing::InQuad), [&](float p) { values.push_back(p); }, 0);
     tl().Advance(0);
     tl().Advance(0.5f);
     ASSERT_EQ(values.size(), 2u);
@@ -207,10 +213,12 @@ TEST_F(StoryTimelineTest, ClearLeavesOneEmptyFreshBlock) {
 TEST_F(StoryTimelineTest, ExceptionsInActionsAreDroppedAndThePassGoesOn) {
     tl().AddEvent("throws", 0.5f, [](float) { throw std::runtime_error("broken action"); });
     tl().AddEvent("throwsAnything", 0.5f, [](float) { throw 42; });
-    tl().AddLerp("lerpThrows", 0.0f, 1.0f, [](float) { throw std::runtime_error("broken lerp"); }, 3);
+    tl().AddLerp(
+        "lerpThrows", 0.0f, 1.0f, [](float) { throw std::runtime_error("broken lerp"); }, 3);
     Event("after", 0.6f);
     float ordered = -1;
-    tl().AddLerp("ordered", 0.0f, 1.0f, [&](float p) { ordered = p; }, 5);
+    tl().AddLerp(
+        "ordered", 0.0f, 1.0f, [&](float p) { ordered = p; }, 5);
     tl().Advance(0);
     tl().Advance(1.0f);
     EXPECT_EQ(Take(), (Names{"after"}));

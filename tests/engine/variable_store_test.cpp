@@ -13,7 +13,7 @@ struct WorkedCase {
     const char* name;
     Op op;
     const char* text;
-    const char* expected;     // Eval/Substitute: the result; Compare: "true"/"false"; Execute: the variable's value
+    const char* expected;      // Eval/Substitute: the result; Compare: "true"/"false"; Execute: the variable's value
     const char* variable = ""; // Execute: the variable written
 };
 
@@ -30,13 +30,19 @@ protected:
 TEST_P(WorkedExamples, GiveTheDocumentedResult) {
     const WorkedCase& c = GetParam();
     switch (c.op) {
-    case Op::Eval: EXPECT_EQ(store.Eval(c.text), c.expected); break;
-    case Op::Compare: EXPECT_EQ(store.Compare(c.text) ? "true" : "false", std::string(c.expected)); break;
+    case Op::Eval:
+        EXPECT_EQ(store.Eval(c.text), c.expected);
+        break;
+    case Op::Compare:
+        EXPECT_EQ(store.Compare(c.text) ? "true" : "false", std::string(c.expected));
+        break;
     case Op::Execute:
         EXPECT_TRUE(store.Execute(c.text));
         EXPECT_EQ(store.variables[c.variable], c.expected);
         break;
-    case Op::Substitute: EXPECT_EQ(store.SubstituteVariables(c.text), c.expected); break;
+    case Op::Substitute:
+        EXPECT_EQ(store.SubstituteVariables(c.text), c.expected);
+        break;
     }
 }
 
@@ -46,14 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WorkedCase{"EvalPrecedence", Op::Eval, "gold + 2 * 3", "11"},
         WorkedCase{"EvalNegativeFractionTruncates", Op::Eval, "(gold - 8) / 2", "-1"},
-        WorkedCase{"EvalRealDivision", Op::Eval, "7 / 2 * 2", "7"},
-        WorkedCase{"EvalModulo", Op::Eval, "gold % 3", "2"},
+        WorkedCase{"EvalRealDivision", Op::Eval, "7 / 2 * 2", "7"}, WorkedCase{"EvalModulo", Op::Eval, "gold % 3", "2"},
         WorkedCase{"EvalDivisionByZero", Op::Eval, "gold / 0", "-2147483648"},
-        WorkedCase{"EvalZeroOverZero", Op::Eval, "0 / 0", "0"},
-        WorkedCase{"EvalUnaryMinus", Op::Eval, "-gold", "-5"},
+        WorkedCase{"EvalZeroOverZero", Op::Eval, "0 / 0", "0"}, WorkedCase{"EvalUnaryMinus", Op::Eval, "-gold", "-5"},
         WorkedCase{"EvalMissingIsZero", Op::Eval, "missing + 1", "1"},
-        WorkedCase{"EvalTextIsZero", Op::Eval, "name + 1", "1"},
-        WorkedCase{"EvalTrueIsOne", Op::Eval, "true + 1", "2"},
+        WorkedCase{"EvalTextIsZero", Op::Eval, "name + 1", "1"}, WorkedCase{"EvalTrueIsOne", Op::Eval, "true + 1", "2"},
         WorkedCase{"EvalConcatenation", Op::Eval, "\"Hello, \" .. name", "Hello, hero"},
         WorkedCase{"EvalDotsInsideALiteral", Op::Eval, "\"a..b\" .. gold", "a..b5"},
         WorkedCase{"EvalNumberTextUnchanged", Op::Eval, "007", "007"},
@@ -186,7 +189,7 @@ TEST_F(VariableStoreTest, EvalLiteralsAndEscapes) {
     EXPECT_EQ(store.Eval("\""), "");
     EXPECT_EQ(store.Eval("\"a\\\"..b\" .. gold"), "a\"..b5");
     EXPECT_EQ(store.Eval("  name  "), "hero");
-    EXPECT_EQ(store.Eval("1.5"), "");                 // a fraction is a (normally absent) name
+    EXPECT_EQ(store.Eval("1.5"), ""); // a fraction is a (normally absent) name
     EXPECT_EQ(store.Eval("\xef\xbc\x91\xef\xbc\x92"), "\xef\xbc\x91\xef\xbc\x92"); // full-width digits are numeric
     EXPECT_EQ(store.Eval("name .. gold .. flag"), "hero51");
     EXPECT_EQ(store.Eval(".."), "");
@@ -219,17 +222,20 @@ TEST_F(VariableStoreTest, SubstitutionEdgeCases) {
 
 TEST_F(VariableStoreTest, HostileTextStaysLinearAndBounded) {
     std::string chain;
-    for (int i = 0; i < 50000; ++i) chain += "flag && ";
+    for (int i = 0; i < 50000; ++i)
+        chain += "flag && ";
     chain += "flag";
     EXPECT_TRUE(store.Compare(chain));
     std::string concat;
-    for (int i = 0; i < 50000; ++i) concat += "gold .. ";
+    for (int i = 0; i < 50000; ++i)
+        concat += "gold .. ";
     concat += "flag";
     EXPECT_EQ(store.Eval(concat).size(), 50001u);
     std::string deep(100000, '(');
     EXPECT_EQ(store.EvalInt(deep + "1" + std::string(100000, ')')), 0);
     std::string tags;
-    for (int i = 0; i < 20000; ++i) tags += "<variable name/>";
+    for (int i = 0; i < 20000; ++i)
+        tags += "<variable name/>";
     EXPECT_EQ(store.SubstituteVariables(tags).size(), 80000u);
 }
 
@@ -237,7 +243,8 @@ TEST_F(VariableStoreTest, VariablesKeepInsertionOrder) {
     store.Execute("zeta = 1");
     store.Execute("alpha = 2");
     std::vector<std::string> names;
-    for (const auto& [key, value] : store.variables) names.push_back(key);
+    for (const auto& [key, value] : store.variables)
+        names.push_back(key);
     EXPECT_EQ(names, (std::vector<std::string>{"gold", "flag", "name", "zeta", "alpha"}));
 }
 

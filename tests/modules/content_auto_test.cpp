@@ -36,8 +36,8 @@ TEST_F(ContentAutoTest, DelayGrowsWithTheLineAboveTheMinimum) {
     };
     // Default speed: 100 units -> 3 s, 10 units -> the 2 s minimum; speed 1: 1 s minimum, 0.01 s a unit;
     // speed 0: 3 s minimum, 0.05 s a unit.
-    for (const Case& c : {Case{100, 0.5f, 3}, Case{10, 0.5f, 2}, Case{50, 1, 1}, Case{300, 1, 3}, Case{10, 0, 3},
-                          Case{100, 0, 5}}) {
+    for (const Case& c :
+         {Case{100, 0.5f, 3}, Case{10, 0.5f, 2}, Case{50, 1, 1}, Case{300, 1, 3}, Case{10, 0, 3}, Case{100, 0, 5}}) {
         flow.calls.clear();
         player::PlaybackSettings settings;
         settings.autoModeSpeed = c.speed;
@@ -53,7 +53,8 @@ TEST_F(ContentAutoTest, DelayGrowsWithTheLineAboveTheMinimum) {
 TEST_F(ContentAutoTest, SurrogatePairsCountTwoUnits) {
     Engine::SetContentMode(true, true, true);
     std::string line;
-    for (int i = 0; i < 50; ++i) line += "\xF0\x9F\x98\x80"; // 50 emoji = 100 UTF-16 units
+    for (int i = 0; i < 50; ++i)
+        line += "\xF0\x9F\x98\x80"; // 50 emoji = 100 UTF-16 units
     Play({{"s1", {Text("t", 0, "", line), Wait("w", 0, "s2")}}, {"s2", {}}});
     EXPECT_NEAR(content->AutoTimer(), 3.0f - 0.3f, 1e-4);
 }

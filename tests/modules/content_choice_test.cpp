@@ -19,8 +19,8 @@ TEST_F(ContentTest, OffersOnlyChoicesWhoseConditionHoldsWithTheirKeys) {
     premium->purchaseID = "gem_pack";
     Play({{"s1",
            {Text("t", 0, "", "Which way?", true), Choice("c1", 0, "Left", "s2"),
-            Choice("c2", 0, "Take <variable gold/> coins", "s3", "gold == 5"), Choice("c3", 0, "Hidden", "s2", "gold == 1"),
-            premium}},
+            Choice("c2", 0, "Take <variable gold/> coins", "s3", "gold == 5"),
+            Choice("c3", 0, "Hidden", "s2", "gold == 1"), premium}},
           {"s2", {Text("t2", 0, "", "Left it is")}},
           {"s3", {Text("t3", 0, "", "Rich")}}},
          [] { Engine::GetVariablesForWrite()["gold"] = "5"; });

@@ -127,7 +127,8 @@ protected:
 
     void Frame(double seconds = 0.1) { world.Tick(seconds); }
     void Frames(int n, double seconds = 0.1) {
-        for (int i = 0; i < n; ++i) Frame(seconds);
+        for (int i = 0; i < n; ++i)
+            Frame(seconds);
     }
     void Tap() {
         tapNext = true;

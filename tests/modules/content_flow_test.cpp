@@ -107,7 +107,8 @@ TEST_F(ContentTest, YesNoGoesToTheAnsweredTargetAndAnEmptyTargetStays) {
 }
 
 TEST_F(ContentTest, BannerWithoutPictureIsSkipped) {
-    Play({{"s1", {Banner("b", 0, "missing.png", "https://example.com"), Text("after", 0, "", "After"), Wait("w", 0, "")}}});
+    Play({{"s1",
+           {Banner("b", 0, "missing.png", "https://example.com"), Text("after", 0, "", "After"), Wait("w", 0, "")}}});
     Frames(3);
     EXPECT_FALSE(ui.Has("ShowBanner()"));
     EXPECT_EQ(ui.text, "After");

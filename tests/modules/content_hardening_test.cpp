@@ -36,12 +36,12 @@ TEST(ContentLinks, OnlyHttpAndHttpsAddressesAreOpenable) {
         const char* url;
         bool openable;
     };
-    for (const Case& c : {Case{"https://example.com/sale", true}, Case{"HTTP://EXAMPLE.COM", true},
-                          Case{"http://", false}, Case{"https:", false}, Case{"", false},
-                          Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false},
-                          Case{"intent://scan/#Intent;end", false}, Case{"market://details?id=x", false},
-                          Case{" https://example.com", false}, Case{"https://exa mple.com", false},
-                          Case{"https://example.com/\n", false}, Case{"httpx://example.com", false}}) {
+    for (const Case& c :
+         {Case{"https://example.com/sale", true}, Case{"HTTP://EXAMPLE.COM", true}, Case{"http://", false},
+          Case{"https:", false}, Case{"", false}, Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false},
+          Case{"intent://scan/#Intent;end", false}, Case{"market://details?id=x", false},
+          Case{" https://example.com", false}, Case{"https://exa mple.com", false},
+          Case{"https://example.com/\n", false}, Case{"httpx://example.com", false}}) {
         EXPECT_EQ(Content::IsOpenableUrl(c.url), c.openable) << c.url;
     }
 }
@@ -108,11 +108,8 @@ TEST_F(ContentTest, ReplayBeforeASavedCommandOpensNoInteraction) {
     chapter->id = "chapter";
     auto state = std::make_shared<player::Chapter::CommandState>();
     state->id = "s1";
-    state->commands = {Choice("c0", 0, "Old choice", "s1"),
-                       Wait("w0", 0, ""),
-                       Popup("p", 1, "Old", "Popup"),
-                       Text("t", 1, "", "Saved line"),
-                       Wait("w1", 1, "")};
+    state->commands = {Choice("c0", 0, "Old choice", "s1"), Wait("w0", 0, ""), Popup("p", 1, "Old", "Popup"),
+                       Text("t", 1, "", "Saved line"), Wait("w1", 1, "")};
     chapter->states.push_back(state);
     Engine::SetChapter(chapter);
     Engine::Load(Id("s1"), Id("t"));

@@ -25,26 +25,25 @@ TEST_P(RevealTo, GivesBalancedVisiblePartThenHiddenRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RevealTo,
-    ::testing::Values(
-        RevealCase{"BoldPrefix", "<b>Hello</b> world", 3, "<b>Hel</b><color=#00000000>lo world</color>"},
-        RevealCase{"AllVisibleIsUnchanged", "<b>Hello</b> world", 11, "<b>Hello</b> world"},
-        RevealCase{"AboveLengthIsUnchanged", "<b>Hello</b> world", 500, "<b>Hello</b> world"},
-        RevealCase{"Zero", "<b>Hello</b> world", 0, ""},
-        RevealCase{"Negative", "<b>Hello</b> world", -4, ""},
-        RevealCase{"Colour", "<color=#ff0000>Hi</color> there", 1,
-                   "<color=#ff0000>H</color><color=#00000000>i there</color>"},
-        // The tag after the reveal point is not emitted yet, and its closer goes with it.
-        RevealCase{"TagNotReached", "ab<i>cd</i>", 1, "a<color=#00000000>bcd</color>"},
-        // An unmatched closing tag is emitted in every visible form, also before it is reached.
-        RevealCase{"UnmatchedClose", "abc</b>def", 1, "a</b><color=#00000000>bcdef</color>"},
-        RevealCase{"NestedSameName", "<b><b>x</b></b>y", 1, "<b><b>x</b></b><color=#00000000>y</color>"},
-        RevealCase{"SpacesMeanNoTag", "1 < 2 > 0", 3, "1 <<color=#00000000> 2 > 0</color>"},
-        RevealCase{"SizeDoesNotCloseWithS", "<size=30>ab</s>", 1, "<size=30>a</s><color=#00000000>b</color>"},
-        RevealCase{"OnlyTags", "<b></b>", 1, "<b></b>"},
-        RevealCase{"EmptyLine", "", 1, ""},
-        // A surrogate pair (2 units) is never cut: at 2 only "a" shows, at 3 the whole emoji does.
-        RevealCase{"PairNotCut", "a\xF0\x9F\x98\x80z", 2, "a<color=#00000000>\xF0\x9F\x98\x80z</color>"},
-        RevealCase{"PairWhole", "a\xF0\x9F\x98\x80z", 3, "a\xF0\x9F\x98\x80<color=#00000000>z</color>"}),
+    ::testing::Values(RevealCase{"BoldPrefix", "<b>Hello</b> world", 3, "<b>Hel</b><color=#00000000>lo world</color>"},
+                      RevealCase{"AllVisibleIsUnchanged", "<b>Hello</b> world", 11, "<b>Hello</b> world"},
+                      RevealCase{"AboveLengthIsUnchanged", "<b>Hello</b> world", 500, "<b>Hello</b> world"},
+                      RevealCase{"Zero", "<b>Hello</b> world", 0, ""},
+                      RevealCase{"Negative", "<b>Hello</b> world", -4, ""},
+                      RevealCase{"Colour", "<color=#ff0000>Hi</color> there", 1,
+                                 "<color=#ff0000>H</color><color=#00000000>i there</color>"},
+                      // The tag after the reveal point is not emitted yet, and its closer goes with it.
+                      RevealCase{"TagNotReached", "ab<i>cd</i>", 1, "a<color=#00000000>bcd</color>"},
+                      // An unmatched closing tag is emitted in every visible form, also before it is reached.
+                      RevealCase{"UnmatchedClose", "abc</b>def", 1, "a</b><color=#00000000>bcdef</color>"},
+                      RevealCase{"NestedSameName", "<b><b>x</b></b>y", 1, "<b><b>x</b></b><color=#00000000>y</color>"},
+                      RevealCase{"SpacesMeanNoTag", "1 < 2 > 0", 3, "1 <<color=#00000000> 2 > 0</color>"},
+                      RevealCase{"SizeDoesNotCloseWithS", "<size=30>ab</s>", 1,
+                                 "<size=30>a</s><color=#00000000>b</color>"},
+                      RevealCase{"OnlyTags", "<b></b>", 1, "<b></b>"}, RevealCase{"EmptyLine", "", 1, ""},
+                      // A surrogate pair (2 units) is never cut: at 2 only "a" shows, at 3 the whole emoji does.
+                      RevealCase{"PairNotCut", "a\xF0\x9F\x98\x80z", 2, "a<color=#00000000>\xF0\x9F\x98\x80z</color>"},
+                      RevealCase{"PairWhole", "a\xF0\x9F\x98\x80z", 3, "a\xF0\x9F\x98\x80<color=#00000000>z</color>"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(RichTextRevealer, CountsVisibleUtf16UnitsAndStripsTags) {

@@ -58,7 +58,8 @@ TEST_F(TranscriptTest, AnUntypedRepeatOfTheSameLineIsRecordedOnce) {
 
 TEST_F(TranscriptTest, SaveWritesOnlyCommittedLines) {
     recorder.Load("en/backlog");
-    Play({{"s1", {Text("a", 0, "", "First"), Wait("w", 0, "s2")}}, {"s2", {Text("b", 0, "", "Second"), Wait("w2", 0, "")}}});
+    Play({{"s1", {Text("a", 0, "", "First"), Wait("w", 0, "s2")}},
+          {"s2", {Text("b", 0, "", "Second"), Wait("w2", 0, "")}}});
     EXPECT_EQ(recorder.GetText(), "First\n");
     EXPECT_TRUE(recorder.Save());
     EXPECT_EQ(Stored("en/backlog"), ""); // not committed yet

@@ -152,7 +152,7 @@ TEST_F(BehaviourTest, EnablingDuringUpdateGivesALaterStartedBehaviourItsTurnAndA
     Recorder* early = Add(e, "early");
     Recorder* mid = Add(e, "mid");
     Recorder* late = Add(e, "late");
-    Frame();  // all started
+    Frame(); // all started
     early->SetEnabled(false);
     late->SetEnabled(false);
     journal.clear();
@@ -160,8 +160,8 @@ TEST_F(BehaviourTest, EnablingDuringUpdateGivesALaterStartedBehaviourItsTurnAndA
         early->SetEnabled(true);
         late->SetEnabled(true);
     };
-    EXPECT_THAT(Frame(), ElementsAre("mid.Update", "early.OnEnable", "late.OnEnable", "late.Update",
-                                     "early.LateUpdate", "mid.LateUpdate", "late.LateUpdate", "render"));
+    EXPECT_THAT(Frame(), ElementsAre("mid.Update", "early.OnEnable", "late.OnEnable", "late.Update", "early.LateUpdate",
+                                     "mid.LateUpdate", "late.LateUpdate", "render"));
 }
 
 TEST_F(BehaviourTest, EnablingANeverStartedBehaviourDuringUpdateStartsItNextFrame) {
@@ -185,8 +185,8 @@ TEST_F(BehaviourTest, BehaviourAddedDuringUpdateAwakesAtOnceAndFirstUpdatesNextF
         a->hooks.clear();
     };
     EXPECT_THAT(Frame(), ElementsAre("a.Update", "new.Awake", "new.OnEnable", "a.LateUpdate", "render"));
-    EXPECT_THAT(Frame(), ElementsAre("new.Start", "a.Update", "new.Update", "a.LateUpdate", "new.LateUpdate",
-                                     "render"));
+    EXPECT_THAT(Frame(),
+                ElementsAre("new.Start", "a.Update", "new.Update", "a.LateUpdate", "new.LateUpdate", "render"));
 }
 
 TEST_F(BehaviourTest, DisablingBeforeTheStartStepPostponesStart) {
@@ -232,7 +232,7 @@ TEST_F(BehaviourTest, DestroyingAComponentLeavesTheEntityAndDestroyCallbacksMayD
     a->hooks["OnDestroy"] = [&] { other->Destroy(); };
     Frame();
     a->Destroy();
-    a->Destroy();  // repeated calls are ignored
+    a->Destroy(); // repeated calls are ignored
     EXPECT_THAT(Frame(), ElementsAre("b.Update", "o.Update", "b.LateUpdate", "o.LateUpdate", "render", "a.OnDisable",
                                      "a.OnDestroy", "o.OnDisable", "o.OnDestroy"));
     ASSERT_EQ(world.Find("e"), e);
@@ -354,8 +354,8 @@ TEST_F(BehaviourTest, WorldDestructionTearsEverythingDown) {
         e->AddComponent<Recorder>(log, "a");
         w.Tick();
     }
-    EXPECT_THAT(log, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.OnDisable",
-                                 "a.OnDestroy"));
+    EXPECT_THAT(
+        log, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"));
 }
 
 // --- handles ---
@@ -371,9 +371,11 @@ TEST(ObjectHandle, StaleHandlesResolveToNothingEvenWhenTheSlotIsReused) {
     EXPECT_FALSE(ref);
     // New objects reuse freed slots; the old handle must not find them.
     std::vector<Entity*> made;
-    for (int i = 0; i < 8; ++i) made.push_back(world.CreateEntity("n"));
+    for (int i = 0; i < 8; ++i)
+        made.push_back(world.CreateEntity("n"));
     bool reused = false;
-    for (Entity* m : made) reused |= m->GetHandle().index == old.index;
+    for (Entity* m : made)
+        reused |= m->GetHandle().index == old.index;
     EXPECT_TRUE(reused);
     EXPECT_EQ(Object::Resolve(old), nullptr);
     EXPECT_EQ(Object::Resolve({}), nullptr);

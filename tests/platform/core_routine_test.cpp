@@ -84,7 +84,7 @@ struct SecondsCase {
     double step;
     float timeScale;
     double wait;
-    int64_t expectedFrame;  // frame in which the wait ends when started during frame 1
+    int64_t expectedFrame; // frame in which the wait ends when started during frame 1
 };
 
 class SecondsTest : public ::testing::TestWithParam<SecondsCase> {};
@@ -95,27 +95,27 @@ TEST_P(SecondsTest, WaitEndsWhenGameTimeHasAdvancedByTheWait) {
     world.GetTime().SetTimeScale(c.timeScale);
     Host* host = world.CreateEntity("h")->AddComponent<Host>();
     int64_t resumedAt = -1;
-    world.Tick();  // frame 1
+    world.Tick(); // frame 1
     auto body = [&]() -> Routine {
         co_await Seconds{c.wait};
         resumedAt = world.FrameCount();
     };
     host->StartRoutine(body());
-    for (int i = 0; i < 40 && resumedAt < 0; ++i) world.Tick();
+    for (int i = 0; i < 40 && resumedAt < 0; ++i)
+        world.Tick();
     EXPECT_EQ(resumedAt, c.expectedFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, SecondsTest,
-    ::testing::Values(SecondsCase{"TenthSteps", 0.1, 1, 0.3, 4},  // 0.1+0.1+0.1 sums just under 0.3
-                      SecondsCase{"OffGrid", 0.1, 1, 0.25, 4},
-                      SecondsCase{"HalfSpeed", 0.1, 0.5f, 0.3, 7},
-                      SecondsCase{"DoubleSpeed", 0.1, 2, 0.4, 3},
-                      SecondsCase{"ZeroWaitsOneFrame", 0.1, 1, 0, 2},
-                      SecondsCase{"NegativeWaitsOneFrame", 0.1, 1, -1, 2},
-                      SecondsCase{"FrozenTimeNeverEnds", 0.1, 0, 0.1, -1},
-                      SecondsCase{"LongFrameEndsAtOnce", 5, 1, 2, 2}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, SecondsTest,
+                         ::testing::Values(SecondsCase{"TenthSteps", 0.1, 1, 0.3, 4}, // 0.1+0.1+0.1 sums just under 0.3
+                                           SecondsCase{"OffGrid", 0.1, 1, 0.25, 4},
+                                           SecondsCase{"HalfSpeed", 0.1, 0.5f, 0.3, 7},
+                                           SecondsCase{"DoubleSpeed", 0.1, 2, 0.4, 3},
+                                           SecondsCase{"ZeroWaitsOneFrame", 0.1, 1, 0, 2},
+                                           SecondsCase{"NegativeWaitsOneFrame", 0.1, 1, -1, 2},
+                                           SecondsCase{"FrozenTimeNeverEnds", 0.1, 0, 0.1, -1},
+                                           SecondsCase{"LongFrameEndsAtOnce", 5, 1, 2, 2}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(RoutineTest, EndOfFrameResumesAfterRenderAndAWaitBegunThereMeansTheNextFrame) {
     auto body = [this]() -> Routine {
@@ -212,9 +212,10 @@ TEST_F(RoutineTest, StopWhileWaitingDestroysTheFrameAtOnceAndNeverResumes) {
     host->StopRoutine(h);
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(world.Routines().IsRunning(h));
-    for (int i = 0; i < 20; ++i) world.Tick();
+    for (int i = 0; i < 20; ++i)
+        world.Tick();
     EXPECT_FALSE(resumed);
-    host->StopRoutine(h);  // stale: ignored
+    host->StopRoutine(h); // stale: ignored
     world.StopRoutine({});
 }
 
@@ -272,7 +273,8 @@ TEST_F(RoutineTest, DeactivatingTheEntityStopsRoutinesButDisablingTheBehaviourDo
 TEST_F(RoutineTest, NestedRoutineRunsInlineAndTheOuterGoesOnWhenItEnds) {
     auto inner = [this](int n) -> Routine {
         Note("inner start");
-        for (int i = 0; i < n; ++i) co_await NextFrame{};
+        for (int i = 0; i < n; ++i)
+            co_await NextFrame{};
         Note("inner end " + std::to_string(Frame()));
     };
     auto outer = [&]() -> Routine {
@@ -317,7 +319,7 @@ TEST_F(RoutineTest, AwaitingAHandleWaitsForThatRoutine) {
     auto waiter = [&]() -> Routine {
         co_await w;
         joined = Frame();
-        co_await w;  // no longer running: goes on at once
+        co_await w; // no longer running: goes on at once
         joined += 100;
     };
     host->StartRoutine(waiter());
@@ -407,7 +409,8 @@ TEST_F(RoutineTest, RoutinesResumeInStartOrderAndOnesStartedDuringTheStepWaitThe
 
 TEST_F(RoutineTest, MainThreadQueueRunsPostedWorkOncePerFrameBeforeBehaviours) {
     std::thread poster([&] {
-        for (int i = 0; i < 3; ++i) world.MainThread().Post([&, i] { Note("task " + std::to_string(i)); });
+        for (int i = 0; i < 3; ++i)
+            world.MainThread().Post([&, i] { Note("task " + std::to_string(i)); });
     });
     poster.join();
     world.MainThread().Post([&] { world.MainThread().Post([&] { Note("posted while draining"); }); });

@@ -52,7 +52,7 @@ TEST_F(PreferencesTest, ValuesSurviveSaveAndAFreshRead) {
     ASSERT_TRUE(fs::exists(File()));
     EXPECT_FALSE(fs::exists(File().string() + ".tmp"));
 
-    Preferences::Reset();  // forget memory: everything below comes from the file
+    Preferences::Reset(); // forget memory: everything below comes from the file
     EXPECT_EQ(Preferences::GetString("uuid"), "a1b2");
     EXPECT_EQ(Preferences::GetString("name"), "日本語 \"quoted\"");
     EXPECT_EQ(Preferences::GetInt("ep_count"), 42);
@@ -90,7 +90,7 @@ TEST_F(PreferencesTest, ReadingAnotherTypeOrAMissingKeyGivesTheDefault) {
     EXPECT_EQ(Preferences::GetInt("f", -1), -1);
     EXPECT_FLOAT_EQ(Preferences::GetFloat("i", -1), -1);
     EXPECT_EQ(Preferences::GetString("missing"), "");
-    Preferences::SetInt("s", 3);  // a key holds one type at a time
+    Preferences::SetInt("s", 3); // a key holds one type at a time
     EXPECT_EQ(Preferences::GetString("s", "d"), "d");
     EXPECT_EQ(Preferences::GetInt("s"), 3);
 }
@@ -176,7 +176,7 @@ TEST(TimeTest, ScaleCapAndManualClock) {
     EXPECT_DOUBLE_EQ(t.GameTime(), 1.0);
     EXPECT_DOUBLE_EQ(t.UnscaledTime(), 1.5);
     t.SetMaximumDeltaTime(0.1);
-    world.Tick();  // back to the 0.5 step, capped
+    world.Tick(); // back to the 0.5 step, capped
     EXPECT_FLOAT_EQ(t.UnscaledDeltaTime(), 0.1f);
     test::LogCapture logs;
     t.SetTimeScale(-1);

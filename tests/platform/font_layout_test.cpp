@@ -39,7 +39,8 @@ std::vector<std::u16string> Lines(const std::u16string& text, const TextLayout& 
     std::vector<std::u16string> lines;
     for (const LayoutLine& line : layout.lines) {
         std::u16string s = text.substr(line.start, line.end - line.start);
-        while (!s.empty() && (s.back() == u' ' || s.back() == u'\r')) s.pop_back();
+        while (!s.empty() && (s.back() == u' ' || s.back() == u'\r'))
+            s.pop_back();
         lines.push_back(s);
     }
     return lines;
@@ -183,7 +184,8 @@ TEST(FontLayout, TransparentRunKeepsItsSpace) {
     TextLayout b = TextLayout::Build(Library(), hidden, Settings(24));
     ASSERT_EQ(a.glyphs.size(), 6u);
     ASSERT_EQ(b.glyphs.size(), 6u);
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(a.glyphs[i].pen, b.glyphs[i].pen) << i;
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(a.glyphs[i].pen, b.glyphs[i].pen) << i;
     EXPECT_EQ(b.glyphs[2].color.a, 0.0f);
     EXPECT_EQ(b.glyphs[4].color, Color::White());
     EXPECT_EQ(a.size, b.size);
@@ -279,20 +281,20 @@ TEST_P(FontMarkup, SplitsTextAndTags) {
     EXPECT_EQ(styled.runs.size(), c.runCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FontMarkup,
-    ::testing::Values(MarkupCase{"Plain", u"hello", u"hello", 1}, MarkupCase{"Bold", u"a<b>b</b>c", u"abc", 3},
-                      MarkupCase{"Nested", u"<b><i>x</i></b>", u"x", 1},
-                      MarkupCase{"Size", u"<size=30>big</size> small", u"big small", 2},
-                      MarkupCase{"Colour", u"<color=#ff000080>red</color>", u"red", 1},
-                      MarkupCase{"NamedColour", u"<color=yellow>y</color>", u"y", 1},
-                      MarkupCase{"UnknownTagStays", u"<u>x</u>", u"<u>x</u>", 1},
-                      MarkupCase{"BadColourStays", u"<color=#12>x", u"<color=#12>x", 1},
-                      MarkupCase{"StrayClosingTagStays", u"x</b>", u"x</b>", 1},
-                      MarkupCase{"UnclosedAngleStays", u"a<b", u"a<b", 1},
-                      MarkupCase{"OpenTagRunsToTheEnd", u"a<i>b", u"ab", 2},
-                      MarkupCase{"CaseSensitive", u"<B>x</B>", u"<B>x</B>", 1}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FontMarkup,
+                         ::testing::Values(MarkupCase{"Plain", u"hello", u"hello", 1},
+                                           MarkupCase{"Bold", u"a<b>b</b>c", u"abc", 3},
+                                           MarkupCase{"Nested", u"<b><i>x</i></b>", u"x", 1},
+                                           MarkupCase{"Size", u"<size=30>big</size> small", u"big small", 2},
+                                           MarkupCase{"Colour", u"<color=#ff000080>red</color>", u"red", 1},
+                                           MarkupCase{"NamedColour", u"<color=yellow>y</color>", u"y", 1},
+                                           MarkupCase{"UnknownTagStays", u"<u>x</u>", u"<u>x</u>", 1},
+                                           MarkupCase{"BadColourStays", u"<color=#12>x", u"<color=#12>x", 1},
+                                           MarkupCase{"StrayClosingTagStays", u"x</b>", u"x</b>", 1},
+                                           MarkupCase{"UnclosedAngleStays", u"a<b", u"a<b", 1},
+                                           MarkupCase{"OpenTagRunsToTheEnd", u"a<i>b", u"ab", 2},
+                                           MarkupCase{"CaseSensitive", u"<B>x</B>", u"<B>x</B>", 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(FontMarkup, StylesReachTheRuns) {
     StyledText styled = RichTextMarkup::Parse(u"<b>B</b><i>I</i><size=40>S</size><color=#00ff00>C</color>");

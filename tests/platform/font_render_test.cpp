@@ -72,7 +72,8 @@ TEST_P(FontInk, InkLiesInsideTheTextBoxAndNowhereElse) {
     TextLayout layout = TextLayout::Build(Library(), StyledText::Plain(c.text), s);
     const int left = 20, top = 15;
     RgbaImage image = Draw(layout, atlas, 600, 200, left, top);
-    int right = left + static_cast<int>(std::ceil(layout.size.x)), bottom = top + static_cast<int>(std::ceil(layout.size.y));
+    int right = left + static_cast<int>(std::ceil(layout.size.x)),
+        bottom = top + static_cast<int>(std::ceil(layout.size.y));
     InkCount ink = CountInk(image, left, top, right, bottom);
     EXPECT_GT(ink.inside, c.size * 4);
     EXPECT_EQ(ink.outside, 0);
@@ -135,7 +136,8 @@ TEST(FontRender, WrappedCentredTextStaysInItsBox) {
     RgbaImage image = Draw(layout, atlas, 200, 200, 40, 25);
     Rect t = layout.textRect;
     int x0 = 40 + static_cast<int>(t.x), y0 = 25 + static_cast<int>(layout.box.yMax() - t.yMax());
-    InkCount ink = CountInk(image, x0, y0, x0 + static_cast<int>(std::ceil(t.width)), y0 + static_cast<int>(std::ceil(t.height)));
+    InkCount ink =
+        CountInk(image, x0, y0, x0 + static_cast<int>(std::ceil(t.width)), y0 + static_cast<int>(std::ceil(t.height)));
     EXPECT_GT(ink.inside, 300);
     EXPECT_EQ(ink.outside, 0);
 }

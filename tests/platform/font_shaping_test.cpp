@@ -36,7 +36,8 @@ TEST_F(FontShaping, MixedTextSplitsByFaceAndKeepsCommonCharactersInTheRunningFac
     std::u16string text = u"Hi こん、世界 ok";
     auto glyphs = Shape(text);
     ASSERT_EQ(glyphs.size(), text.size());
-    std::vector<FontFace*> expected = {Latin(), Latin(), Latin(), Cjk(), Cjk(), Cjk(), Cjk(), Cjk(), Cjk(), Latin(), Latin()};
+    std::vector<FontFace*> expected = {Latin(), Latin(), Latin(), Cjk(),   Cjk(),  Cjk(),
+                                       Cjk(),   Cjk(),   Cjk(),   Latin(), Latin()};
     for (size_t i = 0; i < glyphs.size(); ++i) {
         EXPECT_EQ(glyphs[i].slot.face, expected[i]) << "glyph " << i;
         EXPECT_NE(glyphs[i].glyphId, 0u) << i;
@@ -60,7 +61,8 @@ TEST_F(FontShaping, ClustersCountUtf16CodeUnits) {
 TEST_F(FontShaping, CombiningMarkStaysWithItsBaseCharacter) {
     auto glyphs = Shape(u"e\u0301x");
     ASSERT_FALSE(glyphs.empty());
-    for (const auto& g : glyphs) EXPECT_EQ(g.slot.face, Latin());
+    for (const auto& g : glyphs)
+        EXPECT_EQ(g.slot.face, Latin());
     EXPECT_EQ(glyphs.back().cluster, 2u);
 }
 
@@ -109,16 +111,21 @@ TEST(Utf16, Utf8ConversionReplacesEachIllFormedSequence) {
         {"abc", u"abc"},
         {"\xE3\x81\x93", u"こ"},
         {"\xF0\xA0\xAE\xB7", u"\U00020BB7"},
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xE3\x81", u"\uFFFD"},          // truncated at the end
-        {"\xE3\x81" "a", u"\uFFFDa"},     // broken by an ASCII byte
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xE3\x81", u"\uFFFD"}, // truncated at the end
+        {"\xE3\x81"
+         "a",
+         u"\uFFFDa"}, // broken by an ASCII byte
         // One U+FFFD per maximal invalid subpart, as Unicode recommends.
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                 // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},       // encoded surrogate
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                     // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
         {"", u""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8ToUtf16(c.in), c.out) << c.in;
 }
 
 } // namespace

@@ -147,14 +147,23 @@ TEST_P(GfxBlendTest, BlendStateCombinesSourceWithWhatIsBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GfxBlendTest,
-    ::testing::Values(BlendCase{"Off", BlendState::Off(), {1, 0, 0, 0.25f}, {0, 0, 1, 1}, {255, 0, 0, 255}},
-                      BlendCase{"Alpha", BlendState::Alpha(), {1, 0, 0, 0.25f}, {0, 0, 1, 1}, {64, 0, 191, 255}},
-                      BlendCase{"Premultiplied", BlendState::Premultiplied(), {0.5f, 0, 0, 0.5f}, {0, 0, 1, 1}, {128, 0, 128, 255}},
-                      BlendCase{"Additive", BlendState::Additive(), {1, 0, 0, 0.5f}, {0, 0.5f, 0.5f, 1}, {128, 128, 128, 255}},
-                      BlendCase{"Multiply", BlendState::Multiply(), {0.5f, 1, 0.5f, 1}, {1, 0.5f, 1, 1}, {128, 128, 128, 255}},
-                      BlendCase{"Screen", BlendState::Screen(), {0.5f, 0, 0, 1}, {0.5f, 0, 1, 1}, {191, 0, 255, 255}},
-                      BlendCase{"Max", BlendState::Factors(BlendFactor::One, BlendFactor::One, BlendOp::Max), {0.25f, 0.75f, 0, 1}, {0.5f, 0.5f, 0, 1}, {128, 191, 0, 255}},
-                      BlendCase{"ReverseSubtract", BlendState::Factors(BlendFactor::One, BlendFactor::One, BlendOp::ReverseSubtract), {0.25f, 0, 0, 1}, {0.75f, 0, 0, 1}, {128, 0, 0, 255}}),
+    ::testing::Values(
+        BlendCase{"Off", BlendState::Off(), {1, 0, 0, 0.25f}, {0, 0, 1, 1}, {255, 0, 0, 255}},
+        BlendCase{"Alpha", BlendState::Alpha(), {1, 0, 0, 0.25f}, {0, 0, 1, 1}, {64, 0, 191, 255}},
+        BlendCase{"Premultiplied", BlendState::Premultiplied(), {0.5f, 0, 0, 0.5f}, {0, 0, 1, 1}, {128, 0, 128, 255}},
+        BlendCase{"Additive", BlendState::Additive(), {1, 0, 0, 0.5f}, {0, 0.5f, 0.5f, 1}, {128, 128, 128, 255}},
+        BlendCase{"Multiply", BlendState::Multiply(), {0.5f, 1, 0.5f, 1}, {1, 0.5f, 1, 1}, {128, 128, 128, 255}},
+        BlendCase{"Screen", BlendState::Screen(), {0.5f, 0, 0, 1}, {0.5f, 0, 1, 1}, {191, 0, 255, 255}},
+        BlendCase{"Max",
+                  BlendState::Factors(BlendFactor::One, BlendFactor::One, BlendOp::Max),
+                  {0.25f, 0.75f, 0, 1},
+                  {0.5f, 0.5f, 0, 1},
+                  {128, 191, 0, 255}},
+        BlendCase{"ReverseSubtract",
+                  BlendState::Factors(BlendFactor::One, BlendFactor::One, BlendOp::ReverseSubtract),
+                  {0.25f, 0, 0, 1},
+                  {0.75f, 0, 0, 1},
+                  {128, 0, 0, 255}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -107,17 +107,22 @@ TEST_P(GfxRefusalTest, BadTexturesAreRefusedWithAReason) {
     EXPECT_EQ(log.ContainsError("Unable to create texture 'bad'"), c.logged);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GfxRefusalTest,
-    ::testing::Values(
-        RefusalCase{"LargerThanDeviceMaximum", 0xFFFFFFFF, 1, TextureFormat::Alpha8, 20000, 1, false, TextureResult::TooLarge, true},
-        RefusalCase{"ZeroWidth", 0, 4, TextureFormat::RGBA32, 64, 1, false, TextureResult::InvalidSize, true},
-        RefusalCase{"DataShort", 4, 4, TextureFormat::RGBA32, 63, 1, false, TextureResult::DataTooShort, true},
-        RefusalCase{"MissingMipLevel", 4, 4, TextureFormat::RGBA32, 64 + 15, 2, false, TextureResult::DataTooShort, true},
-        RefusalCase{"MoreMipsThanTheSizeHas", 4, 4, TextureFormat::RGBA32, 1000, 4, false, TextureResult::InvalidSize, true},
-        RefusalCase{"DxtWithoutExtension", 4, 4, TextureFormat::DXT1, 8, 1, true, TextureResult::UnsupportedFormat, false},
-        RefusalCase{"Dxt5WithoutExtension", 8, 8, TextureFormat::DXT5, 64, 1, true, TextureResult::UnsupportedFormat, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GfxRefusalTest,
+                         ::testing::Values(RefusalCase{"LargerThanDeviceMaximum", 0xFFFFFFFF, 1, TextureFormat::Alpha8,
+                                                       20000, 1, false, TextureResult::TooLarge, true},
+                                           RefusalCase{"ZeroWidth", 0, 4, TextureFormat::RGBA32, 64, 1, false,
+                                                       TextureResult::InvalidSize, true},
+                                           RefusalCase{"DataShort", 4, 4, TextureFormat::RGBA32, 63, 1, false,
+                                                       TextureResult::DataTooShort, true},
+                                           RefusalCase{"MissingMipLevel", 4, 4, TextureFormat::RGBA32, 64 + 15, 2,
+                                                       false, TextureResult::DataTooShort, true},
+                                           RefusalCase{"MoreMipsThanTheSizeHas", 4, 4, TextureFormat::RGBA32, 1000, 4,
+                                                       false, TextureResult::InvalidSize, true},
+                                           RefusalCase{"DxtWithoutExtension", 4, 4, TextureFormat::DXT1, 8, 1, true,
+                                                       TextureResult::UnsupportedFormat, false},
+                                           RefusalCase{"Dxt5WithoutExtension", 8, 8, TextureFormat::DXT5, 64, 1, true,
+                                                       TextureResult::UnsupportedFormat, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GfxTest, CompressedBlocksUploadWhenTheDeviceHasTheExtension) {
     if (!device->Caps().dxt1) GTEST_SKIP() << "device without DXT1";
@@ -179,7 +184,8 @@ TEST_F(GfxTest, MissingShaderGivesNullAndALoggedError) {
 
 TEST_F(GfxTest, ShaderThatDoesNotCompileGivesNullAndALoggedError) {
     LogCapture log;
-    Shader::Register("Test/Broken", "// #vertex\nvoid main() { gl_Position = vec4(0.0); }\n// #fragment\nvoid main() { oops; }\n");
+    Shader::Register("Test/Broken",
+                     "// #vertex\nvoid main() { gl_Position = vec4(0.0); }\n// #fragment\nvoid main() { oops; }\n");
     EXPECT_EQ(Shader::Find("Test/Broken"), nullptr);
     EXPECT_TRUE(log.ContainsError("Unable to compile shader \"Test/Broken\""));
     EXPECT_EQ(Shader::FromSource("Test/NoStages", "// #queue 3000\n"), nullptr);

@@ -4,8 +4,8 @@
 
 namespace narravel::test {
 
-platform::QuadRenderer* GfxTest::MakeQuad(const char* name, float x, float y, float w, float h,
-                                          platform::Color color, int layer, float z) {
+platform::QuadRenderer* GfxTest::MakeQuad(const char* name, float x, float y, float w, float h, platform::Color color,
+                                          int layer, float z) {
     using namespace platform;
     auto* e = world.CreateEntity(name);
     e->SetLayer(layer);

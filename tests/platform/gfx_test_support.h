@@ -65,8 +65,8 @@ protected:
     }
 
     // A quad renderer of size w x h world units centred at (x, y, z).
-    platform::QuadRenderer* MakeQuad(const char* name, float x, float y, float w, float h,
-                                     platform::Color color, int layer = 0, float z = 0);
+    platform::QuadRenderer* MakeQuad(const char* name, float x, float y, float w, float h, platform::Color color,
+                                     int layer = 0, float z = 0);
 
     platform::RenderDevice* device = nullptr;
     platform::World world;

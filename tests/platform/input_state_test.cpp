@@ -1,6 +1,6 @@
 // Frame edges of buttons, keys and touches, the SDL translation (y flipped) and scripted input.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
@@ -77,7 +77,8 @@ TEST(InputState, TouchPhasesFollowTheFrames) {
 
 TEST(InputState, TouchesAreCappedAndFocusLossReleasesEverything) {
     InputState in;
-    for (int i = 0; i < 15; ++i) in.TouchEvent(i, TouchPhase::Began, {});
+    for (int i = 0; i < 15; ++i)
+        in.TouchEvent(i, TouchPhase::Began, {});
     EXPECT_EQ(in.touchCount(), int(InputState::kMaxTouches));
     in.Key(KeyCode::Space, true);
     in.PointerButton(1, true, {});

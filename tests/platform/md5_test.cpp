@@ -14,7 +14,9 @@ struct Md5Case {
 class Md5Vectors : public ::testing::TestWithParam<Md5Case> {};
 
 // RFC 1321, appendix A.5.
-TEST_P(Md5Vectors, MatchesReferenceDigest) { EXPECT_EQ(Md5::HashHex(std::string_view(GetParam().input)), GetParam().hex); }
+TEST_P(Md5Vectors, MatchesReferenceDigest) {
+    EXPECT_EQ(Md5::HashHex(std::string_view(GetParam().input)), GetParam().hex);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Md5, Md5Vectors,

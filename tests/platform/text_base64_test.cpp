@@ -46,7 +46,8 @@ TEST(Base64, DecodingSkipsWhiteSpace) {
 
 TEST(Base64, RoundTripsEveryByteValue) {
     std::vector<std::uint8_t> bytes(256);
-    for (int i = 0; i < 256; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i);
     const auto decoded = Base64Decode(Base64Encode(bytes));
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, bytes);

@@ -10,7 +10,8 @@ namespace {
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string s;
-    for (int v : values) s.push_back(static_cast<char>(v));
+    for (int v : values)
+        s.push_back(static_cast<char>(v));
     return s;
 }
 
@@ -41,16 +42,18 @@ struct Utf16Case {
 
 class Utf16ToUtf8Invalid : public ::testing::TestWithParam<Utf16Case> {};
 
-TEST_P(Utf16ToUtf8Invalid, ReplacesUnpairedSurrogates) { EXPECT_EQ(Utf16ToUtf8(GetParam().input), GetParam().expected); }
+TEST_P(Utf16ToUtf8Invalid, ReplacesUnpairedSurrogates) {
+    EXPECT_EQ(Utf16ToUtf8(GetParam().input), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    TextEncoding, Utf16ToUtf8Invalid,
-    ::testing::Values(Utf16Case{"LoneHigh", std::u16string{0xD800}, kFffd},
-                      Utf16Case{"LoneLow", std::u16string{0xDC00}, kFffd},
-                      Utf16Case{"HighThenLetter", std::u16string{0xD800, u'A'}, kFffd + "A"},
-                      Utf16Case{"ReversedPair", std::u16string{0xDE00, 0xD83D}, kFffd + kFffd},
-                      Utf16Case{"HighHighLow", std::u16string{0xD83D, 0xD83D, 0xDE00}, kFffd + "\xF0\x9F\x98\x80"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextEncoding, Utf16ToUtf8Invalid,
+                         ::testing::Values(Utf16Case{"LoneHigh", std::u16string{0xD800}, kFffd},
+                                           Utf16Case{"LoneLow", std::u16string{0xDC00}, kFffd},
+                                           Utf16Case{"HighThenLetter", std::u16string{0xD800, u'A'}, kFffd + "A"},
+                                           Utf16Case{"ReversedPair", std::u16string{0xDE00, 0xD83D}, kFffd + kFffd},
+                                           Utf16Case{"HighHighLow", std::u16string{0xD83D, 0xD83D, 0xDE00},
+                                                     kFffd + "\xF0\x9F\x98\x80"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct Utf8Case {
     const char* name;
@@ -71,17 +74,16 @@ TEST_P(Utf8ToUtf16Invalid, ReplacesEachMaximalInvalidSubpart) {
 
 INSTANTIATE_TEST_SUITE_P(
     TextEncoding, Utf8ToUtf16Invalid,
-    ::testing::Values(
-        Utf8Case{"LoneContinuation", Bytes({0x80}), u"\uFFFD"},
-        Utf8Case{"TruncatedThreeByte", Bytes({0xE4, 0xB8}), u"\uFFFD"},
-        Utf8Case{"TruncatedThenAscii", Bytes({0xE4, 0xB8, 'A'}), u"\uFFFDA"},
-        Utf8Case{"OverlongSlash", Bytes({0xC0, 0xAF}), u"\uFFFD\uFFFD"},
-        Utf8Case{"OverlongThreeByte", Bytes({0xE0, 0x80, 0xAF}), u"\uFFFD\uFFFD\uFFFD"},
-        Utf8Case{"EncodedSurrogate", Bytes({0xED, 0xA0, 0x80}), u"\uFFFD\uFFFD\uFFFD"},
-        Utf8Case{"AboveMaximum", Bytes({0xF4, 0x90, 0x80, 0x80}), u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        Utf8Case{"InvalidLeadFF", Bytes({0xFF, 'a'}), u"\uFFFDa"},
-        Utf8Case{"TruncatedFourByteAtEnd", Bytes({'a', 0xF0, 0x9F, 0x98}), u"a\uFFFD"},
-        Utf8Case{"EmbeddedNulKept", Bytes({'a', 0, 'b'}), std::u16string(u"a\0b", 3)}),
+    ::testing::Values(Utf8Case{"LoneContinuation", Bytes({0x80}), u"\uFFFD"},
+                      Utf8Case{"TruncatedThreeByte", Bytes({0xE4, 0xB8}), u"\uFFFD"},
+                      Utf8Case{"TruncatedThenAscii", Bytes({0xE4, 0xB8, 'A'}), u"\uFFFDA"},
+                      Utf8Case{"OverlongSlash", Bytes({0xC0, 0xAF}), u"\uFFFD\uFFFD"},
+                      Utf8Case{"OverlongThreeByte", Bytes({0xE0, 0x80, 0xAF}), u"\uFFFD\uFFFD\uFFFD"},
+                      Utf8Case{"EncodedSurrogate", Bytes({0xED, 0xA0, 0x80}), u"\uFFFD\uFFFD\uFFFD"},
+                      Utf8Case{"AboveMaximum", Bytes({0xF4, 0x90, 0x80, 0x80}), u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                      Utf8Case{"InvalidLeadFF", Bytes({0xFF, 'a'}), u"\uFFFDa"},
+                      Utf8Case{"TruncatedFourByteAtEnd", Bytes({'a', 0xF0, 0x9F, 0x98}), u"a\uFFFD"},
+                      Utf8Case{"EmbeddedNulKept", Bytes({'a', 0, 'b'}), std::u16string(u"a\0b", 3)}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(TextEncoding, ValidUtf8IsRecognised) {
@@ -104,7 +106,8 @@ TEST(TextEncoding, DanglingOddByteOfUtf16BecomesReplacement) {
 }
 
 TEST(TextEncoding, DecodesUtf32AndReplacesOutOfRangeUnits) {
-    const std::vector<std::uint8_t> le{0x41, 0, 0, 0, 0x00, 0xF6, 0x01, 0x00, 0x00, 0x00, 0x11, 0x00, 0x00, 0xD8, 0, 0, 0x7A};
+    const std::vector<std::uint8_t> le{0x41, 0,    0,    0,    0x00, 0xF6, 0x01, 0x00, 0x00,
+                                       0x00, 0x11, 0x00, 0x00, 0xD8, 0,    0,    0x7A};
     EXPECT_EQ(DecodeUtf32(le, false), "A\xF0\x9F\x98\x80" + kFffd + kFffd + kFffd);
 }
 

@@ -54,7 +54,8 @@ TEST(ZipArchive, ExtractsStoredAndDeflatedEntries) {
 
 TEST(ZipArchive, OpensFromFileAndStream) {
     const auto bytes = BuildZip({{"a.txt", "from file"}});
-    const auto path = std::filesystem::temp_directory_path() / ("narravel_zip_archive_" + std::to_string(::getpid()) + ".zip");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("narravel_zip_archive_" + std::to_string(::getpid()) + ".zip");
     test::WriteFile(path, bytes);
     std::string error;
     auto fromFile = ZipArchive::OpenFile(path.string(), error);
@@ -64,8 +65,8 @@ TEST(ZipArchive, OpensFromFileAndStream) {
     EXPECT_EQ(Text(out), "from file");
     std::filesystem::remove(path);
 
-    auto fromStream = ZipArchive::OpenStream(
-        std::make_unique<std::istringstream>(std::string(bytes.begin(), bytes.end())), error);
+    auto fromStream =
+        ZipArchive::OpenStream(std::make_unique<std::istringstream>(std::string(bytes.begin(), bytes.end())), error);
     ASSERT_TRUE(fromStream) << error;
     ASSERT_TRUE(fromStream->Extract(0, out, 100, error)) << error;
     EXPECT_EQ(Text(out), "from file");

@@ -100,13 +100,16 @@ TEST_F(AssetBatchLoaderTest, FailedLoadGivesNull) {
 TEST_F(AssetBatchLoaderTest, RetainRecentKeepsTheNewestAndAdoptionCarriesThem) {
     AssetBatchLoader previous;
     previous.RetainRecent<FakeLoaderA>(3);
-    for (auto p : {"A", "B", "C", "D"}) previous.Request<FakeLoaderA>(p, {});
+    for (auto p : {"A", "B", "C", "D"})
+        previous.Request<FakeLoaderA>(p, {});
     previous.Request<FakeLoaderB>("other", {});
     previous.Load({});
-    for (auto p : {"A", "B", "C", "D"}) EXPECT_EQ(Text(previous, p), p);
+    for (auto p : {"A", "B", "C", "D"})
+        EXPECT_EQ(Text(previous, p), p);
     EXPECT_EQ(Text(previous, "other"), "other"); // kind without a list: not retained
     EXPECT_FALSE(previous.FindEntry("A")->retained);
-    for (auto p : {"B", "C", "D"}) EXPECT_TRUE(previous.FindEntry(p)->retained) << p;
+    for (auto p : {"B", "C", "D"})
+        EXPECT_TRUE(previous.FindEntry(p)->retained) << p;
 
     AssetBatchLoader next;
     next.Request<FakeLoaderA>("E", {});
@@ -114,7 +117,8 @@ TEST_F(AssetBatchLoaderTest, RetainRecentKeepsTheNewestAndAdoptionCarriesThem) {
     EXPECT_TRUE(next.HasRetentionLists());
     EXPECT_FALSE(previous.HasRetentionLists());
     next.Load({});
-    for (auto p : {"B", "C", "D", "E"}) EXPECT_EQ(Text(next, p), p);
+    for (auto p : {"B", "C", "D", "E"})
+        EXPECT_EQ(Text(next, p), p);
     EXPECT_EQ(log.loaded.size(), 6u); // B, C, D were not loaded again
     previous.Destroy();
     EXPECT_EQ(log.destroyed, (std::vector<std::string>{"A", "other"}));
@@ -123,16 +127,20 @@ TEST_F(AssetBatchLoaderTest, RetainRecentKeepsTheNewestAndAdoptionCarriesThem) {
 TEST_F(AssetBatchLoaderTest, CapacityZeroRetainsEverythingFetched) {
     AssetBatchLoader batch;
     batch.RetainRecent<FakeLoaderA>(0);
-    for (auto p : {"A", "B", "C", "D", "E"}) batch.Request<FakeLoaderA>(p, {});
+    for (auto p : {"A", "B", "C", "D", "E"})
+        batch.Request<FakeLoaderA>(p, {});
     batch.Load({});
-    for (auto p : {"A", "B", "C", "D", "E"}) Text(batch, p);
-    for (auto p : {"A", "B", "C", "D", "E"}) EXPECT_TRUE(batch.FindEntry(p)->retained) << p;
+    for (auto p : {"A", "B", "C", "D", "E"})
+        Text(batch, p);
+    for (auto p : {"A", "B", "C", "D", "E"})
+        EXPECT_TRUE(batch.FindEntry(p)->retained) << p;
 }
 
 TEST_F(AssetBatchLoaderTest, RefetchMovesAKeyToTheFront) {
     AssetBatchLoader batch;
     batch.RetainRecent<FakeLoaderA>(2);
-    for (auto p : {"A", "B", "C"}) batch.Request<FakeLoaderA>(p, {});
+    for (auto p : {"A", "B", "C"})
+        batch.Request<FakeLoaderA>(p, {});
     batch.Load({});
     Text(batch, "A");
     Text(batch, "B");

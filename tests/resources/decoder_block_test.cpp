@@ -50,18 +50,21 @@ TEST(BlockDecoderTest, Dxt5AlphaModes) {
     uint8_t out[64];
     // a0 > a1: eight levels; pixel i uses index i for i < 8.
     uint64_t idx = 0;
-    for (int i = 0; i < 8; ++i) idx |= uint64_t(i) << (3 * i);
+    for (int i = 0; i < 8; ++i)
+        idx |= uint64_t(i) << (3 * i);
     auto eight = Dxt5Block(255, 0, idx, kWhite, kWhite, 0);
     BlockDecoder::DecodeDxt5Block(eight.data(), out);
     std::vector<uint32_t> px = RgbaWords(out, 64);
     const uint32_t expected8[8] = {255, 0, 218, 182, 145, 109, 72, 36};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(px[i] & 0xFF, expected8[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(px[i] & 0xFF, expected8[i]) << i;
     // a0 <= a1: six levels, then 0 and 255.
     auto six = Dxt5Block(0, 100, idx, kWhite, kWhite, 0);
     BlockDecoder::DecodeDxt5Block(six.data(), out);
     px = RgbaWords(out, 64);
     const uint32_t expected6[8] = {0, 100, 20, 40, 60, 80, 0, 255};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(px[i] & 0xFF, expected6[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(px[i] & 0xFF, expected6[i]) << i;
     // Colour blocks of DXT5 always use four colours, even with c0 <= c1.
     auto four = Dxt5Block(255, 255, 0, kBlack, kWhite, 0b11);
     BlockDecoder::DecodeDxt5Block(four.data(), out);
@@ -106,8 +109,8 @@ TEST(BlockDecoderTest, EtcIndividualAndDifferentialModes) {
     const uint8_t individual[8] = {0x84, 0x84, 0x84, 0b00011100, 0, 0, 0, 0};
     BlockDecoder::DecodeEtcRgbBlock(individual, out, true);
     std::vector<uint32_t> px = RgbaWords(out, 64);
-    EXPECT_EQ(px[0], 0x8A8A8AFFu);  // 136 + 2, left half
-    EXPECT_EQ(px[3], 0x737373FFu);  // 68 + 47, right half
+    EXPECT_EQ(px[0], 0x8A8A8AFFu); // 136 + 2, left half
+    EXPECT_EQ(px[3], 0x737373FFu); // 68 + 47, right half
     // Differential: base 16 (-> 132), delta -1 (-> 123), flipped (top / bottom), index 3 (-large) everywhere.
     const uint8_t differential[8] = {0x87, 0x87, 0x87, 0b00000011, 0xFF, 0xFF, 0xFF, 0xFF};
     BlockDecoder::DecodeEtcRgbBlock(differential, out, true);
@@ -127,7 +130,8 @@ TEST_P(EtcAgainstDeviceTest, RandomBlocksMatch) {
     constexpr uint32_t kSide = 64;
     std::mt19937 rng(7);
     Bytes blocks(platform::MipLevelBytes(format, kSide, kSide));
-    for (auto& b : blocks) b = uint8_t(rng());
+    for (auto& b : blocks)
+        b = uint8_t(rng());
     platform::TextureDesc desc;
     desc.width = desc.height = kSide;
     desc.format = format;
@@ -146,7 +150,8 @@ TEST_P(EtcAgainstDeviceTest, RandomBlocksMatch) {
             const uint8_t* c = &cpu[(size_t(y) * kSide + x) * 4];
             const platform::Color32 g = top[size_t(kSide - 1 - y) * kSide + x]; // read-back rows are top first
             if (!test::Near(g, {c[0], c[1], c[2], c[3]}, 0)) {
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << test::Near(g, {c[0], c[1], c[2], c[3]}, 0).message();
+                ADD_FAILURE() << "pixel " << x << "," << y << ": "
+                              << test::Near(g, {c[0], c[1], c[2], c[3]}, 0).message();
                 ++mismatches;
             }
         }
@@ -155,7 +160,9 @@ TEST_P(EtcAgainstDeviceTest, RandomBlocksMatch) {
 INSTANTIATE_TEST_SUITE_P(Formats, EtcAgainstDeviceTest,
                          ::testing::Values(TextureFormat::ETC1, TextureFormat::ETC2_RGB, TextureFormat::ETC2_RGBA8),
                          [](const auto& p) {
-                             return p.param == TextureFormat::ETC1 ? "Etc1" : p.param == TextureFormat::ETC2_RGB ? "Etc2Rgb" : "Etc2Rgba8";
+                             return p.param == TextureFormat::ETC1       ? "Etc1"
+                                    : p.param == TextureFormat::ETC2_RGB ? "Etc2Rgb"
+                                                                         : "Etc2Rgba8";
                          });
 
 } // namespace

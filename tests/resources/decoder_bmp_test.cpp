@@ -26,7 +26,8 @@ struct BmpCase {
 
 std::vector<uint32_t> Map(const std::vector<uint32_t>& v, uint32_t (*f)(uint32_t)) {
     std::vector<uint32_t> out;
-    for (uint32_t x : v) out.push_back(f(x));
+    for (uint32_t x : v)
+        out.push_back(f(x));
     return out;
 }
 
@@ -52,12 +53,8 @@ BmpSpec RleSpec(uint32_t width, uint32_t height, int bpp, std::vector<uint32_t> 
     return s;
 }
 
-uint32_t To555(uint32_t rgb) {
-    return ((rgb >> 19) & 0x1F) << 10 | ((rgb >> 11) & 0x1F) << 5 | ((rgb >> 3) & 0x1F);
-}
-uint32_t To565(uint32_t rgb) {
-    return ((rgb >> 19) & 0x1F) << 11 | ((rgb >> 10) & 0x3F) << 5 | ((rgb >> 3) & 0x1F);
-}
+uint32_t To555(uint32_t rgb) { return ((rgb >> 19) & 0x1F) << 10 | ((rgb >> 11) & 0x1F) << 5 | ((rgb >> 3) & 0x1F); }
+uint32_t To565(uint32_t rgb) { return ((rgb >> 19) & 0x1F) << 11 | ((rgb >> 10) & 0x3F) << 5 | ((rgb >> 3) & 0x1F); }
 
 std::vector<BmpCase> Cases() {
     std::vector<BmpCase> c;
@@ -75,11 +72,14 @@ std::vector<BmpCase> Cases() {
     {
         // Alpha from the fourth byte of each pixel.
         BmpSpec s = Spec(32, {0x80FF0000, 0xFF00FF00, 0x000000FF, 0x10FFFFFF, 0xFF000000, 0x40808080});
-        c.push_back({"Bits32AlphaFromUnusedByte", s, {0xFF000080, 0x00FF00FF, 0x0000FF00, 0xFFFFFF10, 0x000000FF, 0x80808040}});
+        c.push_back(
+            {"Bits32AlphaFromUnusedByte", s, {0xFF000080, 0x00FF00FF, 0x0000FF00, 0xFFFFFF10, 0x000000FF, 0x80808040}});
     }
     c.push_back({"Bits32AllZeroAlphaIsOpaque", Spec(32, kRgb), kRgbaOpaque});
     {
-        BmpSpec s = Spec(32, Map(kRgb, [](uint32_t v) { return (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16 | 0xFF000000; }), 3);
+        BmpSpec s = Spec(
+            32, Map(kRgb, [](uint32_t v) { return (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16 | 0xFF000000; }),
+            3);
         s.redMask = 0xFF;
         s.greenMask = 0xFF00;
         s.blueMask = 0xFF0000;
@@ -105,19 +105,22 @@ std::vector<BmpCase> Cases() {
         s.writeAlphaMask = true;
         c.push_back({"Bits32V5BitFields", s, Map(kRgb, [](uint32_t v) { return v << 8 | 0x20; })});
     }
-    c.push_back({"Bits16Rgb555Scaled", Spec(16, Map(kRgb, To555)),
+    c.push_back({"Bits16Rgb555Scaled",
+                 Spec(16, Map(kRgb, To555)),
                  {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF, 0x848484FF}});
     {
         std::vector<uint32_t> v = Map(kRgb, To555);
         v[0] |= 0x8000;
-        c.push_back({"Bits16AlphaBit", Spec(16, v), {0xFF0000FF, 0x00FF0000, 0x0000FF00, 0xFFFFFF00, 0x00000000, 0x84848400}});
+        c.push_back(
+            {"Bits16AlphaBit", Spec(16, v), {0xFF0000FF, 0x00FF0000, 0x0000FF00, 0xFFFFFF00, 0x00000000, 0x84848400}});
     }
     {
         BmpSpec s = Spec(16, Map(kRgb, To565), 3);
         s.redMask = 0xF800;
         s.greenMask = 0x07E0;
         s.blueMask = 0x001F;
-        c.push_back({"Bits16BitFields565", s, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF, 0x848284FF}});
+        c.push_back(
+            {"Bits16BitFields565", s, {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF, 0x848284FF}});
     }
     const std::vector<uint32_t> palette = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080};
     for (int bpp : {4, 8}) {
@@ -140,22 +143,30 @@ std::vector<BmpCase> Cases() {
         // A palette whose fourth bytes carry alpha keeps it.
         BmpSpec s = Spec(8, {0, 1, 0, 1, 0, 1});
         s.palette = {0x40FF0000, 0x000000FF};
-        c.push_back({"Indexed8PaletteAlpha", s, {0xFF000040, 0x0000FF00, 0xFF000040, 0x0000FF00, 0xFF000040, 0x0000FF00}});
+        c.push_back(
+            {"Indexed8PaletteAlpha", s, {0xFF000040, 0x0000FF00, 0xFF000040, 0x0000FF00, 0xFF000040, 0x0000FF00}});
     }
     // Runs, a literal of 3 (one pad byte), end of row, a delta over one pixel, end of picture.
-    c.push_back({"Rle8", RleSpec(3, 2, 8, palette, {2, 0, 1, 2, 0, 0, 0, 3, 3, 4, 5, 0, 0, 1}),
+    c.push_back({"Rle8",
+                 RleSpec(3, 2, 8, palette, {2, 0, 1, 2, 0, 0, 0, 3, 3, 4, 5, 0, 0, 1}),
                  {0xFF0000FF, 0xFF0000FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF, 0x808080FF}});
-    c.push_back({"Rle8Delta", RleSpec(3, 2, 8, palette, {1, 3, 0, 2, 1, 1, 1, 5, 0, 1}),
+    c.push_back({"Rle8Delta",
+                 RleSpec(3, 2, 8, palette, {1, 3, 0, 2, 1, 1, 1, 5, 0, 1}),
                  {0xFFFFFFFF, 0x00000000, 0x00000000, 0x00000000, 0x00000000, 0x808080FF}});
     // RLE4: a run of 3 alternating 0/1, end of row, a literal of 3 (2 bytes, no pad), end of picture.
-    c.push_back({"Rle4", RleSpec(3, 2, 4, palette, {3, 0x01, 0, 0, 0, 3, 0x34, 0x50, 0, 1}),
+    c.push_back({"Rle4",
+                 RleSpec(3, 2, 4, palette, {3, 0x01, 0, 0, 0, 3, 0x34, 0x50, 0, 1}),
                  {0xFF0000FF, 0x00FF00FF, 0xFF0000FF, 0xFFFFFFFF, 0x000000FF, 0x808080FF}});
     // A run past the end of its row is cut at the row's end; it does not spill into the next row.
-    c.push_back({"Rle8RunPastRowIsCut", RleSpec(3, 2, 8, palette, {5, 0, 0, 1}),
+    c.push_back({"Rle8RunPastRowIsCut",
+                 RleSpec(3, 2, 8, palette, {5, 0, 0, 1}),
                  {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0x00000000, 0x00000000, 0x00000000}});
     // A literal of 5 takes 3 bytes and one pad byte.
-    c.push_back({"Rle4OddLiteralPad", RleSpec(5, 1, 4, palette, {0, 5, 0x01, 0x23, 0x40, 0xEE, 0, 1}),
-                 {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF}, 5, 1});
+    c.push_back({"Rle4OddLiteralPad",
+                 RleSpec(5, 1, 4, palette, {0, 5, 0x01, 0x23, 0x40, 0xEE, 0, 1}),
+                 {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFFFF, 0x000000FF},
+                 5,
+                 1});
     return c;
 }
 
@@ -249,7 +260,8 @@ std::vector<BmpErrorCase> ErrorCases() {
     BmpSpec idx = Spec(8, {0, 1, 2, 3, 4, 5});
     idx.palette = {0, 0};
     idx.colorsUsed = 2;
-    c.push_back({"IndexBeyondPalette", MakeBmp(idx), "Indexed bitmap has indices greater than it's color palette", true});
+    c.push_back(
+        {"IndexBeyondPalette", MakeBmp(idx), "Indexed bitmap has indices greater than it's color palette", true});
     BmpSpec huge = Spec(24, kRgb);
     huge.width = 100000;
     c.push_back({"HugeWidth", MakeBmp(huge), "Unsupported picture size"});

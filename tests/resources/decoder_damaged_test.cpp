@@ -32,7 +32,8 @@ void PrintTo(const ValidFile& c, std::ostream* os) { *os << c.name; }
 
 Bytes Pattern(size_t n) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 37 + 11);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(i * 37 + 11);
     return b;
 }
 
@@ -69,7 +70,8 @@ std::vector<ValidFile> ValidFiles() {
     v.push_back({"Bmp8", bmpOf(8, 0, {1, 2, 3, 4}, Bytes(8 * 3, 3)), bmp});
     v.push_back({"Bmp1", bmpOf(1, 0, {0, 0xFFFFFF}, Pattern(4 * 3)), bmp});
     v.push_back({"BmpRle8", bmpOf(8, 1, {1, 2, 3}, {5, 1, 0, 0, 0, 5, 0, 1, 2, 1, 0, 0, 0, 0, 3, 2, 2, 0, 0, 1}), bmp});
-    v.push_back({"BmpRle4", bmpOf(4, 2, {1, 2, 3}, {5, 0x12, 0, 0, 0, 5, 0x01, 0x20, 0x10, 0, 0, 0, 5, 0x22, 0, 1}), bmp});
+    v.push_back(
+        {"BmpRle4", bmpOf(4, 2, {1, 2, 3}, {5, 0x12, 0, 0, 0, 5, 0x01, 0x20, 0x10, 0, 0, 0, 5, 0x22, 0, 1}), bmp});
     test::TgaSpec t;
     t.width = 5;
     t.height = 3;
@@ -114,9 +116,7 @@ std::vector<ValidFile> ValidFiles() {
 
 class DamagedInputTest : public ::testing::TestWithParam<ValidFile> {};
 
-TEST_P(DamagedInputTest, WholeFileDecodes) {
-    EXPECT_TRUE(GetParam().decode(GetParam().file));
-}
+TEST_P(DamagedInputTest, WholeFileDecodes) { EXPECT_TRUE(GetParam().decode(GetParam().file)); }
 
 TEST_P(DamagedInputTest, EveryPrefixIsRefusedWithALog) {
     const ValidFile& c = GetParam();

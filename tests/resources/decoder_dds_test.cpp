@@ -18,7 +18,8 @@ constexpr uint32_t kMipFlag = 0x20000;
 
 Bytes Counting(size_t n) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 7 + i / 251);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(i * 7 + i / 251);
     return b;
 }
 
@@ -116,28 +117,47 @@ void PrintTo(const DdsPixelCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<DdsPixelCase> PixelCases() {
     std::vector<DdsPixelCase> c;
-    c.push_back({"Bgr24Swapped", Uncompressed(0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0, {1, 2, 3, 4, 5, 6}),
-                 TextureFormat::RGB24, {3, 2, 1, 6, 5, 4}});
-    c.push_back({"Rgb24Unchanged", Uncompressed(0x40, 24, 0xFF, 0xFF00, 0xFF0000, 0, {1, 2, 3, 4, 5, 6}),
-                 TextureFormat::RGB24, {1, 2, 3, 4, 5, 6}});
-    c.push_back({"Bgra32Swapped", Uncompressed(0x41, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, {1, 2, 3, 4, 5, 6, 7, 8}),
-                 TextureFormat::RGBA32, {3, 2, 1, 4, 7, 6, 5, 8}});
-    c.push_back({"Bgrx32Opaque", Uncompressed(0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0, {1, 2, 3, 4, 5, 6, 7, 8}),
-                 TextureFormat::RGBA32, {3, 2, 1, 255, 7, 6, 5, 255}});
-    c.push_back({"Rgba32Unchanged", Uncompressed(0x41, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, {1, 2, 3, 4, 5, 6, 7, 8}),
-                 TextureFormat::RGBA32, {1, 2, 3, 4, 5, 6, 7, 8}});
-    c.push_back({"Rgb565", Uncompressed(0x40, 16, 0xF800, 0x7E0, 0x1F, 0, {0x34, 0x12, 0x78, 0x56}),
-                 TextureFormat::RGB565, {0x34, 0x12, 0x78, 0x56}});
+    c.push_back({"Bgr24Swapped",
+                 Uncompressed(0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0, {1, 2, 3, 4, 5, 6}),
+                 TextureFormat::RGB24,
+                 {3, 2, 1, 6, 5, 4}});
+    c.push_back({"Rgb24Unchanged",
+                 Uncompressed(0x40, 24, 0xFF, 0xFF00, 0xFF0000, 0, {1, 2, 3, 4, 5, 6}),
+                 TextureFormat::RGB24,
+                 {1, 2, 3, 4, 5, 6}});
+    c.push_back({"Bgra32Swapped",
+                 Uncompressed(0x41, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, {1, 2, 3, 4, 5, 6, 7, 8}),
+                 TextureFormat::RGBA32,
+                 {3, 2, 1, 4, 7, 6, 5, 8}});
+    c.push_back({"Bgrx32Opaque",
+                 Uncompressed(0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0, {1, 2, 3, 4, 5, 6, 7, 8}),
+                 TextureFormat::RGBA32,
+                 {3, 2, 1, 255, 7, 6, 5, 255}});
+    c.push_back({"Rgba32Unchanged",
+                 Uncompressed(0x41, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, {1, 2, 3, 4, 5, 6, 7, 8}),
+                 TextureFormat::RGBA32,
+                 {1, 2, 3, 4, 5, 6, 7, 8}});
+    c.push_back({"Rgb565",
+                 Uncompressed(0x40, 16, 0xF800, 0x7E0, 0x1F, 0, {0x34, 0x12, 0x78, 0x56}),
+                 TextureFormat::RGB565,
+                 {0x34, 0x12, 0x78, 0x56}});
     // A R G B nibbles 0x1234 (a=1, r=2, g=3, b=4) become R G B A 0x2341.
-    c.push_back({"Argb4444Repacked", Uncompressed(0x41, 16, 0x0F00, 0x00F0, 0x000F, 0xF000, {0x34, 0x12, 0x34, 0x12}),
-                 TextureFormat::RGBA4444, {0x41, 0x23, 0x41, 0x23}});
-    c.push_back({"Rgba4444Unchanged", Uncompressed(0x41, 16, 0xF000, 0x0F00, 0x00F0, 0x000F, {0x34, 0x12, 0x34, 0x12}),
-                 TextureFormat::RGBA4444, {0x34, 0x12, 0x34, 0x12}});
+    c.push_back({"Argb4444Repacked",
+                 Uncompressed(0x41, 16, 0x0F00, 0x00F0, 0x000F, 0xF000, {0x34, 0x12, 0x34, 0x12}),
+                 TextureFormat::RGBA4444,
+                 {0x41, 0x23, 0x41, 0x23}});
+    c.push_back({"Rgba4444Unchanged",
+                 Uncompressed(0x41, 16, 0xF000, 0x0F00, 0x00F0, 0x000F, {0x34, 0x12, 0x34, 0x12}),
+                 TextureFormat::RGBA4444,
+                 {0x34, 0x12, 0x34, 0x12}});
     // Green in 0x00F0 and blue in 0x0F00: the nibbles are put back in R G B A order.
-    c.push_back({"Rbga4444Repacked", Uncompressed(0x41, 16, 0xF000, 0x00F0, 0x0F00, 0x000F, {0x34, 0x12, 0x34, 0x12}),
-                 TextureFormat::RGBA4444, {0x24, 0x13, 0x24, 0x13}});
+    c.push_back({"Rbga4444Repacked",
+                 Uncompressed(0x41, 16, 0xF000, 0x00F0, 0x0F00, 0x000F, {0x34, 0x12, 0x34, 0x12}),
+                 TextureFormat::RGBA4444,
+                 {0x24, 0x13, 0x24, 0x13}});
     c.push_back({"AlphaOnly8", Uncompressed(0x2, 8, 0, 0, 0, 0xFF, {9, 10}), TextureFormat::Alpha8, {9, 10}});
-    c.push_back({"Luminance8AsAlpha", Uncompressed(0x20000, 8, 0xFF, 0, 0, 0, {9, 10}), TextureFormat::Alpha8, {9, 10}});
+    c.push_back(
+        {"Luminance8AsAlpha", Uncompressed(0x20000, 8, 0xFF, 0, 0, 0, {9, 10}), TextureFormat::Alpha8, {9, 10}});
     return c;
 }
 
@@ -197,10 +217,14 @@ std::vector<DdsErrorCase> ErrorCases() {
     DdsSpec zero = ok;
     zero.height = 0;
     c.push_back({"ZeroHeight", MakeDds(zero), "unsupported size"});
-    c.push_back({"BgrFourBits", MakeDds(Uncompressed(0x40, 4, 0xFF0000, 0xFF00, 0xFF, 0, Bytes(4, 0))), "unsupported RGB layout"});
-    c.push_back({"Bgr16Bits", MakeDds(Uncompressed(0x40, 16, 0xFF0000, 0xFF00, 0xFF, 0, Bytes(4, 0))), "unsupported RGB layout"});
-    c.push_back({"LuminanceAlpha16", MakeDds(Uncompressed(0x20001, 16, 0xFF, 0, 0, 0xFF00, Bytes(4, 0))), "unsupported pixel format"});
-    c.push_back({"AlphaAndLuminance", MakeDds(Uncompressed(0x20002, 8, 0xFF, 0, 0, 0xFF, Bytes(4, 0))), "unsupported pixel format"});
+    c.push_back({"BgrFourBits", MakeDds(Uncompressed(0x40, 4, 0xFF0000, 0xFF00, 0xFF, 0, Bytes(4, 0))),
+                 "unsupported RGB layout"});
+    c.push_back({"Bgr16Bits", MakeDds(Uncompressed(0x40, 16, 0xFF0000, 0xFF00, 0xFF, 0, Bytes(4, 0))),
+                 "unsupported RGB layout"});
+    c.push_back({"LuminanceAlpha16", MakeDds(Uncompressed(0x20001, 16, 0xFF, 0, 0, 0xFF00, Bytes(4, 0))),
+                 "unsupported pixel format"});
+    c.push_back({"AlphaAndLuminance", MakeDds(Uncompressed(0x20002, 8, 0xFF, 0, 0, 0xFF, Bytes(4, 0))),
+                 "unsupported pixel format"});
     return c;
 }
 

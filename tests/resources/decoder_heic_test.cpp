@@ -51,7 +51,8 @@ std::vector<HeicMalformedCase> MalformedCases() {
     std::vector<HeicMalformedCase> c;
     c.push_back({"MetaOnlyVersion", IsoBox("ftyp", Bytes(8, 0)) + IsoBox("meta", Bytes(4, 0))});
     c.push_back({"NoMeta", IsoBox("ftyp", Bytes(8, 0))});
-    c.push_back({"ShortIspe", IsoBox("meta", Bytes(4, 0) + IsoBox("iprp", IsoBox("ipco", IsoBox("ispe", Bytes(6, 1)))))});
+    c.push_back(
+        {"ShortIspe", IsoBox("meta", Bytes(4, 0) + IsoBox("iprp", IsoBox("ipco", IsoBox("ispe", Bytes(6, 1)))))});
     Bytes pastEnd = MakeHeic("heic", 5, 5);
     pastEnd[pastEnd.size() - 20 + 1] = 0x7F; // the ispe box size now points past its range
     c.push_back({"BoxPastRange", pastEnd});

@@ -16,7 +16,8 @@ constexpr uint32_t kRgb = 0x1907, kRgba = 0x1908;
 
 Bytes Counting(size_t n, uint8_t start = 1) {
     Bytes b(n);
-    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(start + i);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = uint8_t(start + i);
     return b;
 }
 
@@ -25,7 +26,8 @@ Bytes PaddedRows(const Bytes& packed, size_t rowBytes) {
     Bytes out;
     for (size_t r = 0; r * rowBytes < packed.size(); ++r) {
         out.insert(out.end(), packed.begin() + r * rowBytes, packed.begin() + (r + 1) * rowBytes);
-        while (out.size() % 4) out.push_back(0xEE);
+        while (out.size() % 4)
+            out.push_back(0xEE);
     }
     return out;
 }

@@ -39,18 +39,33 @@ TgaSpec Spec(uint8_t type, uint8_t depth, Bytes data, uint8_t descriptor = 0) {
 std::vector<TgaCase> Cases() {
     std::vector<TgaCase> c;
     c.push_back({"Uncompressed24", Spec(2, 24, kBgr), TextureFormat::RGB24, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}});
-    c.push_back({"Uncompressed24TopDown", Spec(2, 24, kBgr, 0x20), TextureFormat::RGB24, {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}});
-    c.push_back({"Uncompressed24RightToLeft", Spec(2, 24, kBgr, 0x10), TextureFormat::RGB24, {6, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7}});
+    c.push_back({"Uncompressed24TopDown",
+                 Spec(2, 24, kBgr, 0x20),
+                 TextureFormat::RGB24,
+                 {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}});
+    c.push_back({"Uncompressed24RightToLeft",
+                 Spec(2, 24, kBgr, 0x10),
+                 TextureFormat::RGB24,
+                 {6, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7}});
     c.push_back({"Uncompressed32", Spec(2, 32, kBgra), TextureFormat::BGRA32, kBgra});
     c.push_back({"Type3ReadUncompressed", Spec(3, 32, kBgra), TextureFormat::BGRA32, kBgra});
-    c.push_back({"Rle24", Spec(10, 24, test::TgaRunLengthEncode(kBgr, 3)), TextureFormat::RGB24, {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}});
-    c.push_back({"Rle32TopDown", Spec(10, 32, test::TgaRunLengthEncode(kBgra, 4), 0x20), TextureFormat::BGRA32,
+    c.push_back({"Rle24",
+                 Spec(10, 24, test::TgaRunLengthEncode(kBgr, 3)),
+                 TextureFormat::RGB24,
+                 {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}});
+    c.push_back({"Rle32TopDown",
+                 Spec(10, 32, test::TgaRunLengthEncode(kBgra, 4), 0x20),
+                 TextureFormat::BGRA32,
                  {7, 8, 9, 102, 10, 11, 12, 103, 1, 2, 3, 100, 4, 5, 6, 101}});
     // A run packet 0x83 repeats one pixel four times.
-    c.push_back({"RunPacket", Spec(10, 32, {0x83, 9, 8, 7, 6}), TextureFormat::BGRA32,
+    c.push_back({"RunPacket",
+                 Spec(10, 32, {0x83, 9, 8, 7, 6}),
+                 TextureFormat::BGRA32,
                  {9, 8, 7, 6, 9, 8, 7, 6, 9, 8, 7, 6, 9, 8, 7, 6}});
     // Raw packets of one pixel each, crossing a row.
-    c.push_back({"RawPackets", Spec(11, 24, {0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 0, 3, 3, 3}), TextureFormat::RGB24,
+    c.push_back({"RawPackets",
+                 Spec(11, 24, {0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 0, 3, 3, 3}),
+                 TextureFormat::RGB24,
                  {1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3}});
     {
         TgaSpec s = Spec(2, 24, kBgr);
@@ -103,8 +118,9 @@ std::vector<TgaErrorCase> ErrorCases() {
     std::vector<TgaErrorCase> c;
     c.push_back({"Grey8", MakeTga(Spec(3, 8, {1, 2, 3, 4})), "8-bit pictures are not supported"});
     c.push_back({"ShortUncompressed", MakeTga(Spec(2, 24, Bytes(11, 0))), "the pixel data ends early"});
-    c.push_back({"RunPastPicture", MakeTga(Spec(10, 24, {0x84, 1, 2, 3})), "a packet runs past the end of the picture"});
-    c.push_back({"RawPastPicture", MakeTga(Spec(10, 24, Bytes{0x04}) ), "a packet runs past the end of the picture"});
+    c.push_back(
+        {"RunPastPicture", MakeTga(Spec(10, 24, {0x84, 1, 2, 3})), "a packet runs past the end of the picture"});
+    c.push_back({"RawPastPicture", MakeTga(Spec(10, 24, Bytes{0x04})), "a packet runs past the end of the picture"});
     c.push_back({"RleEndsEarly", MakeTga(Spec(10, 24, {0x81, 1, 2, 3})), "run-length data ends early"});
     c.push_back({"RawPacketCut", MakeTga(Spec(10, 24, {0x01, 1, 2, 3})), "run-length data ends early"});
     TgaSpec huge = Spec(10, 32, {0xFF, 1, 2, 3, 4});

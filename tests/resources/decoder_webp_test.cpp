@@ -18,7 +18,8 @@ const std::vector<uint32_t> kTopFirst = {0xFF0000FF, 0x00FF00FF, 0x0000FF80, 0xF
 Bytes Rgba(const std::vector<uint32_t>& words) {
     Bytes b;
     for (uint32_t w : words)
-        for (int s = 24; s >= 0; s -= 8) b.push_back(uint8_t(w >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            b.push_back(uint8_t(w >> s));
     return b;
 }
 
@@ -31,7 +32,8 @@ Bytes Encode(const Bytes& rgba, int w, int h, bool lossless, bool alpha = true) 
         n = WebPEncodeRGBA(rgba.data(), w, h, w * 4, 90, &out);
     } else {
         Bytes rgb;
-        for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), rgba.begin() + i, rgba.begin() + i + 3);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            rgb.insert(rgb.end(), rgba.begin() + i, rgba.begin() + i + 3);
         n = WebPEncodeRGB(rgb.data(), w, h, w * 3, 90, &out);
     }
     Bytes file(out, out + n);
@@ -46,7 +48,8 @@ TEST(WebPDecoderTest, LosslessRowsComeBottomFirst) {
     EXPECT_EQ(image->height, 2u);
     EXPECT_EQ(image->format, platform::TextureFormat::RGBA32);
     EXPECT_FALSE(image->readable || image->mipChain);
-    std::vector<uint32_t> expected = {kTopFirst[3], kTopFirst[4], kTopFirst[5], kTopFirst[0], kTopFirst[1], kTopFirst[2]};
+    std::vector<uint32_t> expected = {kTopFirst[3], kTopFirst[4], kTopFirst[5],
+                                      kTopFirst[0], kTopFirst[1], kTopFirst[2]};
     EXPECT_EQ(RgbaWords(image->pixels), expected);
 }
 
@@ -59,7 +62,8 @@ TEST(WebPDecoderTest, LosslessOnePixel) {
 
 TEST(WebPDecoderTest, LossySizeAsStored) {
     Bytes rgba(64 * 48 * 4, 0);
-    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 200, rgba[i + 3] = 255;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i] = 200, rgba[i + 3] = 255;
     Bytes file = Encode(rgba, 64, 48, false, false);
     ASSERT_TRUE(test::BytesContain(file, "VP8 "));
     int32_t w = 0, h = 0;
@@ -74,7 +78,8 @@ TEST(WebPDecoderTest, LossySizeAsStored) {
 
 TEST(WebPDecoderTest, ExtendedFileKeepsAlpha) {
     Bytes rgba(16 * 16 * 4, 0);
-    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 1] = 180, rgba[i + 3] = i < rgba.size() / 2 ? 0 : 255;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgba[i + 1] = 180, rgba[i + 3] = i < rgba.size() / 2 ? 0 : 255;
     Bytes file = Encode(rgba, 16, 16, false, true);
     ASSERT_TRUE(test::BytesContain(file, "VP8X") && test::BytesContain(file, "ALPH"));
     auto image = WebPTextureDecoder::Load(file);
@@ -114,7 +119,8 @@ std::vector<WebPRefusedCase> RefusedCases() {
     std::vector<WebPRefusedCase> c;
     Bytes sixteen = {'R', 'I', 'F', 'F', 8, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'};
     c.push_back({"SixteenBytes", sixteen});
-    c.push_back({"AnimationOnly", MakeRiffWebP({{"VP8X", Bytes(10, 0)}, {"ANIM", Bytes(6, 0)}, {"ANMF", Bytes(40, 0)}})});
+    c.push_back(
+        {"AnimationOnly", MakeRiffWebP({{"VP8X", Bytes(10, 0)}, {"ANIM", Bytes(6, 0)}, {"ANMF", Bytes(40, 0)}})});
     c.push_back({"ZeroWidthVp8", MakeRiffWebP({{"VP8 ", {0, 0, 0, 0x9D, 0x01, 0x2A, 0, 0, 5, 0}}})});
     c.push_back({"HugeChunkSize", [] {
                      Bytes b = MakeRiffWebP({{"JUNK", Bytes(8, 0)}, {"VP8L", {0x2F, 0, 0, 0, 0}}});

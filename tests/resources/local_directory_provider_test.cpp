@@ -52,10 +52,13 @@ protected:
     std::optional<std::vector<std::string>> List(LocalDirectoryProvider& provider, const std::string& subPath) {
         std::optional<std::vector<std::string>> names;
         bool answered = false;
-        EXPECT_TRUE(ResourceProvider::List(&provider, subPath, [&](auto n) {
-            names = std::move(n);
-            answered = true;
-        }, false));
+        EXPECT_TRUE(ResourceProvider::List(
+            &provider, subPath,
+            [&](auto n) {
+                names = std::move(n);
+                answered = true;
+            },
+            false));
         EXPECT_TRUE(answered);
         return names;
     }
@@ -106,7 +109,8 @@ TEST_P(LocalDirectoryEscape, IsRefusedWithAnErrorLine) {
     LocalDirectoryProvider provider(base.string());
     std::string path = GetParam().path;
     const std::string marker = "<outside>";
-    if (const auto at = path.find(marker); at != std::string::npos) path.replace(at, marker.size(), (root / "outside.txt").string());
+    if (const auto at = path.find(marker); at != std::string::npos)
+        path.replace(at, marker.size(), (root / "outside.txt").string());
     EXPECT_FALSE(Load(provider, path).has_value());
     std::string filePath = "stale";
     EXPECT_TRUE(ResourceProvider::TryGetFilePath(&provider, path, filePath));
@@ -150,16 +154,19 @@ TEST_F(LocalDirectoryProviderTest, ListsFilesBeforeSubFoldersRecursively) {
     LocalDirectoryProvider provider(base.string());
     EXPECT_EQ(List(provider, "img"), (std::vector<std::string>{"/a.png", "/empty.bin", "/sub/b.png"}));
     EXPECT_EQ(List(provider, "img/"), (std::vector<std::string>{"a.png", "empty.bin", "sub/b.png"}));
-    EXPECT_EQ(List(provider, ""), (std::vector<std::string>{"/top.txt", "/img/a.png", "/img/empty.bin", "/img/sub/b.png"}));
+    EXPECT_EQ(List(provider, ""),
+              (std::vector<std::string>{"/top.txt", "/img/a.png", "/img/empty.bin", "/img/sub/b.png"}));
 }
 
 TEST_F(LocalDirectoryProviderTest, ListedNamesJoinBackToLoadablePaths) {
     LocalDirectoryProvider provider(base.string());
     std::optional<std::vector<std::string>> names;
-    ResourceProvider::List(&provider, "img/", [&](auto n) { names = std::move(n); }, true);
+    ResourceProvider::List(
+        &provider, "img/", [&](auto n) { names = std::move(n); }, true);
     ASSERT_TRUE(names.has_value());
     ASSERT_FALSE(names->empty());
-    for (const auto& name : *names) EXPECT_TRUE(Load(provider, name).has_value()) << name;
+    for (const auto& name : *names)
+        EXPECT_TRUE(Load(provider, name).has_value()) << name;
 }
 
 TEST_F(LocalDirectoryProviderTest, ListingAMissingFolderAnswersNoneAndLogs) {

@@ -25,26 +25,27 @@ TEST_P(ResourcePathConfine, KeepsPathsInsideTheRoot) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ResourcePath, ResourcePathConfine,
-    ::testing::Values(ConfineCase{"Plain", "img/a.png", Problem::None, "img/a.png"},
-                      ConfineCase{"DotSegments", "./img/./a.png", Problem::None, "img/a.png"},
-                      ConfineCase{"RepeatedSlashes", "img//sub///a.png", Problem::None, "img/sub/a.png"},
-                      ConfineCase{"ClimbBackInside", "chars/hero/../shared/page.png", Problem::None, "chars/shared/page.png"},
-                      ConfineCase{"TrailingSlashKept", "img/", Problem::None, "img/"},
-                      ConfineCase{"BackToRoot", "a/..", Problem::None, ""},
-                      ConfineCase{"DotsInNamesAreNames", "a..b/...", Problem::None, "a..b/..."},
-                      ConfineCase{"DotDot", "..", Problem::Escapes, ""},
-                      ConfineCase{"DotDotFile", "../secret.txt", Problem::Escapes, ""},
-                      ConfineCase{"ClimbPastRoot", "a/../../b", Problem::Escapes, ""},
-                      ConfineCase{"ClimbAtEnd", "a/b/../../..", Problem::Escapes, ""},
-                      ConfineCase{"Absolute", "/etc/passwd", Problem::Absolute, ""},
-                      ConfineCase{"DriveLetter", "C:/Windows/win.ini", Problem::Absolute, ""},
-                      ConfineCase{"Backslash", "img\\a.png", Problem::Backslash, ""},
-                      ConfineCase{"BackslashClimb", "..\\..\\etc\\passwd", Problem::Backslash, ""},
-                      ConfineCase{"Empty", "", Problem::Empty, ""},
-                      ConfineCase{"Nul", std::string("a.png\0.txt", 10), Problem::Nul, ""}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(ResourcePath, ResourcePathConfine,
+                         ::testing::Values(ConfineCase{"Plain", "img/a.png", Problem::None, "img/a.png"},
+                                           ConfineCase{"DotSegments", "./img/./a.png", Problem::None, "img/a.png"},
+                                           ConfineCase{"RepeatedSlashes", "img//sub///a.png", Problem::None,
+                                                       "img/sub/a.png"},
+                                           ConfineCase{"ClimbBackInside", "chars/hero/../shared/page.png",
+                                                       Problem::None, "chars/shared/page.png"},
+                                           ConfineCase{"TrailingSlashKept", "img/", Problem::None, "img/"},
+                                           ConfineCase{"BackToRoot", "a/..", Problem::None, ""},
+                                           ConfineCase{"DotsInNamesAreNames", "a..b/...", Problem::None, "a..b/..."},
+                                           ConfineCase{"DotDot", "..", Problem::Escapes, ""},
+                                           ConfineCase{"DotDotFile", "../secret.txt", Problem::Escapes, ""},
+                                           ConfineCase{"ClimbPastRoot", "a/../../b", Problem::Escapes, ""},
+                                           ConfineCase{"ClimbAtEnd", "a/b/../../..", Problem::Escapes, ""},
+                                           ConfineCase{"Absolute", "/etc/passwd", Problem::Absolute, ""},
+                                           ConfineCase{"DriveLetter", "C:/Windows/win.ini", Problem::Absolute, ""},
+                                           ConfineCase{"Backslash", "img\\a.png", Problem::Backslash, ""},
+                                           ConfineCase{"BackslashClimb", "..\\..\\etc\\passwd", Problem::Backslash, ""},
+                                           ConfineCase{"Empty", "", Problem::Empty, ""},
+                                           ConfineCase{"Nul", std::string("a.png\0.txt", 10), Problem::Nul, ""}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct JoinCase {
     const char* name;
@@ -65,9 +66,7 @@ INSTANTIATE_TEST_SUITE_P(ResourcePath, ResourcePathJoin,
                                            JoinCase{"EmptySecond", "images", "", "images/"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(ResourcePath, PrintableHidesControlBytes) {
-    EXPECT_EQ(ResourcePath::Printable(std::string("a\0b\n", 4)), "a?b?");
-}
+TEST(ResourcePath, PrintableHidesControlBytes) { EXPECT_EQ(ResourcePath::Printable(std::string("a\0b\n", 4)), "a?b?"); }
 
 } // namespace
 } // namespace narravel::player

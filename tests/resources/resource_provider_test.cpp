@@ -58,7 +58,8 @@ public:
     std::vector<std::pair<std::string, BytesCallback>> pending;
     void CompleteAll(std::string_view content) {
         auto requests = std::move(pending);
-        for (auto& [path, callback] : requests) callback(B(content));
+        for (auto& [path, callback] : requests)
+            callback(B(content));
     }
 
 protected:
@@ -105,10 +106,10 @@ TEST_F(ResourceProviderTest, EmptyPathAnswersNothingBeforeReturningWhateverIsIns
     provider->files[""] = B("never");
     ResourceProvider::SetProvider(provider);
     bool full = false, bytesOnly = false, text = false;
-    ResourceProvider::LoadData("", ResourceProvider::FullBytesCallback([&](Bytes* data, std::int32_t length,
-                                                                          ResourceProvider::Release release) {
-        full = data == nullptr && length == 0 && !release;
-    }));
+    ResourceProvider::LoadData("", ResourceProvider::FullBytesCallback(
+                                       [&](Bytes* data, std::int32_t length, ResourceProvider::Release release) {
+                                           full = data == nullptr && length == 0 && !release;
+                                       }));
     ResourceProvider::LoadData("", [&](std::optional<Bytes> data) { bytesOnly = !data.has_value(); });
     ResourceProvider::LoadText("", [&](std::optional<std::string> t) { text = !t.has_value(); });
     EXPECT_TRUE(full);
@@ -121,7 +122,8 @@ TEST_F(ResourceProviderTest, WithoutProviderEverythingAnswersNone) {
     test::LogCapture logs;
     bool loaded = false, listed = false;
     ResourceProvider::LoadData("a.png", [&](std::optional<Bytes> data) { loaded = !data.has_value(); });
-    EXPECT_FALSE(ResourceProvider::List("img", [&](auto names) { listed = !names.has_value(); }, true));
+    EXPECT_FALSE(ResourceProvider::List(
+        "img", [&](auto names) { listed = !names.has_value(); }, true));
     std::string filePath = "stale";
     EXPECT_FALSE(ResourceProvider::TryGetFilePath("a.png", filePath));
     EXPECT_TRUE(filePath.empty());
@@ -193,15 +195,18 @@ TEST_F(ResourceProviderTest, FullFormFromLendingProviderGivesLengthAndRelease) {
     provider.files["a.txt"] = B("abc");
     std::int32_t length = -1;
     std::size_t bufferSize = 0;
-    ResourceProvider::LoadData(&provider, "a.txt", ResourceProvider::FullBytesCallback([&](Bytes* data, std::int32_t n,
-                                                                                         ResourceProvider::Release release) {
-        ASSERT_NE(data, nullptr);
-        length = n;
-        bufferSize = data->size();
-        EXPECT_EQ(std::string(ResourceProvider::FileBytes(data, n).begin(), ResourceProvider::FileBytes(data, n).end()), "abc");
-        ASSERT_TRUE(release);
-        release();
-    }));
+    ResourceProvider::LoadData(
+        &provider, "a.txt",
+        ResourceProvider::FullBytesCallback([&](Bytes* data, std::int32_t n, ResourceProvider::Release release) {
+            ASSERT_NE(data, nullptr);
+            length = n;
+            bufferSize = data->size();
+            EXPECT_EQ(
+                std::string(ResourceProvider::FileBytes(data, n).begin(), ResourceProvider::FileBytes(data, n).end()),
+                "abc");
+            ASSERT_TRUE(release);
+            release();
+        }));
     EXPECT_EQ(length, 3);
     EXPECT_GT(bufferSize, 3u);
     EXPECT_EQ(provider.releases, 1);
@@ -294,7 +299,8 @@ TEST_F(ResourceProviderTest, DefaultSlotsCannotListAndHaveNoFilePath) {
     auto provider = std::make_shared<TableProvider>();
     ResourceProvider::SetProvider(provider);
     bool none = false;
-    EXPECT_FALSE(ResourceProvider::List("img", [&](auto names) { none = !names.has_value(); }, false));
+    EXPECT_FALSE(ResourceProvider::List(
+        "img", [&](auto names) { none = !names.has_value(); }, false));
     EXPECT_TRUE(none);
     std::string filePath = "stale";
     EXPECT_FALSE(ResourceProvider::TryGetFilePath("a.png", filePath));
@@ -317,7 +323,8 @@ TEST_P(ResourceProviderList, JoinsNamesToTheSubPathOnlyWhenAsked) {
     provider->names = {c.listed};
     ResourceProvider::SetProvider(provider);
     std::optional<std::vector<std::string>> names;
-    EXPECT_TRUE(ResourceProvider::List(c.subPath, [&](auto n) { names = std::move(n); }, c.fullPaths));
+    EXPECT_TRUE(ResourceProvider::List(
+        c.subPath, [&](auto n) { names = std::move(n); }, c.fullPaths));
     ResourceProvider::SetProvider(nullptr);
     ASSERT_TRUE(names.has_value());
     ASSERT_EQ(names->size(), 1u);
@@ -355,8 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"BigEndianUtf16", {0xFE, 0xFF, 0x00, 0x41}, 4, "A"},
                       DecodeCase{"LengthShorterThanArray", {0x41, 0x42}, 1, "A"},
                       DecodeCase{"LengthLongerThanArray", {0x41, 0x42}, 100, "AB"},
-                      DecodeCase{"OnlyZeros", {0, 0, 0, 0, 0}, 5, ""},
-                      DecodeCase{"ZeroLength", {0x41}, 0, ""},
+                      DecodeCase{"OnlyZeros", {0, 0, 0, 0, 0}, 5, ""}, DecodeCase{"ZeroLength", {0x41}, 0, ""},
                       DecodeCase{"NegativeLength", {0x41}, -3, ""},
                       DecodeCase{"LittleEndianUtf16", {0xFF, 0xFE, 0x41, 0x00, 0x42, 0x00}, 6, "AB"},
                       // The trim leaves FF FE 41; the dangling byte gets its zero back.

@@ -31,8 +31,10 @@ protected:
     using ResourceProvider::LoadDataImplementation;
     void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override {
         auto it = files.find(path);
-        if (it == files.end()) onLoaded(std::nullopt);
-        else onLoaded(it->second);
+        if (it == files.end())
+            onLoaded(std::nullopt);
+        else
+            onLoaded(it->second);
     }
 };
 
@@ -44,13 +46,15 @@ std::vector<Color32> ReadBack(const Texture& t) {
     platform::RenderTexture::ReleaseTemporary(rt);
     std::vector<Color32> bottom(top.size());
     for (int y = 0; y < t.height(); ++y)
-        std::copy_n(top.begin() + size_t(t.height() - 1 - y) * t.width(), t.width(), bottom.begin() + size_t(y) * t.width());
+        std::copy_n(top.begin() + size_t(t.height() - 1 - y) * t.width(), t.width(),
+                    bottom.begin() + size_t(y) * t.width());
     return bottom;
 }
 
 std::vector<uint32_t> Words(const std::vector<Color32>& px) {
     std::vector<uint32_t> w;
-    for (Color32 c : px) w.push_back(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a);
+    for (Color32 c : px)
+        w.push_back(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a);
     return w;
 }
 
@@ -65,7 +69,8 @@ Bytes Png(int w, int h, const std::vector<Color32>& topFirst) { return platform:
 
 Bytes Jpeg(int w, int h, Color32 fill, bool progressive) {
     std::vector<uint8_t> rgb;
-    for (int i = 0; i < w * h; ++i) rgb.insert(rgb.end(), {fill.r, fill.g, fill.b});
+    for (int i = 0; i < w * h; ++i)
+        rgb.insert(rgb.end(), {fill.r, fill.g, fill.b});
     tjhandle tj = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
@@ -106,7 +111,8 @@ Bytes Dxt1(uint32_t size = 4) {
     test::DdsSpec s;
     s.width = s.height = size;
     auto block = test::Dxt1Block(0xF800, 0x001F, 0); // all pixels colour 0: red
-    for (uint32_t i = 0; i < (size / 4) * (size / 4); ++i) s.data.insert(s.data.end(), block.begin(), block.end());
+    for (uint32_t i = 0; i < (size / 4) * (size / 4); ++i)
+        s.data.insert(s.data.end(), block.begin(), block.end());
     return test::MakeDds(s);
 }
 
@@ -132,7 +138,8 @@ protected:
         provider->files[name] = file;
         TextureLoader::TextureRef got;
         int calls = 0;
-        TextureLoader::Load(name, [&](TextureLoader::TextureRef t) { got = std::move(t), ++calls; }, provider.get());
+        TextureLoader::Load(
+            name, [&](TextureLoader::TextureRef t) { got = std::move(t), ++calls; }, provider.get());
         EXPECT_EQ(calls, 1);
         return got;
     }
@@ -163,13 +170,15 @@ TEST_P(TextureLoaderFormatTest, DecodesToDevicePixels) {
     EXPECT_EQ(Words(ReadBack(*t)), kBottomFirst);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, TextureLoaderFormatTest,
-                         ::testing::Values(FormatCase{"Png", Png(2, 2, TopFirst()), PictureKind::Png, TextureFormat::RGBA32, false, 1},
-                                           FormatCase{"WebP", LosslessWebP(2, 2, TopFirst()), PictureKind::WebP, TextureFormat::RGBA32, false, 1},
-                                           FormatCase{"Bmp", Bmp24(), PictureKind::Bmp, TextureFormat::RGBA32, true, 2},
-                                           FormatCase{"Tga", Tga32(), PictureKind::Tga, TextureFormat::BGRA32, false, 1},
-                                           FormatCase{"Ktx", KtxRgb(), PictureKind::Ktx, TextureFormat::RGB24, false, 1}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TextureLoaderFormatTest,
+    ::testing::Values(FormatCase{"Png", Png(2, 2, TopFirst()), PictureKind::Png, TextureFormat::RGBA32, false, 1},
+                      FormatCase{"WebP", LosslessWebP(2, 2, TopFirst()), PictureKind::WebP, TextureFormat::RGBA32,
+                                 false, 1},
+                      FormatCase{"Bmp", Bmp24(), PictureKind::Bmp, TextureFormat::RGBA32, true, 2},
+                      FormatCase{"Tga", Tga32(), PictureKind::Tga, TextureFormat::BGRA32, false, 1},
+                      FormatCase{"Ktx", KtxRgb(), PictureKind::Ktx, TextureFormat::RGB24, false, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TextureLoaderTest, JpegBaselineAndProgressive) {
     for (bool progressive : {false, true}) {
@@ -197,7 +206,8 @@ TEST_F(TextureLoaderTest, Dxt1DecodedOnTheCpuWhenTheDeviceLacksIt) {
     device->RestoreCaps();
     ASSERT_TRUE(t);
     EXPECT_EQ(t->format(), TextureFormat::RGBA32);
-    for (Color32 c : ReadBack(*t)) EXPECT_TRUE(test::Near(c, {255, 0, 0, 255}));
+    for (Color32 c : ReadBack(*t))
+        EXPECT_TRUE(test::Near(c, {255, 0, 0, 255}));
 }
 
 TEST_F(TextureLoaderTest, EtcDecodedOnTheCpuWhenTheDeviceLacksIt) {
@@ -215,7 +225,8 @@ TEST_F(TextureLoaderTest, EtcDecodedOnTheCpuWhenTheDeviceLacksIt) {
     device->RestoreCaps();
     ASSERT_TRUE(t);
     EXPECT_EQ(t->format(), TextureFormat::RGBA32);
-    for (Color32 c : ReadBack(*t)) EXPECT_TRUE(test::Near(c, {138, 138, 138, 128}, 1));
+    for (Color32 c : ReadBack(*t))
+        EXPECT_TRUE(test::Near(c, {138, 138, 138, 128}, 1));
 }
 
 TEST_F(TextureLoaderTest, Dxt1UploadedAsItIsWhenSupported) {
@@ -248,7 +259,8 @@ std::vector<ChainCase> ChainCases() {
     v.push_back({"BmBeatsTga", bmAndTga, PictureKind::Bmp, "Unable to load BMP picture"});
     Bytes webp = test::MakeRiffWebP({{"VP8L", Bytes(20, 0)}});
     v.push_back({"DamagedWebP", webp, PictureKind::WebP, "Unable to load WebP picture"});
-    v.push_back({"WellFormedHeic", test::MakeHeic("heic", 64, 32), PictureKind::Heic, "HEIC is not supported on this platform"});
+    v.push_back({"WellFormedHeic", test::MakeHeic("heic", 64, 32), PictureKind::Heic,
+                 "HEIC is not supported on this platform"});
     test::KtxSpec ktx;
     ktx.glInternalFormat = 0x8C00; // PVRTC
     ktx.levels = {Bytes(32, 0)};
@@ -270,8 +282,10 @@ TEST_P(TextureLoaderChainTest, FailureGivesNoTexture) {
     EXPECT_EQ(TextureLoader::DetectFormat(c.file), c.kind);
     test::LogCapture log;
     EXPECT_FALSE(LoadFile(c.file));
-    if (*c.logged) EXPECT_TRUE(log.ContainsError(c.logged));
-    else EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+    if (*c.logged)
+        EXPECT_TRUE(log.ContainsError(c.logged));
+    else
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
     // Only the chosen decoder ran: one failure line, no second attempt.
     EXPECT_LE(log.Count(platform::LogLevel::Error), 1u);
 }
@@ -328,9 +342,9 @@ TEST_F(TextureLoaderTest, EightByEightOnlyWithAMatchingHeader) {
 
 TEST_F(TextureLoaderTest, SizeFilter) {
     struct Case {
-        int w, h;       // what the filter returns
+        int w, h; // what the filter returns
         int wantW, wantH;
-        bool readable;  // a downscaled texture is readable
+        bool readable; // a downscaled texture is readable
     } cases[] = {{0, -5, 1, 1, true}, {8, 8, 8, 4, false}, {9, 4, 8, 4, false}, {4, 8, 4, 8, true}, {4, 2, 4, 2, true}};
     for (const Case& c : cases) {
         std::vector<std::string> names;
@@ -407,7 +421,9 @@ TEST_F(TextureLoaderTest, LoaderDestroyedBeforeTheAnswerStoresNothing) {
     struct LateProvider : ResourceProvider {
         BytesCallback pending;
         using ResourceProvider::LoadDataImplementation;
-        void LoadDataImplementation(const std::string&, BytesCallback onLoaded) override { pending = std::move(onLoaded); }
+        void LoadDataImplementation(const std::string&, BytesCallback onLoaded) override {
+            pending = std::move(onLoaded);
+        }
     };
     auto late = std::make_shared<LateProvider>();
     ResourceProvider::SetProvider(late);

@@ -28,16 +28,19 @@ std::optional<std::string> Load(ZipArchiveProvider& provider, const std::string&
     return got;
 }
 
-std::optional<std::vector<std::string>> List(ZipArchiveProvider& provider, const std::string& subPath, bool* result = nullptr) {
+std::optional<std::vector<std::string>> List(ZipArchiveProvider& provider, const std::string& subPath,
+                                             bool* result = nullptr) {
     std::optional<std::vector<std::string>> names;
-    const bool r = ResourceProvider::List(&provider, subPath, [&](auto n) { names = std::move(n); }, false);
+    const bool r = ResourceProvider::List(
+        &provider, subPath, [&](auto n) { names = std::move(n); }, false);
     if (result != nullptr) *result = r;
     return names;
 }
 
 TEST(ZipArchiveProvider, ReadsStoredAndDeflatedEntries) {
     const std::string big(20000, 'q');
-    ZipArchiveProvider provider(BuildZip({{"data/stored.txt", "plain"}, {"data/deflated.txt", big, true}, {"empty.bin", ""}}));
+    ZipArchiveProvider provider(
+        BuildZip({{"data/stored.txt", "plain"}, {"data/deflated.txt", big, true}, {"empty.bin", ""}}));
     ASSERT_TRUE(provider.IsOpen());
     EXPECT_EQ(Load(provider, "data/stored.txt"), "plain");
     EXPECT_EQ(Load(provider, "data/deflated.txt"), big);
@@ -58,15 +61,16 @@ TEST(ZipArchiveProvider, MissingEntryGivesNoneWithoutLogging) {
 }
 
 TEST(ZipArchiveProvider, Utf8NamesAreFoundAndLowerCased) {
-    ZipArchiveProvider provider(BuildZip({{"Bilder/\xC3\x84pfel.png", "apple"}, {"\xE7\x94\xBB\xE5\x83\x8F/\xE7\x8C\xAB.png", "cat"}}));
-    EXPECT_EQ(Load(provider, "bilder/\xC3\xA4pfel.png"), "apple");   // Ä matched by ä
+    ZipArchiveProvider provider(
+        BuildZip({{"Bilder/\xC3\x84pfel.png", "apple"}, {"\xE7\x94\xBB\xE5\x83\x8F/\xE7\x8C\xAB.png", "cat"}}));
+    EXPECT_EQ(Load(provider, "bilder/\xC3\xA4pfel.png"), "apple"); // Ä matched by ä
     EXPECT_EQ(Load(provider, "\xE7\x94\xBB\xE5\x83\x8F/\xE7\x8C\xAB.png"), "cat");
     EXPECT_EQ(List(provider, "BILDER/"), (std::vector<std::string>{"\xC3\xA4pfel.png"}));
 }
 
 TEST(ZipArchiveProvider, ListsLowerCasedNamesWithoutFolders) {
-    ZipArchiveProvider provider(BuildZip({{"Images/", "", false, true}, {"Images/A.PNG", "a"}, {"Images/Sub/B.png", "b"},
-                                          {"readme.txt", "r"}}));
+    ZipArchiveProvider provider(BuildZip(
+        {{"Images/", "", false, true}, {"Images/A.PNG", "a"}, {"Images/Sub/B.png", "b"}, {"readme.txt", "r"}}));
     EXPECT_EQ(List(provider, ""), (std::vector<std::string>{"images/a.png", "images/sub/b.png", "readme.txt"}));
     EXPECT_EQ(List(provider, "Images/"), (std::vector<std::string>{"a.png", "sub/b.png"}));
     EXPECT_EQ(List(provider, "images"), (std::vector<std::string>{"/a.png", "/sub/b.png"}));
@@ -108,8 +112,11 @@ TEST(ZipArchiveProvider, MissingArchiveFileNamesThePath) {
 
 TEST(ZipArchiveProvider, EntriesEscapingTheRootAreLeftOutAndLogged) {
     test::LogCapture logs;
-    ZipArchiveProvider provider(BuildZip({{"../evil.txt", "evil"}, {"/abs.txt", "abs"}, {"a/../../up.txt", "up"},
-                                          {"ok/../fine.txt", "fine"}, {"win\\path.txt", "win"}}));
+    ZipArchiveProvider provider(BuildZip({{"../evil.txt", "evil"},
+                                          {"/abs.txt", "abs"},
+                                          {"a/../../up.txt", "up"},
+                                          {"ok/../fine.txt", "fine"},
+                                          {"win\\path.txt", "win"}}));
     ASSERT_TRUE(provider.IsOpen());
     EXPECT_EQ(List(provider, ""), (std::vector<std::string>{"fine.txt", "win/path.txt"}));
     EXPECT_EQ(logs.Count(platform::LogLevel::Error), 3u);
@@ -133,7 +140,8 @@ TEST_P(ZipArchiveProviderRefusedPath, GivesNoneAndLogs) {
 
 INSTANTIATE_TEST_SUITE_P(ZipArchiveProvider, ZipArchiveProviderRefusedPath,
                          ::testing::Values(RefusedPathCase{"DotDot", "../a.txt"}, RefusedPathCase{"Absolute", "/a.txt"},
-                                           RefusedPathCase{"Climb", "x/../../a.txt"}, RefusedPathCase{"Backslash", "x\\a.txt"},
+                                           RefusedPathCase{"Climb", "x/../../a.txt"},
+                                           RefusedPathCase{"Backslash", "x\\a.txt"},
                                            RefusedPathCase{"Nul", std::string("a.txt\0x", 7)}),
                          [](const auto& p) { return std::string(p.param.name); });
 

@@ -46,7 +46,8 @@ inline std::vector<std::uint8_t> BuildZip(const std::vector<ZipFixtureEntry>& en
         }
         if (index < 0) throw std::runtime_error(std::string("zip add failed: ") + zip_strerror(archive));
         if (!e.directory) {
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), e.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                     e.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
         }
     }
     if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
@@ -81,13 +82,14 @@ inline std::size_t CentralDirectoryOffset(const std::vector<std::uint8_t>& zip) 
 }
 
 inline void PutLe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // Rewrites the declared uncompressed size of the first entry in its local and central headers.
 inline void SetFirstEntryDeclaredSize(std::vector<std::uint8_t>& zip, std::uint32_t size) {
-    PutLe32(zip, 22, size);                                 // local file header
-    PutLe32(zip, CentralDirectoryOffset(zip) + 24, size);  // central directory header
+    PutLe32(zip, 22, size);                               // local file header
+    PutLe32(zip, CentralDirectoryOffset(zip) + 24, size); // central directory header
 }
 
 } // namespace narravel::test

@@ -233,7 +233,8 @@ TEST_F(Scene2DCommands, CameraColourOfAnUnknownLayerChangesNothingAndTimedOneBle
     timed->r = 0;
     timed->time = 1;
     Play({AddCmd("o", "red"), none, timed});
-    for (const auto& layer : scene->Layers()) EXPECT_EQ(layer->colour, platform::Color::White());
+    for (const auto& layer : scene->Layers())
+        EXPECT_EQ(layer->colour, platform::Color::White());
     Advance(1.5f);
     EXPECT_NEAR(scene->Layers()[1]->colour.r, 0.5f, 0.01f);
     Advance(1.0f);
@@ -251,7 +252,8 @@ struct FakeEffect : player::ParticlesContract::Effect {
 };
 
 struct FakeBundle : player::ParticlesContract::Bundle {
-    std::shared_ptr<player::ParticlesContract::Effect> Spawn(const std::string& emitter, platform::Transform&) override {
+    std::shared_ptr<player::ParticlesContract::Effect> Spawn(const std::string& emitter,
+                                                             platform::Transform&) override {
         if (emitter != "sparks") return nullptr;
         effect = std::make_shared<FakeEffect>();
         return effect;
@@ -297,7 +299,8 @@ TEST_F(Scene2DCommands, ParticlesArePlacedOnceAndAMissingEmitterLeavesAnEmptyObj
     EXPECT_NEAR(particles.bundle->effect->rotation, 3.1415927f / 2, 1e-6);
     EXPECT_EQ(particles.nodes, 1);
     ASSERT_EQ(scene->Objects()->size(), 2u);
-    for (const auto& [id, object] : *scene->Objects()) EXPECT_EQ(id.rfind("particle_", 0), 0u) << id;
+    for (const auto& [id, object] : *scene->Objects())
+        EXPECT_EQ(id.rfind("particle_", 0), 0u) << id;
     // A replay of the start finds the objects there and places nothing again.
     timeline->Jump(std::nullopt, true);
     EXPECT_EQ(particles.nodes, 1);

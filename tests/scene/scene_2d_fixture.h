@@ -158,9 +158,8 @@ inline std::shared_ptr<TintQuad> Tint(const std::string& id, const std::string& 
     return d;
 }
 
-inline std::shared_ptr<player::scene2dnodes::TransformNode::Description> Grp(const std::string& id,
-                                                                             SceneGraph::NodeList children,
-                                                                             float x = 0, float y = 0, float s = 1) {
+inline std::shared_ptr<player::scene2dnodes::TransformNode::Description>
+Grp(const std::string& id, SceneGraph::NodeList children, float x = 0, float y = 0, float s = 1) {
     auto d = Desc<player::scene2dnodes::TransformNode::Description>(id);
     d->children = std::move(children);
     d->x = x, d->y = y, d->scale = s;
@@ -249,7 +248,8 @@ protected:
         scene->Preload(list, *batch);
         batch->Load([] {});
         timeline = std::make_shared<player::StoryTimeline>();
-        for (const auto& c : list) scene->Apply(*timeline, c, *batch);
+        for (const auto& c : list)
+            scene->Apply(*timeline, c, *batch);
         scene->UseAssets(batch);
         scene->ApplyAll(*timeline, list, *batch);
         timeline->Advance(0);

@@ -15,11 +15,13 @@ using player::scene2dnodes::TransformNode;
 using player::scene2dnodes::VariantsNode;
 using NodeList = SceneGraph::NodeList;
 
-std::shared_ptr<VariantsNode::Description> Variants(const std::string& id, const std::string& name,
-                                                    std::vector<std::pair<std::string, SceneGraph::NodeDescriptionPtr>> values) {
+std::shared_ptr<VariantsNode::Description>
+Variants(const std::string& id, const std::string& name,
+         std::vector<std::pair<std::string, SceneGraph::NodeDescriptionPtr>> values) {
     auto d = Desc<VariantsNode::Description>(id);
     d->name = name;
-    for (auto& [k, v] : values) d->values[k] = v;
+    for (auto& [k, v] : values)
+        d->values[k] = v;
     return d;
 }
 
@@ -158,7 +160,8 @@ TEST_F(Scene2DLiveUpdate, PartialUpdateCases) {
         {"variants key set", Variants("v", "m", {{"a", anchorA}}), Variants("v", "m", {{"b", anchorA}}), false},
         {"variants value moved", Variants("v", "m", {{"a", anchorA}}), Variants("v", "m", {{"a", anchorB}}), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Scene2D::PartialUpdate(nullptr, c.from, c.to), c.inPlace) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Scene2D::PartialUpdate(nullptr, c.from, c.to), c.inPlace) << c.name;
 }
 
 TEST_F(Scene2DLiveUpdate, NameTableIsKeptWhileObjectsExist) {

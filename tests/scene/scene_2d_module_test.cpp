@@ -43,7 +43,8 @@ TEST_F(Scene2DTest, DrawOrderGivesLayerBandsAndRenumbersObjectsStably) {
     Play({AddCmd("a", "x"), AddCmd("b", "x"), AddCmd("c", "x"), AddCmd("d", "x")});
     const int orders[] = {7, 2, 2, 9};
     const char* ids[] = {"a", "b", "c", "d"};
-    for (int i = 0; i < 4; ++i) Object(ids[i])->order = orders[i];
+    for (int i = 0; i < 4; ++i)
+        Object(ids[i])->order = orders[i];
     scene->UpdateDrawOrder();
     EXPECT_FLOAT_EQ(scene->Layers()[0]->depth(), 12);
     EXPECT_FLOAT_EQ(scene->Layers()[1]->depth(), 8);
@@ -57,9 +58,10 @@ TEST_F(Scene2DTest, DrawOrderGivesLayerBandsAndRenumbersObjectsStably) {
 }
 
 TEST_F(Scene2DTest, LeavesShareTheObjectsDepthSpanInTreeOrder) {
-    Scene2D::SetDescriptions(SceneGraph::NodeList{Grp(
-        "g", {Tint("q0", "back", {1, 0, 0, 1}), Grp("inner", {Tint("q1", "back", {1, 0, 0, 1}), Tint("q2", "back", {1, 0, 0, 1})}),
-              Tint("q3", "front", {1, 0, 0, 1})})});
+    Scene2D::SetDescriptions(SceneGraph::NodeList{
+        Grp("g", {Tint("q0", "back", {1, 0, 0, 1}),
+                  Grp("inner", {Tint("q1", "back", {1, 0, 0, 1}), Tint("q2", "back", {1, 0, 0, 1})}),
+                  Tint("q3", "front", {1, 0, 0, 1})})});
     Play({AddCmd("o", "g")});
     auto* root = Object("o")->root;
     const char* names[] = {"q0", "q1", "q2", "q3"};
@@ -106,17 +108,19 @@ TEST_F(Scene2DTest, ChapterSetUpResetsLayerColoursAndCameraAndKeepsReusedObjects
 }
 
 TEST_F(Scene2DTest, ObjectsLandWhereTheirPlacementSaysAndFrontLayersCoverBack) {
-    Scene2D::SetDescriptions(SceneGraph::NodeList{Tint("red", "back", {1, 0, 0, 1}, 80), Tint("green", "front", {0, 1, 0, 1}, 80)});
+    Scene2D::SetDescriptions(
+        SceneGraph::NodeList{Tint("red", "back", {1, 0, 0, 1}, 80), Tint("green", "front", {0, 1, 0, 1}, 80)});
     Play({AddCmd("r", "red"), MoveCmd("r", 200, 300), AddCmd("g", "green"), MoveCmd("g", 240, 300)});
     auto px = Render();
-    EXPECT_TRUE(Near(AtScene(px, 180, 300), {255, 0, 0, 255}));    // red alone
-    EXPECT_TRUE(Near(AtScene(px, 220, 300), {0, 255, 0, 255}));    // overlap: the front layer wins
-    EXPECT_TRUE(Near(AtScene(px, 270, 300), {0, 255, 0, 255}));    // green alone
-    EXPECT_TRUE(Near(AtScene(px, 200, 200), {0, 0, 0, 255}));      // below both
+    EXPECT_TRUE(Near(AtScene(px, 180, 300), {255, 0, 0, 255})); // red alone
+    EXPECT_TRUE(Near(AtScene(px, 220, 300), {0, 255, 0, 255})); // overlap: the front layer wins
+    EXPECT_TRUE(Near(AtScene(px, 270, 300), {0, 255, 0, 255})); // green alone
+    EXPECT_TRUE(Near(AtScene(px, 200, 200), {0, 0, 0, 255}));   // below both
 }
 
 TEST_F(Scene2DTest, WithinALayerTheHigherOrderIsInFront) {
-    Scene2D::SetDescriptions(SceneGraph::NodeList{Tint("red", "back", {1, 0, 0, 1}, 80), Tint("blue", "back", {0, 0, 1, 1}, 80)});
+    Scene2D::SetDescriptions(
+        SceneGraph::NodeList{Tint("red", "back", {1, 0, 0, 1}, 80), Tint("blue", "back", {0, 0, 1, 1}, 80)});
     auto front = At<s2d::PushObjectFront>(1);
     front->objectID = "r";
     Play({AddCmd("r", "red"), MoveCmd("r", 200, 200), AddCmd("b", "blue"), MoveCmd("b", 240, 200), front});

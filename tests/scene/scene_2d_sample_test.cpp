@@ -45,7 +45,8 @@ TEST_F(Scene2DTest, SampleSceneChapterPlays) {
     EXPECT_NEAR(Object("mira")->root->GetPosition().y, 820, 0.01f);
     EXPECT_NE(Object("mira")->root->FindNode("mira-calm"), nullptr);
 
-    for (int i = 0; i < 60; ++i) Advance(0.1f);
+    for (int i = 0; i < 60; ++i)
+        Advance(0.1f);
     EXPECT_NEAR(Object("ferry")->root->GetPositionX(), 780, 1);
     EXPECT_NEAR(Object("mira")->root->GetPositionX(), Object("ferry")->root->GetPositionX(), 1);
     EXPECT_EQ(scene->CameraPlacement(), (Scene2D::Placement{120, 0, 1.2f}));

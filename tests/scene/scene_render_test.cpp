@@ -7,10 +7,10 @@
 #include "engine/variable_store.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/png_writer.h"
+#include "platform/gfx_test_support.h"
 #include "scene/sequence_node.h"
 #include "scene/text_node.h"
 #include "scene/variants_node.h"
-#include "platform/gfx_test_support.h"
 #include "scene_test_support.h"
 
 namespace narravel::test {
@@ -75,7 +75,8 @@ TEST_F(SceneRender, TextSwitchAndSequenceShowOnPixels) {
     japanese->fontSize = 24;
     japanese->r = japanese->g = japanese->b = 1;
     japanese->layer = "front";
-    auto texts = Group("texts", {Group("latin line", {latin}, 0, 80), Group("japanese line", {japanese}, 0, -20)}, 256, 360);
+    auto texts =
+        Group("texts", {Group("latin line", {latin}, 0, 80), Group("japanese line", {japanese}, 0, -20)}, 256, 360);
 
     auto light = Named<VariantsNode::Description>("light");
     light->name = "light";
@@ -122,7 +123,8 @@ TEST_F(SceneRender, TextSwitchAndSequenceShowOnPixels) {
     EXPECT_GT(CountInk(px, jb, jt, jbt, 0.8f).inside, 15);
     const platform::TextLayout& layout = japaneseNode->textMesh()->Layout();
     ASSERT_EQ(layout.glyphs.size(), 5u);
-    for (const auto& g : layout.glyphs) EXPECT_EQ(g.slot.face->FamilyName(), "Noto Sans CJK JP");
+    for (const auto& g : layout.glyphs)
+        EXPECT_EQ(g.slot.face->FamilyName(), "Noto Sans CJK JP");
     // The text is centred on its group: the Latin line's box straddles scene x 256.
     EXPECT_LT(camera->WorldToScreenPoint(lb.min()).x, 128);
     EXPECT_GT(camera->WorldToScreenPoint(lb.max()).x, 128);
@@ -162,8 +164,10 @@ TEST_F(SceneRender, BoundTextFollowsItsVariableAndLayerColour) {
     auto px = Render("bound_text");
     int red = 0, other = 0, brightest = 0;
     for (const Color32& p : px) {
-        if (p.r > 0 && p.g == 0 && p.b == 0) ++red, brightest = std::max<int>(brightest, p.r);
-        else if (p.r || p.g || p.b) ++other;
+        if (p.r > 0 && p.g == 0 && p.b == 0)
+            ++red, brightest = std::max<int>(brightest, p.r);
+        else if (p.r || p.g || p.b)
+            ++other;
     }
     EXPECT_GT(red, 60);
     EXPECT_EQ(other, 0);

@@ -1,9 +1,9 @@
 #include "scene_test_support.h"
 
 #include "platform/core/entity.h"
-#include "platform/gfx_test_support.h"
 #include "platform/gfx/material.h"
 #include "platform/gfx/shader.h"
+#include "platform/gfx_test_support.h"
 #include "scene/quad_mesh_builder.h"
 
 namespace narravel::test {
@@ -107,11 +107,13 @@ void SceneTest::SetUp() {
 }
 
 void SceneTest::TearDown() {
-    for (auto& o : objects) o->Release();
+    for (auto& o : objects)
+        o->Release();
     objects.clear();
     if (rig) rig->Release();
     rig.reset();
-    for (auto& l : layers) l->Release();
+    for (auto& l : layers)
+        l->Release();
     layers.clear();
     world.FlushDestroyed();
     SceneGraph::ResetForTests();
@@ -128,7 +130,8 @@ SceneObject* SceneTest::AddObject(const std::string& id, NodeDescriptionPtr desc
 }
 
 void SceneTest::Rebuild(SceneObject& object) {
-    for (const auto& child : object.root->Children()) child->SetActive(false);
+    for (const auto& child : object.root->Children())
+        child->SetActive(false);
     SceneGraph::BuildTree(nullptr, object.description, object.root, object.variables);
     object.root->SetVariables(object.variables);
 }

@@ -61,18 +61,16 @@ public:
     int creates = 0, preloads = 0, expands = 0;
 };
 
-template <class D>
-std::shared_ptr<D> Named(const std::string& id) {
+template <class D> std::shared_ptr<D> Named(const std::string& id) {
     auto d = std::make_shared<D>();
     d->id = id;
     return d;
 }
 
-std::shared_ptr<player::scene2dnodes::TransformNode::Description> Group(const std::string& id,
-                                                                        std::vector<NodeDescriptionPtr> children,
-                                                                        float x = 0, float y = 0, float scale = 1);
-std::shared_ptr<QuadDescription> Quad(const std::string& id, const std::string& layer, platform::Color color = {1, 1, 1, 1},
-                                      float w = 10, float h = 10);
+std::shared_ptr<player::scene2dnodes::TransformNode::Description>
+Group(const std::string& id, std::vector<NodeDescriptionPtr> children, float x = 0, float y = 0, float scale = 1);
+std::shared_ptr<QuadDescription> Quad(const std::string& id, const std::string& layer,
+                                      platform::Color color = {1, 1, 1, 1}, float w = 10, float h = 10);
 
 // Scene 512 x 512 scene pixels; camera at (0, 0, -10) with orthographic size `ortho`; layers "back" and
 // "front" (front nearer the camera).

@@ -43,7 +43,8 @@ TEST_F(Sequences, TimingTable) {
         SceneObject* o = AddObject(c.name, seq);
         auto* node = dynamic_cast<SequenceNode::Node*>(o->root->FindChild(seq->id));
         ASSERT_NE(node, nullptr);
-        for (float dt : c.steps) o->Update(dt);
+        for (float dt : c.steps)
+            o->Update(dt);
         EXPECT_NEAR(node->time(), c.wantTime, 1e-5f);
         for (size_t i = 0; i < node->Children().size(); ++i) {
             auto* leaf = dynamic_cast<QuadLeaf*>(node->Children()[i].get());

@@ -36,7 +36,8 @@ TEST_F(TransformNodes, ScaleAndFlipTable) {
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneObject* o = AddObject(c.name, Group(std::string("g_") + c.name, {Quad(std::string("q_") + c.name, "front")}, 0, 0, c.scale));
+        SceneObject* o = AddObject(
+            c.name, Group(std::string("g_") + c.name, {Quad(std::string("q_") + c.name, "front")}, 0, 0, c.scale));
         auto* g = dynamic_cast<GroupNode*>(o->root->FindChild(std::string("g_") + c.name));
         ASSERT_NE(g, nullptr);
         g->SetFlipX(c.flip);
@@ -104,8 +105,7 @@ TEST_F(TransformNodes, InactiveGroupsPassOnEverythingButUpdate) {
 }
 
 TEST_F(TransformNodes, GetLayersInOrderOfFirstAppearance) {
-    SceneObject* o =
-        AddObject("o", Group("top", {Quad("a", "front"), Quad("b", "back"), Quad("c", "front")}));
+    SceneObject* o = AddObject("o", Group("top", {Quad("a", "front"), Quad("b", "back"), Quad("c", "front")}));
     auto layersOf = o->root->GetLayers();
     ASSERT_TRUE(layersOf);
     EXPECT_EQ(*layersOf, (std::vector<std::string>{"front", "back"}));
@@ -116,7 +116,8 @@ TEST_F(TransformNodes, GetLayersInOrderOfFirstAppearance) {
 }
 
 TEST_F(TransformNodes, ReleaseTwiceAndPrune) {
-    SceneObject* o = AddObject("o", Group("top", {Quad("keep", "front"), Quad("drop", "front"), Group("sub", {Quad("deep", "back")})}));
+    SceneObject* o = AddObject(
+        "o", Group("top", {Quad("keep", "front"), Quad("drop", "front"), Group("sub", {Quad("deep", "back")})}));
     auto* top = dynamic_cast<GroupNode*>(o->root->FindChild("top"));
     std::set<int> keep{SceneGraph::Node::GetNameId("top", false), SceneGraph::Node::GetNameId("keep", false),
                        SceneGraph::Node::GetNameId("sub", false)};

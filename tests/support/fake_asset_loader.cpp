@@ -10,7 +10,8 @@ FakeLoaderLog& FakeLoaderLog::Get() {
 void FakeLoaderLog::CompleteAll() {
     auto run = std::move(pending);
     pending.clear();
-    for (auto& f : run) f();
+    for (auto& f : run)
+        f();
 }
 
 } // namespace narravel::test

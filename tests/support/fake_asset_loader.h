@@ -10,8 +10,8 @@
 namespace narravel::test {
 
 struct FakeLoaderLog {
-    std::vector<std::string> loaded;    // paths[0] of every Load call
-    std::vector<std::string> destroyed; // paths[0] (or "<unloaded>") of every Destroy call
+    std::vector<std::string> loaded;            // paths[0] of every Load call
+    std::vector<std::string> destroyed;         // paths[0] (or "<unloaded>") of every Destroy call
     std::vector<std::function<void()>> pending; // completions of deferred loaders
     bool completeAtOnce = true;
     bool fail = false;
@@ -32,8 +32,10 @@ public:
             if (!fail) result = std::make_shared<std::string>(path_);
             onComplete();
         };
-        if (log.completeAtOnce) finish();
-        else log.pending.push_back(finish);
+        if (log.completeAtOnce)
+            finish();
+        else
+            log.pending.push_back(finish);
     }
     void Destroy() override {
         FakeLoaderLog::Get().destroyed.push_back(path_.empty() ? "<unloaded>" : path_);

@@ -26,7 +26,8 @@ bool LogCapture::Contains(platform::LogLevel level, std::string_view text) const
 size_t LogCapture::Count(platform::LogLevel level) const {
     std::lock_guard lock(mutex_);
     size_t n = 0;
-    for (const auto& e : entries_) n += e.level == level;
+    for (const auto& e : entries_)
+        n += e.level == level;
     return n;
 }
 

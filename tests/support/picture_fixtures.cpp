@@ -9,10 +9,12 @@ void PutU16(Bytes& b, uint32_t v) {
     b.push_back(uint8_t(v >> 8));
 }
 void PutU32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(v >> (8 * i)));
 }
 void PutU32BE(Bytes& b, uint32_t v) {
-    for (int i = 3; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 3; i >= 0; --i)
+        b.push_back(uint8_t(v >> (8 * i)));
 }
 void PutText(Bytes& b, std::string_view text) { b.insert(b.end(), text.begin(), text.end()); }
 
@@ -48,7 +50,8 @@ Bytes MakeBmp(const BmpSpec& s) {
     }
     if (s.writeAlphaMask) PutU32(b, s.alphaMask);
     b.resize(paletteOffset, 0); // rest of a long header
-    for (uint32_t c : s.palette) PutU32(b, c);
+    for (uint32_t c : s.palette)
+        PutU32(b, c);
     b.insert(b.end(), s.pixelData.begin(), s.pixelData.end());
     return b;
 }
@@ -61,7 +64,8 @@ Bytes PackBmpRows(const std::vector<uint32_t>& values, int width, int height, in
         for (int x = 0; x < width; ++x) {
             uint32_t v = values[size_t(y) * width + x];
             if (bpp >= 8) {
-                for (int i = 0; i < bpp / 8; ++i) row[x * (bpp / 8) + i] = uint8_t(v >> (8 * i));
+                for (int i = 0; i < bpp / 8; ++i)
+                    row[x * (bpp / 8) + i] = uint8_t(v >> (8 * i));
             } else {
                 for (int i = 0; i < bpp; ++i) {
                     size_t bit = size_t(x) * bpp + i;
@@ -101,7 +105,8 @@ Bytes TgaRunLengthEncode(const Bytes& pixels, int bpp) {
     size_t i = 0;
     while (i < n) {
         size_t run = 1;
-        while (i + run < n && run < 128 && same(i, i + run)) ++run;
+        while (i + run < n && run < 128 && same(i, i + run))
+            ++run;
         if (run > 1) {
             out.push_back(uint8_t(0x80 | (run - 1)));
             out.insert(out.end(), pixels.begin() + i * bpp, pixels.begin() + (i + 1) * bpp);
@@ -109,7 +114,8 @@ Bytes TgaRunLengthEncode(const Bytes& pixels, int bpp) {
             continue;
         }
         size_t raw = 1;
-        while (i + raw < n && raw < 128 && !(i + raw + 1 < n && same(i + raw, i + raw + 1))) ++raw;
+        while (i + raw < n && raw < 128 && !(i + raw + 1 < n && same(i + raw, i + raw + 1)))
+            ++raw;
         out.push_back(uint8_t(raw - 1));
         out.insert(out.end(), pixels.begin() + i * bpp, pixels.begin() + (i + raw) * bpp);
         i += raw;
@@ -127,7 +133,8 @@ Bytes MakeDds(const DdsSpec& s) {
     PutU32(b, 0);
     PutU32(b, 0);
     PutU32(b, s.mipCount);
-    for (int i = 0; i < 11; ++i) PutU32(b, 0);
+    for (int i = 0; i < 11; ++i)
+        PutU32(b, 0);
     PutU32(b, 32);
     PutU32(b, s.pfFlags);
     std::string four = s.fourCC;
@@ -138,7 +145,8 @@ Bytes MakeDds(const DdsSpec& s) {
     PutU32(b, s.greenMask);
     PutU32(b, s.blueMask);
     PutU32(b, s.alphaMask);
-    for (int i = 0; i < 5; ++i) PutU32(b, 0);
+    for (int i = 0; i < 5; ++i)
+        PutU32(b, 0);
     b.insert(b.end(), s.data.begin(), s.data.end());
     return b;
 }
@@ -162,7 +170,8 @@ Bytes MakeKtx(const KtxSpec& s) {
     for (const Bytes& level : s.levels) {
         PutU32(b, uint32_t(level.size()));
         b.insert(b.end(), level.begin(), level.end());
-        while (b.size() % 4) b.push_back(0);
+        while (b.size() % 4)
+            b.push_back(0);
     }
     return b;
 }
@@ -211,8 +220,8 @@ Bytes MakeRiffWebP(const std::vector<RiffChunk>& chunks) {
 }
 
 std::array<uint8_t, 8> Dxt1Block(uint16_t c0, uint16_t c1, uint32_t indices) {
-    return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8),
-            uint8_t(indices), uint8_t(indices >> 8), uint8_t(indices >> 16), uint8_t(indices >> 24)};
+    return {uint8_t(c0),           uint8_t(c0 >> 8),       uint8_t(c1),           uint8_t(c1 >> 8), uint8_t(indices),
+            uint8_t(indices >> 8), uint8_t(indices >> 16), uint8_t(indices >> 24)};
 }
 
 std::array<uint8_t, 16> Dxt5Block(uint8_t a0, uint8_t a1, uint64_t alphaIndices, uint16_t c0, uint16_t c1,
@@ -220,7 +229,8 @@ std::array<uint8_t, 16> Dxt5Block(uint8_t a0, uint8_t a1, uint64_t alphaIndices,
     std::array<uint8_t, 16> b{};
     b[0] = a0;
     b[1] = a1;
-    for (int i = 0; i < 6; ++i) b[2 + i] = uint8_t(alphaIndices >> (8 * i));
+    for (int i = 0; i < 6; ++i)
+        b[2 + i] = uint8_t(alphaIndices >> (8 * i));
     auto colour = Dxt1Block(c0, c1, indices);
     std::copy(colour.begin(), colour.end(), b.begin() + 8);
     return b;

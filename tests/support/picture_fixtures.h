@@ -26,9 +26,9 @@ struct BmpSpec {
     uint32_t headerSize = 40;
     // Written when compression is BitFields (3) or AlphaBitFields (6): inside a V2+ header, else after it.
     uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
-    bool writeAlphaMask = false; // also write alphaMask (AlphaBitFields, or V3+ headers)
+    bool writeAlphaMask = false;   // also write alphaMask (AlphaBitFields, or V3+ headers)
     std::vector<uint32_t> palette; // 0xXXRRGGBB words, written B, G, R, X
-    uint32_t colorsUsed = 0; // 0 with a palette shorter than 2^bpp writes the palette's size
+    uint32_t colorsUsed = 0;       // 0 with a palette shorter than 2^bpp writes the palette's size
     Bytes pixelData;
 };
 Bytes MakeBmp(const BmpSpec& spec);
@@ -81,7 +81,7 @@ struct KtxSpec {
     uint32_t faces = 1;
     std::vector<Bytes> levels; // each written as imageSize + bytes + padding to 4
     Bytes keyValue;
-    int64_t levelCountOverride = -1;  // numberOfMipmapLevels when >= 0, else levels.size()
+    int64_t levelCountOverride = -1;    // numberOfMipmapLevels when >= 0, else levels.size()
     int64_t keyValueBytesOverride = -1; // bytesOfKeyValueData when >= 0
 };
 Bytes MakeKtx(const KtxSpec& spec);
@@ -111,9 +111,6 @@ std::vector<uint32_t> RgbaWords(const uint8_t* px, size_t size);
 Bytes operator+(Bytes a, const Bytes& b);
 // True when the bytes hold the text somewhere.
 bool BytesContain(const Bytes& bytes, std::string_view text);
-template <class Span>
-Bytes ToBytes(const Span& s) {
-    return Bytes(s.begin(), s.end());
-}
+template <class Span> Bytes ToBytes(const Span& s) { return Bytes(s.begin(), s.end()); }
 
 } // namespace narravel::test

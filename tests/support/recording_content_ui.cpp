@@ -107,7 +107,9 @@ void RecordingContentUI::PressSecond() { Press(false); }
 size_t RecordingContentUI::Count(std::string_view call) const { return CountIn(calls, call); }
 std::string RecordingContentUI::Calls() const { return Join(calls); }
 
-void RecordingFlowHandler::OnInput(const std::string& nextCommandId) { calls.push_back("OnInput(" + nextCommandId + ")"); }
+void RecordingFlowHandler::OnInput(const std::string& nextCommandId) {
+    calls.push_back("OnInput(" + nextCommandId + ")");
+}
 
 bool RecordingFlowHandler::OnChoice(const std::string& commandId, const std::string& nextCommandId,
                                     const std::string& purchaseId) {
@@ -116,13 +118,17 @@ bool RecordingFlowHandler::OnChoice(const std::string& commandId, const std::str
     return choiceResult;
 }
 
-void RecordingFlowHandler::OnChapterEnd(const std::string& commandId) { calls.push_back("OnChapterEnd(" + commandId + ")"); }
+void RecordingFlowHandler::OnChapterEnd(const std::string& commandId) {
+    calls.push_back("OnChapterEnd(" + commandId + ")");
+}
 
 void RecordingFlowHandler::OnJumpToChapter(const std::string& commandId, const std::string& nextChapterId) {
     calls.push_back("OnJumpToChapter(" + commandId + "|" + nextChapterId + ")");
 }
 
-void RecordingFlowHandler::OnEpisodeEnd(const std::string& commandId) { calls.push_back("OnEpisodeEnd(" + commandId + ")"); }
+void RecordingFlowHandler::OnEpisodeEnd(const std::string& commandId) {
+    calls.push_back("OnEpisodeEnd(" + commandId + ")");
+}
 
 void RecordingFlowHandler::OnPauseChanged(bool paused) {
     calls.push_back(std::string("OnPauseChanged(") + (paused ? "1" : "0") + ")");

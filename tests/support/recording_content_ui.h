@@ -76,7 +76,8 @@ private:
 class RecordingFlowHandler : public player::ContentFlowHandler {
 public:
     void OnInput(const std::string& nextCommandId) override;
-    bool OnChoice(const std::string& commandId, const std::string& nextCommandId, const std::string& purchaseId) override;
+    bool OnChoice(const std::string& commandId, const std::string& nextCommandId,
+                  const std::string& purchaseId) override;
     void OnChapterEnd(const std::string& commandId) override;
     void OnJumpToChapter(const std::string& commandId, const std::string& nextChapterId) override;
     void OnEpisodeEnd(const std::string& commandId) override;

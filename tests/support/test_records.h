@@ -104,10 +104,7 @@ struct TestWideEnum : platform::Record {
 };
 
 // Many distinct record types, for the type-table limit.
-template <int N>
-struct TestNumbered : platform::Record {
-    int32_t value = N;
-};
+template <int N> struct TestNumbered : platform::Record { int32_t value = N; };
 
 struct TestBag : platform::Record {
     std::vector<platform::RecordPtr> items;
@@ -120,8 +117,7 @@ struct TestAbstract : platform::Record {
 
 namespace detail {
 
-template <int... N>
-void DeclareNumbered(drama::RecordRegistry& r, std::integer_sequence<int, N...>) {
+template <int... N> void DeclareNumbered(drama::RecordRegistry& r, std::integer_sequence<int, N...>) {
     (NARRAVEL_RECORD(r, TestNumbered<N>, "Test.Numbered" + std::to_string(N), value), ...);
 }
 
@@ -134,7 +130,8 @@ inline std::vector<platform::RecordPtr> MakeDistinctRecords(int count) {
     std::vector<platform::RecordPtr> out;
     [&]<int... N>(std::integer_sequence<int, N...>) {
         ((N < count ? out.push_back(std::make_shared<TestNumbered<N>>()) : void()), ...);
-    }(std::make_integer_sequence<int, kTestNumberedTypes>{});
+    }
+    (std::make_integer_sequence<int, kTestNumberedTypes>{});
     return out;
 }
 
@@ -184,8 +181,8 @@ inline drama::RecordRegistry& TestRecords() {
     static std::once_flag once;
     std::call_once(once, [] {
         auto& r = registry;
-        NARRAVEL_RECORD(r, TestSaveData, "Narravel.Player.Orlenna.SaveData", nickName, episodeId, chapterId,
-                        commandId, variables, variablesInit);
+        NARRAVEL_RECORD(r, TestSaveData, "Narravel.Player.Orlenna.SaveData", nickName, episodeId, chapterId, commandId,
+                        variables, variablesInit);
         NARRAVEL_RECORD(r, TestLocalSaveData, "Data.LocalSaveData", userId, data);
         NARRAVEL_RECORD(r, TestCommand, "Test.Command", id, startTime);
         NARRAVEL_RECORD_DERIVED(r, TestSay, TestCommand, "Test.Commands.Say", speaker, text, kind);
@@ -193,8 +190,8 @@ inline drama::RecordRegistry& TestRecords() {
         NARRAVEL_RECORD(r, TestState, "Test.Chapter+State", id, commands);
         NARRAVEL_RECORD(r, TestChapter, "Test.Chapter", id, states);
         NARRAVEL_RECORD(r, TestColor, "Test.Color", r, g, b);
-        NARRAVEL_RECORD(r, TestScalars, "Test.Scalars", flag, count, ratio, name, kind, numbers, flags, kinds,
-                        labels, nested, color, any, command, maybe);
+        NARRAVEL_RECORD(r, TestScalars, "Test.Scalars", flag, count, ratio, name, kind, numbers, flags, kinds, labels,
+                        nested, color, any, command, maybe);
         NARRAVEL_RECORD(r, TestWide, "Test.Wide", value);
         NARRAVEL_RECORD(r, TestNarrow, "Test.Narrow", value);
         NARRAVEL_RECORD(r, TestDouble, "Test.Double", value);

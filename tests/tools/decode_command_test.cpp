@@ -43,7 +43,8 @@ protected:
     }
     std::string Write(const std::string& name, const Bytes& bytes) {
         std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
     int Decode(const std::string& in, const std::string& outName = "out.png") {
@@ -95,7 +96,8 @@ Bytes TgaTopDownRle() {
 Bytes WebP() {
     std::vector<uint8_t> rgba;
     for (uint32_t w : kTopFirst)
-        for (int s = 24; s >= 0; s -= 8) rgba.push_back(uint8_t(w >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            rgba.push_back(uint8_t(w >> s));
     uint8_t* encoded = nullptr;
     size_t n = WebPEncodeLosslessRGBA(rgba.data(), 2, 2, 8, &encoded);
     Bytes file(encoded, encoded + n);

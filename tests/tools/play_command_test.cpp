@@ -27,7 +27,6 @@ using drama::RecordJson;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-
 class PlayCommandTest : public PlayToolTest {
 protected:
     void SetUp() override {

@@ -24,12 +24,21 @@ using ::testing::HasSubstr;
 using Json = RecordJson::Json;
 
 Json Text(const std::string& id, const std::string& text) {
-    return {{"$type", "Narravel.Player.Commands.UI.Text"}, {"id", id}, {"startTime", 0}, {"speaker", ""},
-            {"text", text}, {"disableTyping", false}};
+    return {{"$type", "Narravel.Player.Commands.UI.Text"},
+            {"id", id},
+            {"startTime", 0},
+            {"speaker", ""},
+            {"text", text},
+            {"disableTyping", false}};
 }
 Json Choice(const std::string& id, const std::string& text, const std::string& next) {
-    return {{"$type", "Narravel.Player.Commands.UI.Choice"}, {"id", id}, {"startTime", 0}, {"condition", ""},
-            {"nextID", next}, {"text", text}, {"purchaseID", ""}};
+    return {{"$type", "Narravel.Player.Commands.UI.Choice"},
+            {"id", id},
+            {"startTime", 0},
+            {"condition", ""},
+            {"nextID", next},
+            {"text", text},
+            {"purchaseID", ""}};
 }
 Json State(const std::string& id, Json commands) {
     return {{"$type", "Narravel.Player.Chapter+CommandState"}, {"id", id}, {"commands", std::move(commands)}};
@@ -43,12 +52,12 @@ protected:
         const Json chapter = {
             {"$type", "Narravel.Player.Chapter"},
             {"id", "ch1"},
-            {"states", Json::array({State("door", {Text("t1", "Pick a door"), Choice("c1", "Red", "red"),
-                                                   Choice("c2", "Blue", "blue")}),
-                                    State("red", {Text("t2", "Red room"), Choice("c3", "Stay", "stay"),
-                                                  Choice("c4", "Leave", "leave")}),
-                                    State("blue", {Text("t3", "Blue room")}), State("stay", {Text("t4", "Stayed")}),
-                                    State("leave", {Text("t5", "Left")})})}};
+            {"states",
+             Json::array(
+                 {State("door", {Text("t1", "Pick a door"), Choice("c1", "Red", "red"), Choice("c2", "Blue", "blue")}),
+                  State("red", {Text("t2", "Red room"), Choice("c3", "Stay", "stay"), Choice("c4", "Leave", "leave")}),
+                  State("blue", {Text("t3", "Blue room")}), State("stay", {Text("t4", "Stayed")}),
+                  State("leave", {Text("t5", "Left")})})}};
         WriteBytes(dir / "chapter1.dat", RecordJson::Pack(chapter));
     }
 };
@@ -57,9 +66,10 @@ TEST_F(PlayContentTest, AnswersEachListInTurnAndTracesWhatWasShown) {
     ASSERT_EQ(Run({dir.string(), "--frames", "20", "--log", "--choose", "0,1"}), 0) << err.str();
     const std::string text = out.str();
     const std::vector<std::string> expected = {
-        "text \"Pick a door\"", "choice 0 offered \"Red\" key \"choice_ch1_0_0\"", "choice 1 offered \"Blue\"",
-        "chose 0 \"Red\"",      "state \"red\" starts",                          "text \"Red room\"",
-        "chose 1 \"Leave\"",    "text \"Left\"",
+        "text \"Pick a door\"",      "choice 0 offered \"Red\" key \"choice_ch1_0_0\"",
+        "choice 1 offered \"Blue\"", "chose 0 \"Red\"",
+        "state \"red\" starts",      "text \"Red room\"",
+        "chose 1 \"Leave\"",         "text \"Left\"",
     };
     size_t at = 0;
     for (const std::string& line : expected) {

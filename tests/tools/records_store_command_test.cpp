@@ -28,9 +28,8 @@ class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         drama::RegisterDramaRecords();
-        dir = fs::temp_directory_path() /
-              ("narravel_tool_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("narravel_tool_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override {
@@ -99,7 +98,8 @@ TEST_F(ToolTest, RecordsDumpShowsTypesMembersAndValues) {
 }
 
 TEST_F(ToolTest, RecordsDumpThenPackGivesTheSameFile) {
-    for (auto [compression, name] : {std::pair{drama::Compression::None, "none"}, {drama::Compression::Zlib, "zlib"},
+    for (auto [compression, name] : {std::pair{drama::Compression::None, "none"},
+                                     {drama::Compression::Zlib, "zlib"},
                                      {drama::Compression::Deflate, "deflate"}}) {
         SCOPED_TRACE(name);
         const Bytes original = ChapterFile(compression);

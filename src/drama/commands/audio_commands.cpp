@@ -6,7 +6,7 @@ namespace narravel::player::commands {
 
 void RegisterAudioCommandRecords(drama::RecordRegistry& reg) {
     using namespace audio;
-#define NARRAVEL_AUDIO_(Type, Base, ...) \
+#define NARRAVEL_AUDIO_(Type, Base, ...)                                                                               \
     NARRAVEL_RECORD_DERIVED(reg, Type, Base, "Narravel.Player.Commands.Audio." #Type __VA_OPT__(, ) __VA_ARGS__)
     NARRAVEL_AUDIO_(PlayCommand, Command, name);
     NARRAVEL_AUDIO_(PlayAmbient, PlayCommand, fadeTime);

@@ -23,7 +23,7 @@ void RegisterScene2DCommandRecords(drama::RecordRegistry& reg) {
     NARRAVEL_RECORD_ENUM(reg, ObjectTransition::Type, "Type", FadeIn, FadeOut, Fade, Blur, Flip, PopBottom, PopLeft,
                          PopRight, WipeBottom, WipeLeft, WipeRight);
 
-#define NARRAVEL_SCENE2D_(Type, Base, ...) \
+#define NARRAVEL_SCENE2D_(Type, Base, ...)                                                                             \
     NARRAVEL_RECORD_DERIVED(reg, Type, Base, "Narravel.Player.Commands.Scene2D." #Type __VA_OPT__(, ) __VA_ARGS__)
     NARRAVEL_SCENE2D_(AddObject, Command, objectID, descriptionID, condition);
     NARRAVEL_SCENE2D_(RemoveObject, Command, objectID);

@@ -6,8 +6,8 @@ namespace narravel::player::commands {
 
 void RegisterSceneTransitionCommandRecords(drama::RecordRegistry& reg) {
     using namespace scenetransition;
-    NARRAVEL_RECORD_DERIVED(reg, TransitionCommand, Command, "Narravel.Player.Commands.SceneTransition.TransitionCommand",
-                            time, easing);
+    NARRAVEL_RECORD_DERIVED(reg, TransitionCommand, Command,
+                            "Narravel.Player.Commands.SceneTransition.TransitionCommand", time, easing);
     NARRAVEL_RECORD_DERIVED(reg, Fade, TransitionCommand, "Narravel.Player.Commands.SceneTransition.Fade", r, g, b);
     NARRAVEL_RECORD_DERIVED(reg, Blend, TransitionCommand, "Narravel.Player.Commands.SceneTransition.Blend");
     NARRAVEL_RECORD_DERIVED(reg, Mask, TransitionCommand, "Narravel.Player.Commands.SceneTransition.Mask", maskTexture,

@@ -10,8 +10,8 @@
 namespace narravel::player::commands::ui {
 
 struct Text : Command {
-    std::string speaker;       // name shown above the line
-    std::string text;          // the line
+    std::string speaker;        // name shown above the line
+    std::string text;           // the line
     bool disableTyping = false; // show the line at once instead of letter by letter
 };
 

@@ -17,7 +17,7 @@ struct DramaData : platform::Record {
 
     std::optional<std::string> hash; // none in a new record, so it never matches a manifest
     std::shared_ptr<player::DramaData> drama;
-    std::optional<StringMap> assets;                      // from the manifest's asset list
+    std::optional<StringMap> assets;                        // from the manifest's asset list
     tsl::ordered_map<std::string, StringMap> choiceMetrics; // per chapter id: choice statistics
 };
 

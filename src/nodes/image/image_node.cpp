@@ -79,23 +79,37 @@ std::optional<uint8_t> SampleAlpha(const Texture& texture, int x, int y) {
 
 std::vector<ImageNode::BlendPass> ImageNode::BlendPasses(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Normal: return {{"", 5, 10, 0}};
-    case BlendMode::Darken: return {{"BLEND_DARKEN", 1, 1, 3}};
-    case BlendMode::Multiply: return {{"BLEND_MULTIPLY", 2, 10, 0}};
+    case BlendMode::Normal:
+        return {{"", 5, 10, 0}};
+    case BlendMode::Darken:
+        return {{"BLEND_DARKEN", 1, 1, 3}};
+    case BlendMode::Multiply:
+        return {{"BLEND_MULTIPLY", 2, 10, 0}};
     // Color burn, linear burn and color dodge: the shader's outputs are scaled and subtracted here so the
     // mode shows on 8-bit targets (adding with One / OneMinusSrcColor, One / One and DstColor / Zero would
     // need outputs below 0 or above 1, which such targets clamp away: the picture would leave no trace).
-    case BlendMode::ColorBurn: return {{"BLEND_COLOR_BURN", 4, 1, 2}};
-    case BlendMode::LinearBurn: return {{"BLEND_LINEAR_BURN", 1, 1, 2}};
-    case BlendMode::Lighten: return {{"BLEND_LIGHTEN", 1, 1, 4}};
-    case BlendMode::Screen: return {{"BLEND_MULTIPLY", 1, 6, 0}};
-    case BlendMode::ColorDodge: return {{"BLEND_COLOR_DODGE", 2, 1, 0}};
-    case BlendMode::LinearDodge: return {{"", 5, 1, 0}};
-    case BlendMode::Overlay: return {{"BLEND_OVERLAY", 2, 2, 0}, {"BLEND_OVERLAY2", 2, 0, 0}};
-    case BlendMode::SoftLight: return {{"BLEND_SOFT_LIGHT", 2, 2, 0}, {"BLEND_SOFT_LIGHT2", 2, 0, 0}};
-    case BlendMode::HardLight: return {{"BLEND_HARD_LIGHT", 1, 1, 0}, {"BLEND_HARD_LIGHT2", 2, 0, 0}};
-    case BlendMode::VividLight: return {{"BLEND_VIVID_LIGHT", 2, 0, 0}, {"BLEND_VIVID_LIGHT2", 1, 6, 0}};
-    case BlendMode::LinearLight: return {{"BLEND_LINEAR_LIGHT", 1, 1, 0}, {"BLEND_LINEAR_LIGHT2", 1, 1, 2}};
+    case BlendMode::ColorBurn:
+        return {{"BLEND_COLOR_BURN", 4, 1, 2}};
+    case BlendMode::LinearBurn:
+        return {{"BLEND_LINEAR_BURN", 1, 1, 2}};
+    case BlendMode::Lighten:
+        return {{"BLEND_LIGHTEN", 1, 1, 4}};
+    case BlendMode::Screen:
+        return {{"BLEND_MULTIPLY", 1, 6, 0}};
+    case BlendMode::ColorDodge:
+        return {{"BLEND_COLOR_DODGE", 2, 1, 0}};
+    case BlendMode::LinearDodge:
+        return {{"", 5, 1, 0}};
+    case BlendMode::Overlay:
+        return {{"BLEND_OVERLAY", 2, 2, 0}, {"BLEND_OVERLAY2", 2, 0, 0}};
+    case BlendMode::SoftLight:
+        return {{"BLEND_SOFT_LIGHT", 2, 2, 0}, {"BLEND_SOFT_LIGHT2", 2, 0, 0}};
+    case BlendMode::HardLight:
+        return {{"BLEND_HARD_LIGHT", 1, 1, 0}, {"BLEND_HARD_LIGHT2", 2, 0, 0}};
+    case BlendMode::VividLight:
+        return {{"BLEND_VIVID_LIGHT", 2, 0, 0}, {"BLEND_VIVID_LIGHT2", 1, 6, 0}};
+    case BlendMode::LinearLight:
+        return {{"BLEND_LINEAR_LIGHT", 1, 1, 0}, {"BLEND_LINEAR_LIGHT2", 1, 1, 2}};
     }
     return {{"", -1, -1, -1}}; // outside the enumeration: nothing is set, the shader's defaults hold
 }
@@ -187,7 +201,8 @@ void ImageNode::Node::SetLayerColor(const std::string& layer, platform::Color ti
     const platform::Color s = SceneGraph::ColorWithSaturation({d.r, d.g, d.b, 1}, saturation);
     const auto& materials = GetMaterials();
     if (std::fabs(saturation - 1) > 0.001f && !saturationEnabled_) {
-        for (const auto& m : materials) m->EnableKeyword("SATURATION");
+        for (const auto& m : materials)
+            m->EnableKeyword("SATURATION");
         saturationEnabled_ = true;
     }
     for (const auto& m : materials) {
@@ -202,7 +217,8 @@ void ImageNode::Node::SetLayerColor(const std::string& layer, platform::Color ti
     };
     platform::Entity* q = quad_.Get();
     keepAlpha(q);
-    for (platform::Entity* child : q->Children()) keepAlpha(child);
+    for (platform::Entity* child : q->Children())
+        keepAlpha(child);
 }
 
 bool ImageNode::Node::GetBounds(platform::Bounds& box) {
@@ -238,7 +254,8 @@ std::optional<std::vector<std::string>> ImageNode::Node::GetLayers() {
 void ImageNode::Node::Release() {
     if (platform::Entity* q = quad_.Get()) {
         q->SetActive(false);
-        for (platform::Entity* child : std::vector<platform::Entity*>(q->Children())) child->Destroy();
+        for (platform::Entity* child : std::vector<platform::Entity*>(q->Children()))
+            child->Destroy();
         q->Destroy();
     }
     quad_.Reset();
@@ -252,7 +269,8 @@ const std::vector<std::shared_ptr<Material>>& ImageNode::Node::GetMaterials() {
     if (!q) return *materials_;
     if (platform::QuadRenderer* r = QuadOf(q); r && r->sharedMaterial()) materials_->push_back(r->sharedMaterial());
     for (platform::Entity* child : q->Children())
-        if (platform::QuadRenderer* r = QuadOf(child); r && r->sharedMaterial()) materials_->push_back(r->sharedMaterial());
+        if (platform::QuadRenderer* r = QuadOf(child); r && r->sharedMaterial())
+            materials_->push_back(r->sharedMaterial());
     return *materials_;
 }
 
@@ -263,7 +281,8 @@ void ImageNode::Node::ReplaceShader(const std::shared_ptr<platform::Shader>& new
         if (!r || !r->sharedMaterial()) return;
         const Material& old = *r->sharedMaterial();
         auto fresh = std::make_shared<Material>(newShader);
-        for (const std::string& k : old.keywords()) fresh->EnableKeyword(k);
+        for (const std::string& k : old.keywords())
+            fresh->EnableKeyword(k);
         for (const char* p : {kSrcBlend, kDstBlend, kBlendOp})
             if (old.FindValue(platform::Shader::PropertyToID(p))) fresh->SetInt(p, old.GetInt(p));
         r->SetSharedMaterial(std::move(fresh));
@@ -271,7 +290,8 @@ void ImageNode::Node::ReplaceShader(const std::shared_ptr<platform::Shader>& new
     platform::Entity* q = quad_.Get();
     if (!q) return;
     replace(q);
-    for (platform::Entity* child : q->Children()) replace(child);
+    for (platform::Entity* child : q->Children())
+        replace(child);
 }
 
 } // namespace narravel::player::scene2dnodes

@@ -51,8 +51,8 @@ public:
     };
 
     struct Description : SceneGraph::NodeDescription {
-        std::string path;  // empty: a plain white picture
-        std::string layer; // scene layer that draws it
+        std::string path;   // empty: a plain white picture
+        std::string layer;  // scene layer that draws it
         float x = 0, y = 0; // lower-left corner in the layer's local units
         float w = 0, h = 0; // size in the layer's local units
         BlendMode blendMode = BlendMode::Normal;

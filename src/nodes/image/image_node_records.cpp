@@ -15,8 +15,9 @@ void RegisterImageNodeRecords() {
         NARRAVEL_RECORD_ENUM(reg, ImageNode::BlendMode, "BlendMode", Normal, Darken, Multiply, ColorBurn, LinearBurn,
                              Lighten, Screen, ColorDodge, LinearDodge, Overlay, SoftLight, HardLight, VividLight,
                              LinearLight);
-        NARRAVEL_RECORD_DERIVED(reg, D, SceneGraph::NodeDescription, "Narravel.Player.Scene2DNodes.ImageNode+Description",
-                                path, layer, x, y, w, h, blendMode, r, g, b, a);
+        NARRAVEL_RECORD_DERIVED(reg, D, SceneGraph::NodeDescription,
+                                "Narravel.Player.Scene2DNodes.ImageNode+Description", path, layer, x, y, w, h,
+                                blendMode, r, g, b, a);
     });
 }
 

@@ -8,7 +8,8 @@ void AsyncOperation::Complete() {
     progress_ = 1;
     std::vector<std::function<void()>> callbacks;
     callbacks.swap(callbacks_);
-    for (auto& callback : callbacks) callback();
+    for (auto& callback : callbacks)
+        callback();
 }
 
 void AsyncOperation::OnCompleted(std::function<void()> callback) {

@@ -28,9 +28,7 @@ bool Behaviour::IsActiveAndEnabled() const {
            !GetEntity().IsDestroying();
 }
 
-bool Behaviour::CanRunRoutines() const {
-    return !IsDestroying() && EntityOrNull() && GetEntity().CanRunRoutines();
-}
+bool Behaviour::CanRunRoutines() const { return !IsDestroying() && EntityOrNull() && GetEntity().CanRunRoutines(); }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!routine.Valid()) return {};
@@ -59,7 +57,8 @@ void Behaviour::StopAllRoutines() {
     std::vector<RoutineHandle> handles;
     handles.swap(routines_);
     RoutineScheduler& scheduler = GetWorld().Routines();
-    for (RoutineHandle h : handles) scheduler.Stop(h);
+    for (RoutineHandle h : handles)
+        scheduler.Stop(h);
 }
 
 } // namespace narravel::platform

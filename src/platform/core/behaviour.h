@@ -68,8 +68,8 @@ private:
     bool enabled_ = true;
     bool awake_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
-    size_t order_ = 0;            // index in the world's behaviour list
+    bool enabledCalled_ = false; // OnEnable ran and OnDisable has not yet
+    size_t order_ = 0;           // index in the world's behaviour list
     std::vector<RoutineHandle> routines_;
     friend class World;
     friend class Entity;

@@ -30,8 +30,7 @@ public:
     Transform& GetTransform() const;
     World& GetWorld() const;
 
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
 
     // Destroys this component at the end of the frame (see World::Destroy).
     void Destroy();
@@ -48,8 +47,7 @@ protected:
     // Null only for a copy that no entity has adopted yet.
     Entity* EntityOrNull() const { return entity_; }
 
-    template <class T>
-    static std::unique_ptr<Component> CloneByCopy(const T& self) {
+    template <class T> static std::unique_ptr<Component> CloneByCopy(const T& self) {
         return std::unique_ptr<Component>(new T(self));
     }
 
@@ -65,17 +63,14 @@ public:
     void Add(const Object* source, Object* copy) { map_[source] = copy; }
 
     // The copy of `source` when it lies in the cloned subtree, else `source` itself.
-    template <class T>
-    T* Map(T* source) const {
+    template <class T> T* Map(T* source) const {
         if (!source) return nullptr;
         auto it = map_.find(static_cast<const Object*>(source));
         if (it == map_.end()) return source;
         return dynamic_cast<T*>(it->second);
     }
-    template <class T>
-    void Remap(T*& pointer) const { pointer = Map(pointer); }
-    template <class T>
-    void Remap(Ref<T>& ref) const { ref = Ref<T>(Map(ref.Get())); }
+    template <class T> void Remap(T*& pointer) const { pointer = Map(pointer); }
+    template <class T> void Remap(Ref<T>& ref) const { ref = Ref<T>(Map(ref.Get())); }
 
 private:
     std::unordered_map<const Object*, Object*> map_;

@@ -19,7 +19,8 @@ Entity::~Entity() = default;
 
 std::string Entity::Path() const {
     std::string path = name_;
-    for (const Entity* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+    for (const Entity* p = parent_; p; p = p->parent_)
+        path = p->name_ + "/" + path;
     return path;
 }
 

@@ -58,24 +58,21 @@ public:
     const std::vector<Entity*>& Children() const { return children_; }
     size_t SiblingIndex() const;
     void SetSiblingIndex(size_t index);
-    bool IsChildOf(const Entity* ancestor) const;  // true for the entity itself too
+    bool IsChildOf(const Entity* ancestor) const; // true for the entity itself too
     Entity* Find(std::string_view path) const;
 
     // Components.
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
         return static_cast<T*>(Attach(std::unique_ptr<Component>(new T(std::forward<Args>(args)...))));
     }
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : components_)
             if (!c->IsDestroying())
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->IsDestroying())
@@ -83,8 +80,7 @@ public:
         return out;
     }
     // This entity first, then descendants depth first; inactive entities are skipped unless asked.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         T* found = nullptr;
         VisitSubtree(includeInactive, [&](const Entity& e) {
             found = e.GetComponent<T>();
@@ -92,8 +88,7 @@ public:
         });
         return found;
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitSubtree(includeInactive, [&](const Entity& e) {
             for (auto& c : e.components_)
@@ -104,8 +99,7 @@ public:
         return out;
     }
     // This entity first, then its ancestors.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const Entity* e = this; e; e = e->parent_)
             if (T* t = e->GetComponent<T>()) return t;
         return nullptr;
@@ -122,8 +116,7 @@ private:
     // The attached component, or null (and it is deleted) when it cannot be attached (a second transform).
     Component* Attach(std::unique_ptr<Component> component);
     // Calls visit(entity) depth first while it returns true.
-    template <class F>
-    bool VisitSubtree(bool includeInactive, F&& visit) const {
+    template <class F> bool VisitSubtree(bool includeInactive, F&& visit) const {
         if (!includeInactive && !activeInHierarchy_) return true;
         if (!visit(*this)) return false;
         for (Entity* child : children_)
@@ -139,15 +132,12 @@ private:
     int layer_ = 0;
     Entity* parent_ = nullptr;
     std::vector<Entity*> children_;
-    std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
+    std::vector<std::unique_ptr<Component>> components_; // [0] is the transform
     Transform* transform_ = nullptr;
     friend class World;
 };
 
-template <class T>
-T* Component::GetComponent() const {
-    return entity_->GetComponent<T>();
-}
+template <class T> T* Component::GetComponent() const { return entity_->GetComponent<T>(); }
 
 } // namespace narravel::platform
 

@@ -119,7 +119,8 @@ struct Matrix4x4 {
         for (int c = 0; c < 4; ++c)
             for (int rr = 0; rr < 4; ++rr) {
                 float s = 0;
-                for (int k = 0; k < 4; ++k) s += At(rr, k) * o.At(k, c);
+                for (int k = 0; k < 4; ++k)
+                    s += At(rr, k) * o.At(k, c);
                 r.At(rr, c) = s;
             }
         return r;

@@ -40,7 +40,7 @@ ObjectHandle Register(Object* object) {
 
 void Unregister(ObjectHandle h) {
     Table& t = GetTable();
-    assert(h.index < t.slots.size() && t.slots[h.index].generation == h.generation);  // registered once
+    assert(h.index < t.slots.size() && t.slots[h.index].generation == h.generation); // registered once
     Slot& s = t.slots[h.index];
     s.object = nullptr;
     // A new generation makes every old handle stale; 0 is skipped so no live handle has generation 0.

@@ -51,8 +51,7 @@ private:
 };
 
 // Typed weak reference. Built from a T*; `Get()` returns null once the object was destroyed.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -72,8 +71,7 @@ private:
 
 } // namespace narravel::platform
 
-template <>
-struct std::hash<narravel::platform::ObjectHandle> {
+template <> struct std::hash<narravel::platform::ObjectHandle> {
     size_t operator()(const narravel::platform::ObjectHandle& h) const noexcept {
         return std::hash<uint64_t>()((uint64_t(h.generation) << 32) | h.index);
     }

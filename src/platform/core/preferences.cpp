@@ -63,8 +63,7 @@ nlohmann::json& Values(State& s) {
     return s.values;
 }
 
-template <class F>
-auto WithValues(F&& f) {
+template <class F> auto WithValues(F&& f) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     return f(Values(s));

@@ -58,7 +58,8 @@ int Random::Range(int minInclusive, int maxExclusive) {
     // Rejection sampling keeps every value equally likely.
     uint64_t limit = (uint64_t(1) << 32) - ((uint64_t(1) << 32) % span);
     uint64_t r;
-    do r = NextUInt();
+    do
+        r = NextUInt();
     while (r >= limit);
     return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(r % span));
 }

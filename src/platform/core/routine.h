@@ -139,13 +139,11 @@ public:
             return WaitAwaiter::Make(WaitAwaiter::Kind::Until, 0, std::move(u.predicate));
         }
         WaitAwaiter await_transform(RoutineHandle h) { return WaitAwaiter::Make(WaitAwaiter::Kind::Routine, 0, {}, h); }
-        template <Completable T>
-        WaitAwaiter await_transform(const T& op) {
+        template <Completable T> WaitAwaiter await_transform(const T& op) {
             const T* p = &op;
             return WaitAwaiter::Make(WaitAwaiter::Kind::Until, 0, [p] { return static_cast<bool>(p->IsDone()); });
         }
-        template <Completable T>
-        WaitAwaiter await_transform(const std::shared_ptr<T>& op) {
+        template <Completable T> WaitAwaiter await_transform(const std::shared_ptr<T>& op) {
             std::shared_ptr<T> keep = op;
             return WaitAwaiter::Make(WaitAwaiter::Kind::Until, 0,
                                      [keep] { return !keep || static_cast<bool>(keep->IsDone()); });

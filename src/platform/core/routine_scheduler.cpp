@@ -81,7 +81,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectHandle owner) {
 void RoutineScheduler::Step(uint32_t index) {
     slots_[index].stepping = true;
     slots_[index].leaf.resume();
-    Slot& s = slots_[index];  // deque: references stay valid while slots are added
+    Slot& s = slots_[index]; // deque: references stay valid while slots are added
     s.stepping = false;
     if (s.finished || s.stopRequested) Release(index);
 }
@@ -197,7 +197,7 @@ void RoutineScheduler::RunStep(bool endOfFrame) {
         RoutineHandle h = walk[i];
         if (!IsRunning(h)) continue;
         Slot& s = slots_[h.index];
-        if (s.stepping) continue;  // a routine cannot resume itself from inside its own step
+        if (s.stepping) continue; // a routine cannot resume itself from inside its own step
         if (s.owner) {
             const Object* owner = Object::Resolve(s.owner);
             if (!owner) {
@@ -205,7 +205,7 @@ void RoutineScheduler::RunStep(bool endOfFrame) {
                 continue;
             }
             if (!owner->CanRunRoutines()) {
-                if (endOfFrame && s.kind == Kind::EndOfFrame) endOfFrame_.push_back(h);  // keep waiting
+                if (endOfFrame && s.kind == Kind::EndOfFrame) endOfFrame_.push_back(h); // keep waiting
                 continue;
             }
         }

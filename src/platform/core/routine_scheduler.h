@@ -37,15 +37,15 @@ private:
     struct Slot {
         uint32_t generation = 1;
         bool used = false;
-        bool stepping = false;  // inside resume: destroy after the step
+        bool stepping = false; // inside resume: destroy after the step
         bool stopRequested = false;
         bool finished = false;
-        uint64_t sequence = 0;  // start order
+        uint64_t sequence = 0; // start order
         Routine::CoHandle root;
         std::coroutine_handle<> leaf;
         ObjectHandle owner;
         Kind kind = Kind::NextFrame;
-        int64_t frame = 0;  // NextFrame/Seconds/Until: resume from this frame; EndOfFrame: at this frame
+        int64_t frame = 0; // NextFrame/Seconds/Until: resume from this frame; EndOfFrame: at this frame
         double wakeTime = 0;
         std::function<bool()> predicate;
         RoutineHandle awaited;
@@ -60,10 +60,10 @@ private:
     void RunStep(bool endOfFrame);
     void Compact();
 
-    std::deque<Slot> slots_{Slot{}};  // [0] unused: index 0 is the null handle
+    std::deque<Slot> slots_{Slot{}}; // [0] unused: index 0 is the null handle
     std::vector<uint32_t> free_;
-    std::vector<RoutineHandle> order_;  // start order; stale entries removed between steps
-    std::vector<RoutineHandle> endOfFrame_;  // waiting for EndOfFrame
+    std::vector<RoutineHandle> order_;      // start order; stale entries removed between steps
+    std::vector<RoutineHandle> endOfFrame_; // waiting for EndOfFrame
     uint64_t sequence_ = 0;
     bool released_ = false;
     size_t running_ = 0;

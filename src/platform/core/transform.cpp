@@ -5,11 +5,8 @@
 namespace narravel::platform {
 
 Transform::Transform(const Transform& other)
-    : Component(other),
-      localPosition_(other.localPosition_),
-      localEuler_(other.localEuler_),
-      localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+    : Component(other), localPosition_(other.localPosition_), localEuler_(other.localEuler_),
+      localRotation_(other.localRotation_), localScale_(other.localScale_) {}
 
 void Transform::SetLocalPosition(Vector3 position) {
     localPosition_ = position;
@@ -51,7 +48,8 @@ void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     if (Entity* e = EntityOrNull())
-        for (Entity* child : e->Children()) child->GetTransform().MarkDirty();
+        for (Entity* child : e->Children())
+            child->GetTransform().MarkDirty();
 }
 
 Matrix4x4 Transform::LocalMatrix() const { return Matrix4x4::TRS(localPosition_, localRotation_, localScale_); }
@@ -79,7 +77,8 @@ void Transform::SetPosition(Vector3 world) {
 
 Quaternion Transform::Rotation() const {
     Quaternion q = localRotation_;
-    for (const Transform* p = Parent(); p; p = p->Parent()) q = p->localRotation_ * q;
+    for (const Transform* p = Parent(); p; p = p->Parent())
+        q = p->localRotation_ * q;
     return q;
 }
 
@@ -92,16 +91,15 @@ Vector3 Transform::EulerAngles() const { return Rotation().ToEuler(); }
 
 Vector3 Transform::LossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* p = Parent(); p; p = p->Parent()) s = Vector3::Scale(p->localScale_, s);
+    for (const Transform* p = Parent(); p; p = p->Parent())
+        s = Vector3::Scale(p->localScale_, s);
     return s;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
 Vector3 Transform::InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
 Vector3 Transform::TransformVector(Vector3 local) const { return LocalToWorldMatrix().MultiplyVector(local); }
-Vector3 Transform::InverseTransformVector(Vector3 world) const {
-    return WorldToLocalMatrix().MultiplyVector(world);
-}
+Vector3 Transform::InverseTransformVector(Vector3 world) const { return WorldToLocalMatrix().MultiplyVector(world); }
 Vector3 Transform::TransformDirection(Vector3 local) const { return Rotation().Rotate(local); }
 Vector3 Transform::InverseTransformDirection(Vector3 world) const { return Rotation().Inverse().Rotate(world); }
 

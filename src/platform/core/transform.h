@@ -58,7 +58,6 @@ public:
 
     std::unique_ptr<Component> Clone() const override { return CloneByCopy(*this); }
 
-
     Transform() = default;
     Transform(const Transform& other);
 

@@ -35,9 +35,11 @@ World::~World() {
             MarkSubtreeDestroying(*e);
             TearDown(*e);
         }
-        for (Entity* e : roots) FreeEntity(e);
+        for (Entity* e : roots)
+            FreeEntity(e);
     }
-    while (!roots_.empty()) FreeEntity(roots_.back());
+    while (!roots_.empty())
+        FreeEntity(roots_.back());
     routines_.StopAll();
     if (gCurrent == this) gCurrent = nullptr;
 }
@@ -103,8 +105,7 @@ void World::AwakeAndEnable(Behaviour& b) {
 }
 
 void World::EnableBehaviour(Behaviour& b) {
-    if (b.enabledCalled_ || !b.enabled_ || !b.awake_ || b.IsDestroying() || !b.GetEntity().ActiveInHierarchy())
-        return;
+    if (b.enabledCalled_ || !b.enabled_ || !b.awake_ || b.IsDestroying() || !b.GetEntity().ActiveInHierarchy()) return;
     b.enabledCalled_ = true;
     if (!b.started_) pendingStart_.push_back(b.GetHandle());
     Guard("OnEnable", &b.GetEntity(), [&] { b.OnEnable(); });
@@ -226,7 +227,8 @@ void World::RunBehaviours(Step step) {
 void World::CompactBehaviours() {
     if (behaviourHoles_ == 0) return;
     std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->order_ = i;
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        behaviours_[i]->order_ = i;
     behaviourHoles_ = 0;
 }
 

@@ -109,10 +109,10 @@ private:
     void MarkSubtreeDestroying(Entity& e);
     void RemoveComponent(Component& c);
     void DeleteTree(Entity* e);
-    void Activate(Entity& e);                 // Awake / OnEnable for behaviours of a newly active entity
-    void Deactivate(Entity& e);               // OnDisable, routines stopped
-    void EnableBehaviour(Behaviour& b);       // OnEnable when due
-    void DisableBehaviour(Behaviour& b);      // OnDisable when due
+    void Activate(Entity& e);            // Awake / OnEnable for behaviours of a newly active entity
+    void Deactivate(Entity& e);          // OnDisable, routines stopped
+    void EnableBehaviour(Behaviour& b);  // OnEnable when due
+    void DisableBehaviour(Behaviour& b); // OnDisable when due
     void AwakeAndEnable(Behaviour& b);
     void TearDown(Entity& e);
     void TearDown(Component& c);
@@ -120,8 +120,7 @@ private:
     void ProcessDestroyQueue();
     void CompactBehaviours();
     // Runs f, logging what escapes it as "Exception in <what> (<entity>): <message>".
-    template <class F>
-    static void Guard(const char* what, const Entity* entity, F&& f) {
+    template <class F> static void Guard(const char* what, const Entity* entity, F&& f) {
         try {
             f();
         } catch (const std::exception& e) {
@@ -140,7 +139,7 @@ private:
     std::function<void()> inputHook_, renderHook_;
     std::vector<Entity*> roots_;
     size_t entityCount_ = 0;
-    std::vector<Behaviour*> behaviours_;              // creation order; null where destroyed
+    std::vector<Behaviour*> behaviours_; // creation order; null where destroyed
     size_t behaviourHoles_ = 0;
     std::vector<ObjectHandle> pendingStart_;
     std::vector<ObjectHandle> destroyQueue_;

@@ -16,7 +16,7 @@ Entity* World::Clone(const Entity& source, Entity* parent) {
     // The source subtree is listed before anything is made, so cloning into the source itself terminates.
     struct Node {
         const Entity* source;
-        size_t parent;  // index in nodes; SIZE_MAX for the root
+        size_t parent; // index in nodes; SIZE_MAX for the root
     };
     std::vector<Node> nodes;
     auto list = [&](auto& self, const Entity* e, size_t parentIndex) -> void {
@@ -25,7 +25,7 @@ Entity* World::Clone(const Entity& source, Entity* parent) {
         for (const Entity* c : e->children_)
             if (!c->IsDestroying()) self(self, c, index);
     };
-    list(list, &source, SIZE_MAX);  // parent first, children in order: the copies' creation order
+    list(list, &source, SIZE_MAX); // parent first, children in order: the copies' creation order
 
     CloneMap map;
     std::vector<Entity*> copies(nodes.size());
@@ -60,15 +60,18 @@ Entity* World::Clone(const Entity& source, Entity* parent) {
             components.push_back(attached);
         }
     }
-    for (Component* c : components) Guard("RemapReferences", &c->GetEntity(), [&] { c->RemapReferences(map); });
+    for (Component* c : components)
+        Guard("RemapReferences", &c->GetEntity(), [&] { c->RemapReferences(map); });
     copies[0]->SetActive(source.activeSelf_);
     return copies[0];
 }
 
 void World::MarkSubtreeDestroying(Entity& e) {
     e.MarkDestroying();
-    for (auto& c : e.components_) c->MarkDestroying();
-    for (Entity* child : e.children_) MarkSubtreeDestroying(*child);
+    for (auto& c : e.components_)
+        c->MarkDestroying();
+    for (Entity* child : e.children_)
+        MarkSubtreeDestroying(*child);
 }
 
 void World::Destroy(Entity* e) {
@@ -135,7 +138,8 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::TearDown(Entity& e) {
-    for (size_t i = 0; i < e.components_.size(); ++i) TearDown(*e.components_[i]);
+    for (size_t i = 0; i < e.components_.size(); ++i)
+        TearDown(*e.components_[i]);
     std::vector<Entity*> children = e.children_;
     for (Entity* c : children)
         if (c->parent_ == &e) TearDown(*c);
@@ -147,7 +151,7 @@ void World::TearDown(Component& c) {
     b->StopAllRoutines();
     DisableBehaviour(*b);
     if (b->awake_) {
-        b->awake_ = false;  // OnDestroy once; nothing re-enables it
+        b->awake_ = false; // OnDestroy once; nothing re-enables it
         Guard("OnDestroy", &b->GetEntity(), [&] { b->OnDestroy(); });
     }
 }
@@ -174,7 +178,8 @@ void World::FreeEntity(Entity* e) {
 }
 
 void World::DeleteTree(Entity* e) {
-    for (Entity* c : e->children_) DeleteTree(c);
+    for (Entity* c : e->children_)
+        DeleteTree(c);
     e->children_.clear();
     // Last added first; the transform (index 0) goes last.
     while (!e->components_.empty()) {

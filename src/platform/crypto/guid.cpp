@@ -22,7 +22,8 @@ void FillFromSource(uint8_t* bytes, size_t count) {
     std::random_device device;
     for (size_t i = 0; i < count; i += 4) {
         uint32_t word = device();
-        for (size_t k = 0; k < 4 && i + k < count; ++k) bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
+        for (size_t k = 0; k < 4 && i + k < count; ++k)
+            bytes[i + k] = static_cast<uint8_t>(word >> (8 * k));
     }
 }
 

@@ -44,8 +44,7 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
 
     // Replaces `out` with the entry's data. Refuses entries larger than maxSize bytes.
-    bool Extract(std::uint64_t index, std::vector<std::uint8_t>& out, std::uint64_t maxSize,
-                 std::string& error) const;
+    bool Extract(std::uint64_t index, std::vector<std::uint8_t>& out, std::uint64_t maxSize, std::string& error) const;
 
     struct Source; // keeps the bytes or the stream alive behind libzip
 
@@ -53,8 +52,7 @@ private:
     ZipArchive() = default;
     static std::unique_ptr<ZipArchive> Adopt(zip* archive, std::unique_ptr<Source> source, std::string& error);
     bool ReadEntries(std::string& error);
-    bool ReadAll(std::uint64_t index, std::vector<std::uint8_t>& out, std::uint64_t size,
-                 std::string& error) const;
+    bool ReadAll(std::uint64_t index, std::vector<std::uint8_t>& out, std::uint64_t size, std::string& error) const;
 
     std::unique_ptr<Source> source_;
     zip* archive_ = nullptr;

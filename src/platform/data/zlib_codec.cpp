@@ -11,9 +11,7 @@ namespace {
 constexpr size_t kChunk = 65535;
 constexpr uInt kMaxFeed = std::numeric_limits<uInt>::max();
 
-int WindowBits(ZlibCodec::Format format) {
-    return format == ZlibCodec::Format::Zlib ? MAX_WBITS : -MAX_WBITS;
-}
+int WindowBits(ZlibCodec::Format format) { return format == ZlibCodec::Format::Zlib ? MAX_WBITS : -MAX_WBITS; }
 
 // Feeds as much of the remaining input as zlib's 32-bit counter takes.
 void Feed(z_stream& z, const uint8_t*& next, size_t& left) {
@@ -141,7 +139,8 @@ ZlibCodec::Status ZlibCodec::DecompressInto(std::span<const uint8_t> input, Form
         const bool full = written == out.size();
         // Once the buffer is full, one more byte of room tells whether the stream holds more.
         size_t produced = 0;
-        const int rc = full ? Step(z, &probe, 1, produced) : Step(z, out.data() + written, out.size() - written, produced);
+        const int rc =
+            full ? Step(z, &probe, 1, produced) : Step(z, out.data() + written, out.size() - written, produced);
         if (full && produced > 0) {
             return Status::TooLarge;
         }
@@ -161,10 +160,14 @@ ZlibCodec::Status ZlibCodec::DecompressInto(std::span<const uint8_t> input, Form
 
 const char* ZlibCodec::StatusText(Status status) {
     switch (status) {
-    case Status::Ok: return "ok";
-    case Status::Corrupt: return "corrupt stream";
-    case Status::Truncated: return "stream ends early";
-    case Status::TooLarge: return "decompressed size over the limit";
+    case Status::Ok:
+        return "ok";
+    case Status::Corrupt:
+        return "corrupt stream";
+    case Status::Truncated:
+        return "stream ends early";
+    case Status::TooLarge:
+        return "decompressed size over the limit";
     }
     return "unknown";
 }

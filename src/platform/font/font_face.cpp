@@ -116,7 +116,8 @@ bool FontFace::Render(uint32_t glyph, int pixelSize, bool syntheticBold, bool sy
         if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             std::memcpy(dst, src, size_t(out.width));
         } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-            for (int x = 0; x < out.width; ++x) dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            for (int x = 0; x < out.width; ++x)
+                dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
         } else {
             out = {};
             return false;

@@ -78,7 +78,8 @@ const AtlasGlyph& GlyphAtlas::Get(const FaceSlot& slot, uint32_t glyphId, int pi
     int cellWidth = scratch_.width + 2 * pad, cellHeight = scratch_.height + 2 * pad;
     uint16_t page = 0;
     int x = 0, y = 0;
-    if (cellWidth > settings_.pageSize || cellHeight > settings_.pageSize || !Place(cellWidth, cellHeight, page, x, y)) {
+    if (cellWidth > settings_.pageSize || cellHeight > settings_.pageSize ||
+        !Place(cellWidth, cellHeight, page, x, y)) {
         if (!fullReported_) {
             fullReported_ = true;
             Log::Warning("Glyph atlas is full (" + std::to_string(pages_.size()) + " pages of " +

@@ -45,7 +45,8 @@ void FillTextMesh(const TextGeometry& geometry, size_t pageCount, Mesh& mesh, fl
         auto base = static_cast<uint32_t>(positions.size());
         positions.insert(positions.end(),
                          {{q.min.x, q.min.y, z}, {q.min.x, q.max.y, z}, {q.max.x, q.max.y, z}, {q.max.x, q.min.y, z}});
-        uvs.insert(uvs.end(), {{q.uvMin.x, q.uvMin.y}, {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}});
+        uvs.insert(uvs.end(),
+                   {{q.uvMin.x, q.uvMin.y}, {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}});
         colors.insert(colors.end(), 4, ToColor32(q.color));
         indices[q.page].insert(indices[q.page].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
@@ -53,7 +54,8 @@ void FillTextMesh(const TextGeometry& geometry, size_t pageCount, Mesh& mesh, fl
     mesh.SetUVs(std::move(uvs));
     mesh.SetColors(std::move(colors));
     mesh.SetSubMeshCount(static_cast<int>(indices.size()));
-    for (size_t i = 0; i < indices.size(); ++i) mesh.SetTriangles(std::move(indices[i]), static_cast<int>(i));
+    for (size_t i = 0; i < indices.size(); ++i)
+        mesh.SetTriangles(std::move(indices[i]), static_cast<int>(i));
     Rect b = geometry.bounds;
     mesh.SetBounds(Bounds::FromMinMax({b.x, b.y, z}, {b.xMax(), b.yMax(), z}));
 }

@@ -32,7 +32,8 @@ int HexDigit(char16_t c) {
 }
 
 std::u16string_view Unquote(std::u16string_view v) {
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -50,11 +51,16 @@ std::optional<int> ParseSize(std::u16string_view v) {
 // Applies the tag text between '<' and '>'; false (and nothing changed) when it is not a tag of the markup.
 bool ApplyTag(std::u16string_view tag, OpenTags& open) {
     if (!tag.empty() && tag.front() == u'/') {
-        if (tag == u"/b" && open.bold > 0) --open.bold;
-        else if (tag == u"/i" && open.italic > 0) --open.italic;
-        else if (tag == u"/size" && !open.sizes.empty()) open.sizes.pop_back();
-        else if (tag == u"/color" && !open.colors.empty()) open.colors.pop_back();
-        else return false;
+        if (tag == u"/b" && open.bold > 0)
+            --open.bold;
+        else if (tag == u"/i" && open.italic > 0)
+            --open.italic;
+        else if (tag == u"/size" && !open.sizes.empty())
+            open.sizes.pop_back();
+        else if (tag == u"/color" && !open.colors.empty())
+            open.colors.pop_back();
+        else
+            return false;
         return true;
     }
     if (tag == u"b" || tag == u"i") {
@@ -94,12 +100,12 @@ std::optional<Color> RichTextMarkup::ParseColor(std::u16string_view v) {
         uint32_t rgb;
     };
     static constexpr Named kNames[] = {
-        {u"aqua", 0x00FFFF},     {u"black", 0x000000},  {u"blue", 0x0000FF},   {u"brown", 0xA52A2A},
-        {u"cyan", 0x00FFFF},     {u"darkblue", 0x0000A0}, {u"fuchsia", 0xFF00FF}, {u"green", 0x008000},
-        {u"grey", 0x808080},     {u"lightblue", 0xADD8E6}, {u"lime", 0x00FF00},  {u"magenta", 0xFF00FF},
-        {u"maroon", 0x800000},   {u"navy", 0x000080},   {u"olive", 0x808000},  {u"orange", 0xFFA500},
-        {u"purple", 0x800080},   {u"red", 0xFF0000},    {u"silver", 0xC0C0C0}, {u"teal", 0x008080},
-        {u"white", 0xFFFFFF},    {u"yellow", 0xFFFF00},
+        {u"aqua", 0x00FFFF},   {u"black", 0x000000},     {u"blue", 0x0000FF},    {u"brown", 0xA52A2A},
+        {u"cyan", 0x00FFFF},   {u"darkblue", 0x0000A0},  {u"fuchsia", 0xFF00FF}, {u"green", 0x008000},
+        {u"grey", 0x808080},   {u"lightblue", 0xADD8E6}, {u"lime", 0x00FF00},    {u"magenta", 0xFF00FF},
+        {u"maroon", 0x800000}, {u"navy", 0x000080},      {u"olive", 0x808000},   {u"orange", 0xFFA500},
+        {u"purple", 0x800080}, {u"red", 0xFF0000},       {u"silver", 0xC0C0C0},  {u"teal", 0x008080},
+        {u"white", 0xFFFFFF},  {u"yellow", 0xFFFF00},
     };
     for (const Named& n : kNames)
         if (n.name == v)

@@ -24,7 +24,7 @@ struct TextQuad {
 
 struct TextGeometry {
     std::vector<TextQuad> quads;
-    Rect bounds;          // union of the quads (the renderer's bounds); empty at the origin without quads
+    Rect bounds; // union of the quads (the renderer's bounds); empty at the origin without quads
     uint64_t atlasGeneration = 0;
 };
 

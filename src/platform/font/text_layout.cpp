@@ -156,7 +156,8 @@ void Builder::AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineS
         metrics.lineGap = std::max(metrics.lineGap, m.lineGap);
     };
     if (firstCluster == endCluster) take(RangeAt(ranges_, lineStart));
-    for (uint32_t c = firstCluster; c < endCluster; ++c) take(clusters_[c].range);
+    for (uint32_t c = firstCluster; c < endCluster; ++c)
+        take(clusters_[c].range);
 
     LayoutLine line;
     line.start = lineStart;
@@ -225,7 +226,8 @@ void Builder::BreakParagraph(uint32_t start, uint32_t end) {
 
 void Builder::Place(TextLayout& layout) {
     float textWidth = 0;
-    for (const LayoutLine& line : lines_) textWidth = std::max(textWidth, line.width);
+    for (const LayoutLine& line : lines_)
+        textWidth = std::max(textWidth, line.width);
     float textHeight = -cursorY_;
     layout.size = {textWidth, textHeight};
     float boxWidth = settings_.boxSize.x > 0 ? settings_.boxSize.x : textWidth;
@@ -238,14 +240,15 @@ void Builder::Place(TextLayout& layout) {
     float minX = boxWidth, maxX = 0;
     for (LayoutLine& line : lines_) {
         float free = boxWidth - line.width;
-        float x = settings_.horizontal == HorizontalAlignment::Center ? free / 2
+        float x = settings_.horizontal == HorizontalAlignment::Center  ? free / 2
                   : settings_.horizontal == HorizontalAlignment::Right ? free
                                                                        : 0;
         Vector2 shift{topLeft.x + x, topLeft.y + yOffset};
         line.x = shift.x;
         line.top += shift.y;
         line.baseline += shift.y;
-        for (uint32_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) glyphs_[g].pen = glyphs_[g].pen + shift;
+        for (uint32_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g)
+            glyphs_[g].pen = glyphs_[g].pen + shift;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x + line.width);
     }
@@ -297,7 +300,8 @@ void StyledText::Append(std::u16string_view part, const TextStyle& style) {
     if (part.empty()) return;
     // Text past the last run has the default style; give it a run so the new one starts where it should.
     uint32_t covered = 0;
-    for (const Run& run : runs) covered += run.length;
+    for (const Run& run : runs)
+        covered += run.length;
     if (covered < text.size()) runs.push_back({static_cast<uint32_t>(text.size() - covered), {}});
     AppendCovered(part, style);
 }

@@ -21,9 +21,15 @@ enum class VerticalAlignment : uint8_t { Top, Middle, Bottom };
 
 // The nine anchor points of a text block.
 enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 Vector2 AnchorPivot(TextAnchor anchor);
 HorizontalAlignment AnchorHorizontal(TextAnchor anchor);
@@ -72,20 +78,20 @@ struct LayoutGlyph {
     FaceSlot slot;
     uint32_t glyphId = 0;
     int pixelSize = 16;
-    Vector2 pen;           // pen position on the baseline, shaping offsets included
+    Vector2 pen; // pen position on the baseline, shaping offsets included
     float advance = 0;
     Color color;
-    uint32_t cluster = 0;  // UTF-16 index of the cluster in the text
-    bool visible = true;   // false for control characters and tabs
+    uint32_t cluster = 0; // UTF-16 index of the cluster in the text
+    bool visible = true;  // false for control characters and tabs
 };
 
 struct LayoutLine {
-    uint32_t start = 0;    // UTF-16 range of the line, its break spaces included, "\n" excluded
+    uint32_t start = 0; // UTF-16 range of the line, its break spaces included, "\n" excluded
     uint32_t end = 0;
     uint32_t firstGlyph = 0;
     uint32_t glyphCount = 0;
-    float x = 0;           // left end of the line's text after alignment
-    float width = 0;       // without trailing spaces
+    float x = 0;     // left end of the line's text after alignment
+    float width = 0; // without trailing spaces
     float baseline = 0;
     float top = 0;
     float height = 0;
@@ -94,9 +100,9 @@ struct LayoutLine {
 struct TextLayout {
     std::vector<LayoutGlyph> glyphs;
     std::vector<LayoutLine> lines;
-    Vector2 size;          // measured size of the text: widest line, sum of line heights
-    Rect box;              // the layout box as placed by the pivot
-    Rect textRect;         // the measured text as placed inside the box
+    Vector2 size;  // measured size of the text: widest line, sum of line heights
+    Rect box;      // the layout box as placed by the pivot
+    Rect textRect; // the measured text as placed inside the box
 
     static TextLayout Build(FontLibrary& library, const StyledText& text, const TextLayoutSettings& settings);
     // Width the text takes without wrapping.

@@ -28,8 +28,8 @@ void ShapePiece(FontLibrary& library, std::u16string_view text, uint32_t start, 
                 FaceSlot slot, std::vector<ShapedGlyph>& out) {
     hb_buffer_t* buffer = library.ShapingBuffer();
     hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
-                        start, static_cast<int>(end - start));
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), start,
+                        static_cast<int>(end - start));
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR); // no bidirectional text in this product
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(slot.face->ShapingFont(pixelSize), buffer, nullptr, 0);

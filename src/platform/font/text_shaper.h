@@ -14,9 +14,9 @@ namespace narravel::platform {
 
 struct ShapedGlyph {
     FaceSlot slot;
-    uint32_t glyphId = 0;  // 0 is the face's .notdef
-    uint32_t cluster = 0;  // UTF-16 index into the whole text of the cluster's first code unit
-    float advance = 0;     // pixels, synthetic bold widening included
+    uint32_t glyphId = 0; // 0 is the face's .notdef
+    uint32_t cluster = 0; // UTF-16 index into the whole text of the cluster's first code unit
+    float advance = 0;    // pixels, synthetic bold widening included
     float offsetX = 0;
     float offsetY = 0;
 };

@@ -108,7 +108,8 @@ std::vector<Camera*> Camera::AllCameras() {
 }
 
 void Camera::RenderAll() {
-    for (Camera* c : AllCameras()) c->Render();
+    for (Camera* c : AllCameras())
+        c->Render();
 }
 
 } // namespace narravel::platform

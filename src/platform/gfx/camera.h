@@ -30,7 +30,7 @@ public:
     uint32_t cullingMask = 0xFFFFFFFFu; // bit n set: layer n is drawn
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
-    Rect rect{0, 0, 1, 1};              // normalised viewport
+    Rect rect{0, 0, 1, 1}; // normalised viewport
     std::shared_ptr<RenderTexture> targetTexture;
 
     // Width / height; from the pixel rectangle unless set.

@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the OpenGL ES 3.0 headers, included only by the renderer's own .cpp files.
 #include <GLES3/gl3.h>
+// gl2ext.h needs the core types first.
 #include <GLES2/gl2ext.h>
 
 #ifndef GL_COMPRESSED_RGB_S3TC_DXT1_EXT

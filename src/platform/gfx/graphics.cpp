@@ -14,28 +14,44 @@ int gDrawCalls = 0;
 
 GLenum GlFactor(BlendFactor f) {
     switch (f) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::DstColor: return GL_DST_COLOR;
-    case BlendFactor::SrcColor: return GL_SRC_COLOR;
-    case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-    case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-    case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::DstColor:
+        return GL_DST_COLOR;
+    case BlendFactor::SrcColor:
+        return GL_SRC_COLOR;
+    case BlendFactor::OneMinusDstColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::DstAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::SrcAlphaSaturate:
+        return GL_SRC_ALPHA_SATURATE;
+    case BlendFactor::OneMinusSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
 
 GLenum GlOp(BlendOp o) {
     switch (o) {
-    case BlendOp::Add: return GL_FUNC_ADD;
-    case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
-    case BlendOp::ReverseSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-    case BlendOp::Min: return GL_MIN;
-    case BlendOp::Max: return GL_MAX;
+    case BlendOp::Add:
+        return GL_FUNC_ADD;
+    case BlendOp::Subtract:
+        return GL_FUNC_SUBTRACT;
+    case BlendOp::ReverseSubtract:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOp::Min:
+        return GL_MIN;
+    case BlendOp::Max:
+        return GL_MAX;
     }
     return GL_FUNC_ADD;
 }
@@ -63,9 +79,13 @@ void BindUniforms(const ShaderProgram& program, const Material& m, const DrawIte
     int unit = 0;
     for (const ShaderUniform& u : program.uniforms) {
         switch (u.glType) {
-        case GL_FLOAT: glUniform1f(u.location, m.GetFloat(u.propertyId)); break;
+        case GL_FLOAT:
+            glUniform1f(u.location, m.GetFloat(u.propertyId));
+            break;
         case GL_INT:
-        case GL_BOOL: glUniform1i(u.location, m.GetInt(u.propertyId)); break;
+        case GL_BOOL:
+            glUniform1i(u.location, m.GetInt(u.propertyId));
+            break;
         case GL_FLOAT_VEC2: {
             Vector4 v = m.GetVector(u.propertyId);
             glUniform2f(u.location, v.x, v.y);
@@ -102,7 +122,8 @@ void BindUniforms(const ShaderProgram& program, const Material& m, const DrawIte
             ++unit;
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     glActiveTexture(GL_TEXTURE0);
@@ -142,9 +163,7 @@ ViewMatrices ComputeView(const ViewSetup& s) {
     float x1 = std::clamp(s.viewport.xMax(), 0.0f, 1.0f), y1 = std::clamp(s.viewport.yMax(), 0.0f, 1.0f);
     v.pixelRect = {std::round(x0 * float(w)), std::round(y0 * float(h)), std::round((x1 - x0) * float(w)),
                    std::round((y1 - y0) * float(h))};
-    v.aspect = s.aspect > 0 ? s.aspect
-               : v.pixelRect.height > 0 ? v.pixelRect.width / v.pixelRect.height
-                                        : 1.0f;
+    v.aspect = s.aspect > 0 ? s.aspect : v.pixelRect.height > 0 ? v.pixelRect.width / v.pixelRect.height : 1.0f;
     // Camera space looks down -z in GL terms; the camera's own forward is +z, so flip z.
     v.view = Matrix4x4::Scale({1, 1, -1}) * s.cameraToWorld.Inverse();
     float hh = s.orthographicSize, hw = hh * v.aspect;
@@ -194,7 +213,8 @@ void Render(const ViewSetup& setup, std::vector<DrawItem> items) {
         if (a.order != b.order) return a.order < b.order;
         return a.distance > b.distance;
     });
-    for (const Keyed& k : keys) DrawOne(items[k.index], vm.viewProjection);
+    for (const Keyed& k : keys)
+        DrawOne(items[k.index], vm.viewProjection);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -22,15 +22,15 @@ namespace narravel::platform {
 enum class CameraClearFlags : uint8_t { SolidColor, Depth, Nothing };
 
 struct ViewSetup {
-    Matrix4x4 cameraToWorld;            // the camera looks along its +z axis, y up
-    float orthographicSize = 5;         // half the view height in world units
-    float aspect = -1;                  // width / height; < 0: from the pixel rectangle
+    Matrix4x4 cameraToWorld;    // the camera looks along its +z axis, y up
+    float orthographicSize = 5; // half the view height in world units
+    float aspect = -1;          // width / height; < 0: from the pixel rectangle
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
-    Rect viewport{0, 0, 1, 1};          // normalised rectangle of the target
+    Rect viewport{0, 0, 1, 1}; // normalised rectangle of the target
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
-    RenderTexture* target = nullptr;    // null: the screen
+    RenderTexture* target = nullptr; // null: the screen
 };
 
 struct DrawItem {

@@ -12,8 +12,7 @@ int SaturatingInt(float v) {
     return int(v);
 }
 
-template <typename E>
-E EnumFromInt(int v, E fallback, int maxValue) {
+template <typename E> E EnumFromInt(int v, E fallback, int maxValue) {
     return v >= 0 && v <= maxValue ? E(v) : fallback;
 }
 
@@ -61,7 +60,8 @@ Color Material::GetColor(int id) const {
         if (auto q = std::get_if<Vector4>(v)) return {q->x, q->y, q->z, q->w};
     }
     if (shader_)
-        if (auto p = shader_->FindProperty(id)) return {p->defaultValue.x, p->defaultValue.y, p->defaultValue.z, p->defaultValue.w};
+        if (auto p = shader_->FindProperty(id))
+            return {p->defaultValue.x, p->defaultValue.y, p->defaultValue.z, p->defaultValue.w};
     return id == ColorId() ? Color::White() : Color{0, 0, 0, 0};
 }
 

@@ -44,7 +44,9 @@ public:
     void SetColor(std::string_view n, Color v) { SetColor(Shader::PropertyToID(n), v); }
     void SetVector(std::string_view n, Vector4 v) { SetVector(Shader::PropertyToID(n), v); }
     void SetMatrix(std::string_view n, const Matrix4x4& v) { SetMatrix(Shader::PropertyToID(n), v); }
-    void SetTexture(std::string_view n, std::shared_ptr<Texture> t) { SetTexture(Shader::PropertyToID(n), std::move(t)); }
+    void SetTexture(std::string_view n, std::shared_ptr<Texture> t) {
+        SetTexture(Shader::PropertyToID(n), std::move(t));
+    }
 
     // Reads fall back to the shader default; floats and ints convert into each other (saturating).
     float GetFloat(int id) const;

@@ -136,8 +136,10 @@ void Mesh::Upload() {
 
 bool Mesh::Bind() {
     if (!RenderDevice::Current() || vertices_.empty()) return false;
-    if (dirty_ || !detail::DeviceAlive(generation_)) Upload();
-    else glBindVertexArray(vao_);
+    if (dirty_ || !detail::DeviceAlive(generation_))
+        Upload();
+    else
+        glBindVertexArray(vao_);
     return true;
 }
 

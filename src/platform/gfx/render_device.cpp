@@ -51,7 +51,8 @@ std::string GlString(GLenum what) {
 namespace detail {
 void OnDeviceDestroyed(std::function<void()> release) { Hooks().push_back(std::move(release)); }
 void RunDeviceDestroyedHooks() {
-    for (auto& hook : Hooks()) hook();
+    for (auto& hook : Hooks())
+        hook();
 }
 bool DeviceAlive(uint32_t generation) { return gCurrent != nullptr && generation == gGeneration; }
 } // namespace detail
@@ -106,8 +107,8 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateWindowed(const std::string& ti
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!window || !context) {
         Log::Error(std::string("Unable to open a window: ") + SDL_GetError());
@@ -201,27 +202,38 @@ void RenderDevice::ResizeScreen(int width, int height) {
 }
 
 void RenderDevice::Present() {
-    if (window_) SDL_GL_SwapWindow(window_);
-    else glFlush();
+    if (window_)
+        SDL_GL_SwapWindow(window_);
+    else
+        glFlush();
 }
 
 bool RenderDevice::SupportsTextureFormat(TextureFormat format) const {
     switch (format) {
-    case TextureFormat::DXT1: return caps_.dxt1;
-    case TextureFormat::DXT5: return caps_.dxt5;
-    case TextureFormat::ETC1: return caps_.etc1;
+    case TextureFormat::DXT1:
+        return caps_.dxt1;
+    case TextureFormat::DXT5:
+        return caps_.dxt5;
+    case TextureFormat::ETC1:
+        return caps_.etc1;
     case TextureFormat::ETC2_RGB:
-    case TextureFormat::ETC2_RGBA8: return caps_.etc2;
-    default: return true;
+    case TextureFormat::ETC2_RGBA8:
+        return caps_.etc2;
+    default:
+        return true;
     }
 }
 
 bool RenderDevice::SupportsRenderTextureFormat(RenderTextureFormat format) const {
     switch (format) {
-    case RenderTextureFormat::ARGB32: return true;
-    case RenderTextureFormat::RGB565: return caps_.renderTexture565;
-    case RenderTextureFormat::ARGB4444: return caps_.renderTexture4444;
-    case RenderTextureFormat::ARGB1555: return caps_.renderTexture1555;
+    case RenderTextureFormat::ARGB32:
+        return true;
+    case RenderTextureFormat::RGB565:
+        return caps_.renderTexture565;
+    case RenderTextureFormat::ARGB4444:
+        return caps_.renderTexture4444;
+    case RenderTextureFormat::ARGB1555:
+        return caps_.renderTexture1555;
     }
     return false;
 }

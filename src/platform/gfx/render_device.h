@@ -34,7 +34,7 @@ struct DeviceCaps {
     bool dxt1 = false;        // S3TC / BC1 uploads
     bool dxt5 = false;        // S3TC / BC3 uploads
     bool etc1 = false;
-    bool etc2 = false;        // core in ES 3.0
+    bool etc2 = false; // core in ES 3.0
     bool renderTexture565 = true;
     bool renderTexture4444 = true;
     bool renderTexture1555 = true;

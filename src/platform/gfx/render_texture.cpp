@@ -32,12 +32,14 @@ struct GlColor {
 
 GlColor ColorFor(RenderTextureFormat f) {
     switch (f) {
-    case RenderTextureFormat::RGB565: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, TextureFormat::RGB565};
+    case RenderTextureFormat::RGB565:
+        return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, TextureFormat::RGB565};
     case RenderTextureFormat::ARGB4444:
         return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, TextureFormat::RGBA4444};
     case RenderTextureFormat::ARGB1555:
         return {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, TextureFormat::RGBA4444};
-    case RenderTextureFormat::ARGB32: break;
+    case RenderTextureFormat::ARGB32:
+        break;
     }
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, TextureFormat::RGBA32};
 }
@@ -64,8 +66,8 @@ std::vector<Color32> ReadFramebufferPixels(uint32_t framebuffer, int x, int y, i
 std::shared_ptr<RenderTexture> RenderTexture::Create(const RenderTextureDesc& desc) {
     RenderDevice* device = RenderDevice::Current();
     auto fail = [&](const char* why) {
-        Log::Error("Unable to create render texture " + std::to_string(desc.width) + "x" +
-                   std::to_string(desc.height) + ": " + why);
+        Log::Error("Unable to create render texture " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
+                   ": " + why);
         return nullptr;
     };
     if (!device) return fail("no render device");
@@ -97,7 +99,8 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(const RenderTextureDesc& de
         glBindRenderbuffer(GL_RENDERBUFFER, t->depthRb_);
         glRenderbufferStorage(GL_RENDERBUFFER, t->depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8,
                               desc.width, desc.height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, t->depthBits_ == 16 ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT,
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                  t->depthBits_ == 16 ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT,
                                   GL_RENDERBUFFER, t->depthRb_);
     }
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;

@@ -23,13 +23,16 @@ void Unregister(Renderer* r) {
 
 const std::vector<Renderer*>& Renderer::Enabled() { return Registry(); }
 
-Renderer::Renderer(const Renderer& other) : Behaviour(other), sortingOrder(other.sortingOrder), materials_(other.materials_) {}
+Renderer::Renderer(const Renderer& other)
+    : Behaviour(other), sortingOrder(other.sortingOrder), materials_(other.materials_) {}
 
 Renderer::~Renderer() { Unregister(this); }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (materials_.empty()) materials_.push_back(std::move(m));
-    else materials_[0] = std::move(m);
+    if (materials_.empty())
+        materials_.push_back(std::move(m));
+    else
+        materials_[0] = std::move(m);
 }
 
 void Renderer::OnEnable() {

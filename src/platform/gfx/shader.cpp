@@ -40,8 +40,10 @@ Registry& Reg() {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -54,7 +56,8 @@ std::vector<std::string_view> Words(std::string_view s) {
             ++i;
         }
         size_t start = i;
-        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != ',') ++i;
+        while (i < s.size() && s[i] != ' ' && s[i] != '\t' && s[i] != ',')
+            ++i;
         if (i > start) out.push_back(s.substr(start, i - start));
     }
     return out;
@@ -68,12 +71,17 @@ std::optional<float> ParseFloat(std::string_view s) {
 }
 
 std::optional<BlendFactor> FactorByName(std::string_view n) {
-    static const std::pair<const char*, BlendFactor> kNames[] = {
-        {"Zero", BlendFactor::Zero}, {"One", BlendFactor::One}, {"DstColor", BlendFactor::DstColor},
-        {"SrcColor", BlendFactor::SrcColor}, {"OneMinusDstColor", BlendFactor::OneMinusDstColor},
-        {"SrcAlpha", BlendFactor::SrcAlpha}, {"OneMinusSrcColor", BlendFactor::OneMinusSrcColor},
-        {"DstAlpha", BlendFactor::DstAlpha}, {"OneMinusDstAlpha", BlendFactor::OneMinusDstAlpha},
-        {"SrcAlphaSaturate", BlendFactor::SrcAlphaSaturate}, {"OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha}};
+    static const std::pair<const char*, BlendFactor> kNames[] = {{"Zero", BlendFactor::Zero},
+                                                                 {"One", BlendFactor::One},
+                                                                 {"DstColor", BlendFactor::DstColor},
+                                                                 {"SrcColor", BlendFactor::SrcColor},
+                                                                 {"OneMinusDstColor", BlendFactor::OneMinusDstColor},
+                                                                 {"SrcAlpha", BlendFactor::SrcAlpha},
+                                                                 {"OneMinusSrcColor", BlendFactor::OneMinusSrcColor},
+                                                                 {"DstAlpha", BlendFactor::DstAlpha},
+                                                                 {"OneMinusDstAlpha", BlendFactor::OneMinusDstAlpha},
+                                                                 {"SrcAlphaSaturate", BlendFactor::SrcAlphaSaturate},
+                                                                 {"OneMinusSrcAlpha", BlendFactor::OneMinusSrcAlpha}};
     for (auto& [name, f] : kNames)
         if (n == name) return f;
     return std::nullopt;
@@ -113,8 +121,10 @@ std::string InfoLog(GLuint object, bool program) {
     program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &len) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &len);
     if (len <= 0) return {};
     std::string log(size_t(len), '\0');
-    program ? glGetProgramInfoLog(object, len, nullptr, log.data()) : glGetShaderInfoLog(object, len, nullptr, log.data());
-    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    program ? glGetProgramInfoLog(object, len, nullptr, log.data())
+            : glGetShaderInfoLog(object, len, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
+        log.pop_back();
     return log;
 }
 
@@ -269,10 +279,10 @@ bool Shader::Parse(std::string_view source) {
             if (section == Header) {
                 if (d == "queue" && words.size() == 2) {
                     static const std::pair<const char*, int> kQueues[] = {{"Background", RenderQueue::Background},
-                                                                           {"Geometry", RenderQueue::Geometry},
-                                                                           {"AlphaTest", RenderQueue::AlphaTest},
-                                                                           {"Transparent", RenderQueue::Transparent},
-                                                                           {"Overlay", RenderQueue::Overlay}};
+                                                                          {"Geometry", RenderQueue::Geometry},
+                                                                          {"AlphaTest", RenderQueue::AlphaTest},
+                                                                          {"Transparent", RenderQueue::Transparent},
+                                                                          {"Overlay", RenderQueue::Overlay}};
                     bool named = false;
                     for (auto& [n, q] : kQueues)
                         if (words[1] == n) queue_ = q, named = true;
@@ -292,13 +302,17 @@ bool Shader::Parse(std::string_view source) {
                         return fail("unknown blend factor");
                     blend_.srcAlpha = blend_.src;
                     blend_.dstAlpha = blend_.dst;
-                    if (separate && (!ParseFactor(words[4], blend_.srcAlpha) || !ParseFactor(words[5], blend_.dstAlpha)))
+                    if (separate &&
+                        (!ParseFactor(words[4], blend_.srcAlpha) || !ParseFactor(words[5], blend_.dstAlpha)))
                         return fail("unknown blend factor");
                     blend_.enabled = true;
                 } else if (d == "blendop" && words.size() == 2) {
-                    if (auto id = PropertyRef(words[1])) blend_.op.propertyId = *id;
-                    else if (auto o = OpByName(words[1])) blend_.op.value = *o;
-                    else return fail("unknown blend operation");
+                    if (auto id = PropertyRef(words[1]))
+                        blend_.op.propertyId = *id;
+                    else if (auto o = OpByName(words[1]))
+                        blend_.op.value = *o;
+                    else
+                        return fail("unknown blend operation");
                     blend_.opAlpha = blend_.op;
                 } else if (d == "property" && words.size() >= 3) {
                     ShaderProperty p;
@@ -318,13 +332,17 @@ bool Shader::Parse(std::string_view source) {
                             if (!f) return fail("bad default value");
                             v[i] = *f;
                         }
-                        if (type == "float") p.type = ShaderPropertyType::Float;
-                        else if (type == "int") p.type = ShaderPropertyType::Int;
+                        if (type == "float")
+                            p.type = ShaderPropertyType::Float;
+                        else if (type == "int")
+                            p.type = ShaderPropertyType::Int;
                         else if (type == "color") {
                             p.type = ShaderPropertyType::Color;
                             if (values == 0) v[0] = v[1] = v[2] = v[3] = 1;
-                        } else if (type == "vector") p.type = ShaderPropertyType::Vector;
-                        else return fail("unknown property type");
+                        } else if (type == "vector")
+                            p.type = ShaderPropertyType::Vector;
+                        else
+                            return fail("unknown property type");
                     }
                     p.defaultValue = {v[0], v[1], v[2], v[3]};
                     properties_.push_back(std::move(p));
@@ -334,15 +352,18 @@ bool Shader::Parse(std::string_view source) {
                 continue;
             }
         }
-        if (section == Vertex) vertex_.append(line).append("\n");
-        else if (section == Fragment) fragment_.append(line).append("\n");
+        if (section == Vertex)
+            vertex_.append(line).append("\n");
+        else if (section == Fragment)
+            fragment_.append(line).append("\n");
         if (section != Header) {
             // Remember identifiers (keywords that matter, sampler declarations).
             size_t i = 0;
             while (i < line.size()) {
                 if (std::isalpha(static_cast<unsigned char>(line[i])) || line[i] == '_') {
                     size_t start = i;
-                    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_')) ++i;
+                    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_'))
+                        ++i;
                     tokens_.emplace(line.substr(start, i - start));
                 } else {
                     ++i;
@@ -352,10 +373,12 @@ bool Shader::Parse(std::string_view source) {
             if (u.starts_with("uniform ")) {
                 auto w = Words(u.substr(8));
                 size_t k = 0;
-                while (k < w.size() && (w[k] == "lowp" || w[k] == "mediump" || w[k] == "highp")) ++k;
+                while (k < w.size() && (w[k] == "lowp" || w[k] == "mediump" || w[k] == "highp"))
+                    ++k;
                 if (k + 1 < w.size()) {
                     std::string_view n = w[k + 1];
-                    while (!n.empty() && (n.back() == ';' || n.back() == ']' || std::isdigit(static_cast<unsigned char>(n.back())) || n.back() == '['))
+                    while (!n.empty() && (n.back() == ';' || n.back() == ']' ||
+                                          std::isdigit(static_cast<unsigned char>(n.back())) || n.back() == '['))
                         n.remove_suffix(1);
                     uniformNames_.emplace(n);
                     if (w[k] == "sampler2D" &&
@@ -403,16 +426,18 @@ const ShaderProgram* Shader::Variant(const std::set<std::string>& keywords) {
 std::unique_ptr<ShaderProgram> Shader::Compile(const std::string& keywordList) const {
     std::string defines = "#version 300 es\n";
     std::istringstream ks(keywordList);
-    for (std::string k; ks >> k;) defines += "#define " + k + " 1\n";
+    for (std::string k; ks >> k;)
+        defines += "#define " + k + " 1\n";
     std::string error;
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, defines + "#line " + std::to_string(vertexLine_) + "\n" + vertex_, error);
+    GLuint vs =
+        CompileStage(GL_VERTEX_SHADER, defines + "#line " + std::to_string(vertexLine_) + "\n" + vertex_, error);
     if (!vs) {
         Log::Error("Unable to compile shader \"" + name_ + "\" (vertex, keywords: " + keywordList + "): " + error);
         return nullptr;
     }
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER,
-                             defines + "precision highp float;\n#line " + std::to_string(fragmentLine_) + "\n" + fragment_,
-                             error);
+    GLuint fs = CompileStage(
+        GL_FRAGMENT_SHADER,
+        defines + "precision highp float;\n#line " + std::to_string(fragmentLine_) + "\n" + fragment_, error);
     if (!fs) {
         glDeleteShader(vs);
         Log::Error("Unable to compile shader \"" + name_ + "\" (fragment, keywords: " + keywordList + "): " + error);
@@ -447,10 +472,14 @@ std::unique_ptr<ShaderProgram> Shader::Compile(const std::string& keywordList) c
         if (auto b = n.find('['); b != std::string::npos) n.resize(b);
         GLint loc = glGetUniformLocation(p->program, n.c_str());
         if (loc < 0) continue;
-        if (n == "u_MVP") p->mvp = loc;
-        else if (n == "u_Model") p->model = loc;
-        else if (n == "u_ViewProjection") p->viewProjection = loc;
-        else p->uniforms.push_back({PropertyToID(n), loc, type, size});
+        if (n == "u_MVP")
+            p->mvp = loc;
+        else if (n == "u_Model")
+            p->model = loc;
+        else if (n == "u_ViewProjection")
+            p->viewProjection = loc;
+        else
+            p->uniforms.push_back({PropertyToID(n), loc, type, size});
     }
     return p;
 }

@@ -21,19 +21,30 @@ struct GlUpload {
 
 GlUpload UploadFor(TextureFormat f) {
     switch (f) {
-    case TextureFormat::RGBA32: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGBA32:
+        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
     case TextureFormat::BGRA32:
-    case TextureFormat::ARGB32: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false, true};
-    case TextureFormat::RGB24: return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
-    case TextureFormat::RGBA4444: return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case TextureFormat::RGB565: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case TextureFormat::Alpha8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, false, true};
-    case TextureFormat::R8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
-    case TextureFormat::DXT1: return {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true};
-    case TextureFormat::DXT5: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true};
+    case TextureFormat::ARGB32:
+        return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false, true};
+    case TextureFormat::RGB24:
+        return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGBA4444:
+        return {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case TextureFormat::RGB565:
+        return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case TextureFormat::Alpha8:
+        return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, false, false, true};
+    case TextureFormat::R8:
+        return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
+    case TextureFormat::DXT1:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true};
+    case TextureFormat::DXT5:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true};
     case TextureFormat::ETC1:
-    case TextureFormat::ETC2_RGB: return {GL_COMPRESSED_RGB8_ETC2, 0, 0, true};
-    case TextureFormat::ETC2_RGBA8: return {GL_COMPRESSED_RGBA8_ETC2_EAC, 0, 0, true};
+    case TextureFormat::ETC2_RGB:
+        return {GL_COMPRESSED_RGB8_ETC2, 0, 0, true};
+    case TextureFormat::ETC2_RGBA8:
+        return {GL_COMPRESSED_RGBA8_ETC2_EAC, 0, 0, true};
     }
     return {};
 }
@@ -70,13 +81,20 @@ std::shared_ptr<Texture> MakeSolid(Color32 c, const char* name) {
 
 const char* ToString(TextureResult r) {
     switch (r) {
-    case TextureResult::Ok: return "ok";
-    case TextureResult::NoDevice: return "no render device";
-    case TextureResult::InvalidSize: return "invalid size";
-    case TextureResult::TooLarge: return "larger than the maximum texture size";
-    case TextureResult::DataTooShort: return "data too short";
-    case TextureResult::UnsupportedFormat: return "format not supported by the device";
-    case TextureResult::DeviceError: return "device error";
+    case TextureResult::Ok:
+        return "ok";
+    case TextureResult::NoDevice:
+        return "no render device";
+    case TextureResult::InvalidSize:
+        return "invalid size";
+    case TextureResult::TooLarge:
+        return "larger than the maximum texture size";
+    case TextureResult::DataTooShort:
+        return "data too short";
+    case TextureResult::UnsupportedFormat:
+        return "format not supported by the device";
+    case TextureResult::DeviceError:
+        return "device error";
     }
     return "?";
 }
@@ -90,10 +108,18 @@ std::vector<Color32> ConvertToRGBA32(TextureFormat f, uint32_t w, uint32_t h, st
         const uint8_t* p = d.data() + i * FormatUnitBytes(f);
         Color32& o = out[i];
         switch (f) {
-        case TextureFormat::RGBA32: o = {p[0], p[1], p[2], p[3]}; break;
-        case TextureFormat::BGRA32: o = {p[2], p[1], p[0], p[3]}; break;
-        case TextureFormat::ARGB32: o = {p[1], p[2], p[3], p[0]}; break;
-        case TextureFormat::RGB24: o = {p[0], p[1], p[2], 255}; break;
+        case TextureFormat::RGBA32:
+            o = {p[0], p[1], p[2], p[3]};
+            break;
+        case TextureFormat::BGRA32:
+            o = {p[2], p[1], p[0], p[3]};
+            break;
+        case TextureFormat::ARGB32:
+            o = {p[1], p[2], p[3], p[0]};
+            break;
+        case TextureFormat::RGB24:
+            o = {p[0], p[1], p[2], 255};
+            break;
         case TextureFormat::RGBA4444: {
             unsigned v = unsigned(p[0]) | unsigned(p[1]) << 8;
             o = {Expand4(v >> 12), Expand4((v >> 8) & 15), Expand4((v >> 4) & 15), Expand4(v & 15)};
@@ -104,9 +130,14 @@ std::vector<Color32> ConvertToRGBA32(TextureFormat f, uint32_t w, uint32_t h, st
             o = {Expand5(v >> 11), Expand6((v >> 5) & 63), Expand5(v & 31), 255};
             break;
         }
-        case TextureFormat::Alpha8: o = {255, 255, 255, p[0]}; break;
-        case TextureFormat::R8: o = {p[0], 0, 0, 255}; break;
-        default: break;
+        case TextureFormat::Alpha8:
+            o = {255, 255, 255, p[0]};
+            break;
+        case TextureFormat::R8:
+            o = {p[0], 0, 0, 255};
+            break;
+        default:
+            break;
         }
     }
     return out;
@@ -170,7 +201,8 @@ TextureCreation Texture::Create(const TextureDesc& desc, std::span<const uint8_t
             level = scratch;
         }
         glTexImage2D(GL_TEXTURE_2D, i, up.internalFormat, GLsizei(w), GLsizei(h), 0, up.format, up.type, level.data());
-        if (i == 0 && desc.readable) t->pixels_ = ConvertToRGBA32(up.convertToRgba ? TextureFormat::RGBA32 : desc.format, w, h, level);
+        if (i == 0 && desc.readable)
+            t->pixels_ = ConvertToRGBA32(up.convertToRgba ? TextureFormat::RGBA32 : desc.format, w, h, level);
     }
     if (up.alphaSwizzle) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
@@ -255,11 +287,11 @@ void Texture::SetFilterMode(FilterMode mode) {
 
 void Texture::ApplySampling() {
     if (!handle_ || !detail::DeviceAlive(generation_)) return;
-    GLint wrap = wrap_ == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE
+    GLint wrap = wrap_ == TextureWrapMode::Clamp    ? GL_CLAMP_TO_EDGE
                  : wrap_ == TextureWrapMode::Mirror ? GL_MIRRORED_REPEAT
                                                     : GL_REPEAT;
     bool mips = mipCount_ > 1;
-    GLint minFilter = filter_ == FilterMode::Point ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+    GLint minFilter = filter_ == FilterMode::Point      ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
                       : filter_ == FilterMode::Bilinear ? (mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)
                                                         : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     GLint magFilter = filter_ == FilterMode::Point ? GL_NEAREST : GL_LINEAR;

@@ -4,8 +4,8 @@
 // Create() checks the size against the device's maximum texture size and the data length against the
 // format; block-compressed formats are uploaded only when the device supports them, otherwise the result
 // is UnsupportedFormat (not logged: the loader decodes on the CPU and tries again with RGBA32). Every
-// other refusal is logged as an error. A texture made with `readable` keeps an RGBA32 copy in memory for GetPixel/GetPixels32.
-// White() and Black() are shared 4x4 built-ins, made on first use per device and never released.
+// other refusal is logged as an error. A texture made with `readable` keeps an RGBA32 copy in memory for
+// GetPixel/GetPixels32. White() and Black() are shared 4x4 built-ins, made on first use per device and never released.
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -97,8 +97,10 @@ void Host::RenderFrame() {
     while (nextCapture_ < options_.captureTimes.size() && options_.captureTimes[nextCapture_] <= now + kTimeEpsilon) {
         double t = options_.captureTimes[nextCapture_++];
         std::string path = (std::filesystem::path(options_.captureDir) / CaptureFileName(t)).string();
-        if (CaptureScreenToPng(path)) captures_.push_back(path);
-        else captureFailed_ = true;
+        if (CaptureScreenToPng(path))
+            captures_.push_back(path);
+        else
+            captureFailed_ = true;
     }
 }
 
@@ -118,7 +120,8 @@ int Host::Run() {
             world_->Tick(1.0 / options_.targetFrameRate);
         } else {
             auto now = Steady::now();
-            world_->Tick(frames == 0 ? 1.0 / options_.targetFrameRate : std::chrono::duration<double>(now - last).count());
+            world_->Tick(frames == 0 ? 1.0 / options_.targetFrameRate
+                                     : std::chrono::duration<double>(now - last).count());
             last = now;
         }
         ++frames;
@@ -127,8 +130,10 @@ int Host::Run() {
         if (!device_->IsHeadless()) {
             deadline += std::chrono::duration_cast<Steady::duration>(frameLength);
             auto now = Steady::now();
-            if (deadline > now) std::this_thread::sleep_until(deadline);
-            else deadline = now; // running late: do not try to catch up
+            if (deadline > now)
+                std::this_thread::sleep_until(deadline);
+            else
+                deadline = now; // running late: do not try to catch up
         }
     }
     for (; nextCapture_ < options_.captureTimes.size(); ++nextCapture_)

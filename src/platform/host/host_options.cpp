@@ -66,7 +66,8 @@ std::optional<HostOptions> ParseHostOptions(std::span<const char* const> args, s
             o.targetFrameRate = int(n);
         } else if (a == "--width" || a == "--height") {
             if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, 1, 16384, n)) return error = std::string(a) + " needs a size from 1 to 16384", std::nullopt;
+            if (!ParseInt(v, 1, 16384, n))
+                return error = std::string(a) + " needs a size from 1 to 16384", std::nullopt;
             (a == "--width" ? o.width : o.height) = int(n);
         } else if (a == "--capture") {
             if (!value(v)) return std::nullopt;

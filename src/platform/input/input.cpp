@@ -11,13 +11,14 @@ InputState& Input::Current() {
 
 void InputState::BeginFrame() {
     inputString_.clear();
-    for (auto& b : buttons_) b.down = b.up = false;
-    for (auto& k : keys_) k.down = k.up = false;
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                  [](const Touch& t) {
-                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-                                  }),
-                   touches_.end());
+    for (auto& b : buttons_)
+        b.down = b.up = false;
+    for (auto& k : keys_)
+        k.down = k.up = false;
+    touches_.erase(
+        std::remove_if(touches_.begin(), touches_.end(),
+                       [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+        touches_.end());
     for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -63,9 +64,12 @@ void InputState::SetScreenSize(int width, int height) {
 }
 
 void InputState::ReleaseAll() {
-    for (auto& b : buttons_) Press(b, false);
-    for (auto& k : keys_) Press(k, false);
-    for (auto& t : touches_) t.phase = TouchPhase::Canceled;
+    for (auto& b : buttons_)
+        Press(b, false);
+    for (auto& k : keys_)
+        Press(k, false);
+    for (auto& t : touches_)
+        t.phase = TouchPhase::Canceled;
 }
 
 bool InputState::GetMouseButton(int b) const { return b >= 0 && b < kButtons && buttons_[size_t(b)].held; }

@@ -38,12 +38,24 @@ void ScriptedInput::Apply(InputState& state, double now) {
     while (next_ < events_.size() && events_[next_].time <= now) {
         const Event& e = events_[next_++];
         switch (e.kind) {
-        case Kind::Move: state.PointerMove(e.position); break;
-        case Kind::ButtonDown: state.PointerButton(e.button, true, e.position); break;
-        case Kind::ButtonUp: state.PointerButton(e.button, false, e.position); break;
-        case Kind::Touch: state.TouchEvent(e.button, e.phase, e.position); break;
-        case Kind::KeyDown: state.Key(e.key, true); break;
-        case Kind::KeyUp: state.Key(e.key, false); break;
+        case Kind::Move:
+            state.PointerMove(e.position);
+            break;
+        case Kind::ButtonDown:
+            state.PointerButton(e.button, true, e.position);
+            break;
+        case Kind::ButtonUp:
+            state.PointerButton(e.button, false, e.position);
+            break;
+        case Kind::Touch:
+            state.TouchEvent(e.button, e.phase, e.position);
+            break;
+        case Kind::KeyDown:
+            state.Key(e.key, true);
+            break;
+        case Kind::KeyUp:
+            state.Key(e.key, false);
+            break;
         }
     }
 }

@@ -9,27 +9,41 @@ namespace {
 
 KeyCode MapKey(SDL_Keycode k) {
     switch (k) {
-    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_SPACE:
+        return KeyCode::Space;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_AC_BACK:
+        return KeyCode::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    default: return KeyCode::None;
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    default:
+        return KeyCode::None;
     }
 }
 
 int MapButton(uint8_t b) {
     switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -63,8 +77,10 @@ bool SdlInputSource::Handle(const SDL_Event& e) {
         int id = int(e.tfinger.fingerId & 0x7FFFFFFF);
         state_.TouchEvent(id, phase, p);
         if (state_.touchCount() > 0 && state_.GetTouch(0).fingerId == id) {
-            if (phase == TouchPhase::Moved) state_.PointerMove(p);
-            else state_.PointerButton(0, phase == TouchPhase::Began, p);
+            if (phase == TouchPhase::Moved)
+                state_.PointerMove(p);
+            else
+                state_.PointerButton(0, phase == TouchPhase::Began, p);
         }
         return true;
     }
@@ -79,7 +95,8 @@ bool SdlInputSource::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state_.ReleaseAll();
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 

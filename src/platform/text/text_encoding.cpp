@@ -51,7 +51,8 @@ template <class Bytes> std::string DecodeUtf8Bytes(const Bytes& bytes) {
     std::string out;
     out.reserve(bytes.size());
     std::size_t pos = 0;
-    while (pos < bytes.size()) AppendUtf8(out, DecodeOne(bytes, pos));
+    while (pos < bytes.size())
+        AppendUtf8(out, DecodeOne(bytes, pos));
     return out;
 }
 
@@ -104,7 +105,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     std::size_t pos = 0;
-    while (pos < text.size()) AppendUtf16(out, NextUtf8CodePoint(text, pos));
+    while (pos < text.size())
+        AppendUtf16(out, NextUtf8CodePoint(text, pos));
     return out;
 }
 
@@ -112,7 +114,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
-    while (pos < text.size()) AppendUtf8(out, NextUtf16CodePoint(text, pos));
+    while (pos < text.size())
+        AppendUtf8(out, NextUtf16CodePoint(text, pos));
     return out;
 }
 
@@ -165,7 +168,8 @@ std::string DecodeUtf32(std::span<const std::uint8_t> bytes, bool bigEndian) {
 std::size_t Utf16Length(std::string_view text) {
     std::size_t count = 0;
     std::size_t pos = 0;
-    while (pos < text.size()) count += NextUtf8CodePoint(text, pos) >= 0x10000 ? 2 : 1;
+    while (pos < text.size())
+        count += NextUtf8CodePoint(text, pos) >= 0x10000 ? 2 : 1;
     return count;
 }
 

@@ -13,7 +13,8 @@ template <class Map> std::string MapText(std::string_view text, Map map) {
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
-    while (pos < text.size()) AppendUtf8(out, map(NextUtf8CodePoint(text, pos)));
+    while (pos < text.size())
+        AppendUtf8(out, map(NextUtf8CodePoint(text, pos)));
     return out;
 }
 
@@ -22,36 +23,66 @@ template <class Map> std::string MapText(std::string_view text, Map map) {
 GeneralCategory GetGeneralCategory(char32_t c) {
     if (!InRange(c)) return GeneralCategory::Cn;
     switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU: return GeneralCategory::Lu;
-    case UTF8PROC_CATEGORY_LL: return GeneralCategory::Ll;
-    case UTF8PROC_CATEGORY_LT: return GeneralCategory::Lt;
-    case UTF8PROC_CATEGORY_LM: return GeneralCategory::Lm;
-    case UTF8PROC_CATEGORY_LO: return GeneralCategory::Lo;
-    case UTF8PROC_CATEGORY_MN: return GeneralCategory::Mn;
-    case UTF8PROC_CATEGORY_MC: return GeneralCategory::Mc;
-    case UTF8PROC_CATEGORY_ME: return GeneralCategory::Me;
-    case UTF8PROC_CATEGORY_ND: return GeneralCategory::Nd;
-    case UTF8PROC_CATEGORY_NL: return GeneralCategory::Nl;
-    case UTF8PROC_CATEGORY_NO: return GeneralCategory::No;
-    case UTF8PROC_CATEGORY_PC: return GeneralCategory::Pc;
-    case UTF8PROC_CATEGORY_PD: return GeneralCategory::Pd;
-    case UTF8PROC_CATEGORY_PS: return GeneralCategory::Ps;
-    case UTF8PROC_CATEGORY_PE: return GeneralCategory::Pe;
-    case UTF8PROC_CATEGORY_PI: return GeneralCategory::Pi;
-    case UTF8PROC_CATEGORY_PF: return GeneralCategory::Pf;
-    case UTF8PROC_CATEGORY_PO: return GeneralCategory::Po;
-    case UTF8PROC_CATEGORY_SM: return GeneralCategory::Sm;
-    case UTF8PROC_CATEGORY_SC: return GeneralCategory::Sc;
-    case UTF8PROC_CATEGORY_SK: return GeneralCategory::Sk;
-    case UTF8PROC_CATEGORY_SO: return GeneralCategory::So;
-    case UTF8PROC_CATEGORY_ZS: return GeneralCategory::Zs;
-    case UTF8PROC_CATEGORY_ZL: return GeneralCategory::Zl;
-    case UTF8PROC_CATEGORY_ZP: return GeneralCategory::Zp;
-    case UTF8PROC_CATEGORY_CC: return GeneralCategory::Cc;
-    case UTF8PROC_CATEGORY_CF: return GeneralCategory::Cf;
-    case UTF8PROC_CATEGORY_CS: return GeneralCategory::Cs;
-    case UTF8PROC_CATEGORY_CO: return GeneralCategory::Co;
-    case UTF8PROC_CATEGORY_CN: break;
+    case UTF8PROC_CATEGORY_LU:
+        return GeneralCategory::Lu;
+    case UTF8PROC_CATEGORY_LL:
+        return GeneralCategory::Ll;
+    case UTF8PROC_CATEGORY_LT:
+        return GeneralCategory::Lt;
+    case UTF8PROC_CATEGORY_LM:
+        return GeneralCategory::Lm;
+    case UTF8PROC_CATEGORY_LO:
+        return GeneralCategory::Lo;
+    case UTF8PROC_CATEGORY_MN:
+        return GeneralCategory::Mn;
+    case UTF8PROC_CATEGORY_MC:
+        return GeneralCategory::Mc;
+    case UTF8PROC_CATEGORY_ME:
+        return GeneralCategory::Me;
+    case UTF8PROC_CATEGORY_ND:
+        return GeneralCategory::Nd;
+    case UTF8PROC_CATEGORY_NL:
+        return GeneralCategory::Nl;
+    case UTF8PROC_CATEGORY_NO:
+        return GeneralCategory::No;
+    case UTF8PROC_CATEGORY_PC:
+        return GeneralCategory::Pc;
+    case UTF8PROC_CATEGORY_PD:
+        return GeneralCategory::Pd;
+    case UTF8PROC_CATEGORY_PS:
+        return GeneralCategory::Ps;
+    case UTF8PROC_CATEGORY_PE:
+        return GeneralCategory::Pe;
+    case UTF8PROC_CATEGORY_PI:
+        return GeneralCategory::Pi;
+    case UTF8PROC_CATEGORY_PF:
+        return GeneralCategory::Pf;
+    case UTF8PROC_CATEGORY_PO:
+        return GeneralCategory::Po;
+    case UTF8PROC_CATEGORY_SM:
+        return GeneralCategory::Sm;
+    case UTF8PROC_CATEGORY_SC:
+        return GeneralCategory::Sc;
+    case UTF8PROC_CATEGORY_SK:
+        return GeneralCategory::Sk;
+    case UTF8PROC_CATEGORY_SO:
+        return GeneralCategory::So;
+    case UTF8PROC_CATEGORY_ZS:
+        return GeneralCategory::Zs;
+    case UTF8PROC_CATEGORY_ZL:
+        return GeneralCategory::Zl;
+    case UTF8PROC_CATEGORY_ZP:
+        return GeneralCategory::Zp;
+    case UTF8PROC_CATEGORY_CC:
+        return GeneralCategory::Cc;
+    case UTF8PROC_CATEGORY_CF:
+        return GeneralCategory::Cf;
+    case UTF8PROC_CATEGORY_CS:
+        return GeneralCategory::Cs;
+    case UTF8PROC_CATEGORY_CO:
+        return GeneralCategory::Co;
+    case UTF8PROC_CATEGORY_CN:
+        break;
     }
     return GeneralCategory::Cn;
 }

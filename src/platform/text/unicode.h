@@ -10,22 +10,45 @@ namespace narravel::platform {
 
 // The Unicode general categories under their standard two-letter names.
 enum class GeneralCategory : std::uint8_t {
-    Lu, Ll, Lt, Lm, Lo,     // letters
-    Mn, Mc, Me,             // marks
-    Nd, Nl, No,             // numbers
-    Pc, Pd, Ps, Pe, Pi, Pf, Po, // punctuation
-    Sm, Sc, Sk, So,         // symbols
-    Zs, Zl, Zp,             // separators
-    Cc, Cf, Cs, Co, Cn,     // other (Cn: unassigned, also every value above U+10FFFF)
+    Lu,
+    Ll,
+    Lt,
+    Lm,
+    Lo, // letters
+    Mn,
+    Mc,
+    Me, // marks
+    Nd,
+    Nl,
+    No, // numbers
+    Pc,
+    Pd,
+    Ps,
+    Pe,
+    Pi,
+    Pf,
+    Po, // punctuation
+    Sm,
+    Sc,
+    Sk,
+    So, // symbols
+    Zs,
+    Zl,
+    Zp, // separators
+    Cc,
+    Cf,
+    Cs,
+    Co,
+    Cn, // other (Cn: unassigned, also every value above U+10FFFF)
 };
 
 GeneralCategory GetGeneralCategory(char32_t codePoint);
 
-bool IsLetter(char32_t codePoint);      // Lu, Ll, Lt, Lm, Lo
+bool IsLetter(char32_t codePoint);       // Lu, Ll, Lt, Lm, Lo
 bool IsDecimalDigit(char32_t codePoint); // Nd
-bool IsNumber(char32_t codePoint);      // Nd, Nl, No
-bool IsPunctuation(char32_t codePoint); // Pc, Pd, Ps, Pe, Pi, Pf, Po
-bool IsSeparator(char32_t codePoint);   // Zs, Zl, Zp
+bool IsNumber(char32_t codePoint);       // Nd, Nl, No
+bool IsPunctuation(char32_t codePoint);  // Pc, Pd, Ps, Pe, Pi, Pf, Po
+bool IsSeparator(char32_t codePoint);    // Zs, Zl, Zp
 bool IsLetterOrDigit(char32_t codePoint);
 
 // Simple (one-to-one) case mapping; code points without a mapping are returned unchanged.

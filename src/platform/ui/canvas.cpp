@@ -17,7 +17,6 @@ std::vector<Canvas*>& Registry() {
     return *list;
 }
 
-
 struct WalkState {
     Matrix4x4 toCanvas;
     float alpha = 1;

@@ -65,9 +65,9 @@ protected:
     }
 };
 
-std::shared_ptr<ImageNode::Description> Image(const std::string& id, const std::string& path, float x, float y,
-                                              float w, float h, BlendMode mode = BlendMode::Normal,
-                                              Color c = Color::White(), const std::string& layer = "front") {
+std::shared_ptr<ImageNode::Description> Image(const std::string& id, const std::string& path, float x, float y, float w,
+                                              float h, BlendMode mode = BlendMode::Normal, Color c = Color::White(),
+                                              const std::string& layer = "front") {
     auto d = std::make_shared<ImageNode::Description>();
     d->id = id;
     d->path = path;
@@ -101,10 +101,12 @@ protected:
         kind = AddImageNodeKind(*world.CreateEntity("image kind"));
     }
     void TearDown() override {
-        for (auto& o : objects) o->Release();
+        for (auto& o : objects)
+            o->Release();
         objects.clear();
         rig->Release();
-        for (auto& l : layers) l->Release();
+        for (auto& l : layers)
+            l->Release();
         world.FlushDestroyed();
         SceneGraph::ResetForTests();
     }
@@ -254,24 +256,37 @@ float Mix(float x, float y, float t) { return x + (y - x) * t; }
 
 float Expected(BlendMode m, float d, float s, float a) {
     switch (m) {
-    case BlendMode::Normal: return s * a + d * (1 - a);
-    case BlendMode::Darken: return std::min(d, Mix(1, s, a));
-    case BlendMode::Multiply: return d * Mix(1, s, a);
-    case BlendMode::ColorBurn: return d - (1 - d) * Clamp01((1 / s - 1) * a);
-    case BlendMode::LinearBurn: return d - (1 - s) * a;
-    case BlendMode::Lighten: return std::max(d, s * a);
-    case BlendMode::Screen: return s * a + d * (1 - s * a);
-    case BlendMode::ColorDodge: return d + d * Clamp01(s / (1 - s) * a);
-    case BlendMode::LinearDodge: return d + s * a;
-    case BlendMode::Overlay: return d * (d + Clamp01(2 * s - 0.5f));
-    case BlendMode::SoftLight: return d * (d + s);
-    case BlendMode::HardLight: return s >= 0.5f ? d + (2 * s - 1) * a : d * Mix(1, 2 * s, a);
+    case BlendMode::Normal:
+        return s * a + d * (1 - a);
+    case BlendMode::Darken:
+        return std::min(d, Mix(1, s, a));
+    case BlendMode::Multiply:
+        return d * Mix(1, s, a);
+    case BlendMode::ColorBurn:
+        return d - (1 - d) * Clamp01((1 / s - 1) * a);
+    case BlendMode::LinearBurn:
+        return d - (1 - s) * a;
+    case BlendMode::Lighten:
+        return std::max(d, s * a);
+    case BlendMode::Screen:
+        return s * a + d * (1 - s * a);
+    case BlendMode::ColorDodge:
+        return d + d * Clamp01(s / (1 - s) * a);
+    case BlendMode::LinearDodge:
+        return d + s * a;
+    case BlendMode::Overlay:
+        return d * (d + Clamp01(2 * s - 0.5f));
+    case BlendMode::SoftLight:
+        return d * (d + s);
+    case BlendMode::HardLight:
+        return s >= 0.5f ? d + (2 * s - 1) * a : d * Mix(1, 2 * s, a);
     case BlendMode::VividLight: {
         if (s < 0.5f) return d * Mix(1, 2 * s, a);
         float o = (2 * s - 1) * a;
         return o + d * (1 - o);
     }
-    case BlendMode::LinearLight: return d + (2 * s - 1) * a;
+    case BlendMode::LinearLight:
+        return d + (2 * s - 1) * a;
     }
     return 0;
 }
@@ -299,7 +314,8 @@ TEST_P(ImageNodeBlendTest, ReadBackMatchesTheMode) {
 
 std::vector<PixelCase> PixelCases() {
     std::vector<PixelCase> v;
-    for (int m = 0; m <= 13; ++m) v.push_back({BlendMode(m), 1});
+    for (int m = 0; m <= 13; ++m)
+        v.push_back({BlendMode(m), 1});
     for (BlendMode m : {BlendMode::Normal, BlendMode::Multiply, BlendMode::Screen, BlendMode::LinearBurn,
                         BlendMode::LinearDodge, BlendMode::HardLight, BlendMode::LinearLight})
         v.push_back({m, 0.5f});
@@ -327,8 +343,10 @@ TEST_F(ImageNodeTest, TransparentTexelsLeaveTheBackdropInEveryMode) {
     const Color d{0.3f, 0.6f, 0.8f, 1};
     ASSERT_NE(Build(Image("backdrop", "", 0, 0, 64, 64, BlendMode::Normal, d, "back")), nullptr);
     assets.Put("clear", Solid(4, 4, {200, 100, 50, 0}));
-    for (int m = 0; m <= 13; ++m) Build(Image("clear" + std::to_string(m), "clear", float(m * 4), 0, 4, 4, BlendMode(m)));
-    for (int m = 0; m <= 13; ++m) EXPECT_TRUE(Near(Pixel(m * 4 + 2, 2), {77, 153, 204, 255})) << "mode " << m;
+    for (int m = 0; m <= 13; ++m)
+        Build(Image("clear" + std::to_string(m), "clear", float(m * 4), 0, 4, 4, BlendMode(m)));
+    for (int m = 0; m <= 13; ++m)
+        EXPECT_TRUE(Near(Pixel(m * 4 + 2, 2), {77, 153, 204, 255})) << "mode " << m;
 }
 
 TEST_F(ImageNodeTest, SetLayerColor) {
@@ -353,7 +371,8 @@ TEST_F(ImageNodeTest, SetLayerColor) {
 
     node->SetLayerColor("front", Color::White(), 1.002f);
     EXPECT_TRUE(node->saturationEnabled());
-    for (const auto& m : materials) EXPECT_TRUE(m->IsKeywordEnabled("SATURATION"));
+    for (const auto& m : materials)
+        EXPECT_TRUE(m->IsKeywordEnabled("SATURATION"));
     node->SetLayerColor("front", Color::White(), 1);
     for (const auto& m : materials) {
         EXPECT_TRUE(m->IsKeywordEnabled("SATURATION"));
@@ -377,7 +396,8 @@ TEST_F(ImageNodeTest, HitTestReadsThePicturesAlphaThroughTheDevice) {
     // Left half opaque, right half transparent; no CPU copy is kept.
     std::vector<Color32> px(4 * 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) px[size_t(y) * 4 + x] = x < 2 ? Color32{9, 9, 9, 255} : Color32{9, 9, 9, 0};
+        for (int x = 0; x < 4; ++x)
+            px[size_t(y) * 4 + x] = x < 2 ? Color32{9, 9, 9, 255} : Color32{9, 9, 9, 0};
     auto t = Texture::FromPixels32(4, 2, px);
     ASSERT_FALSE(t->IsReadable());
     assets.Put("half", t);
@@ -426,7 +446,8 @@ TEST_F(ImageNodeTest, ReplaceShaderKeepsKeywordsAndBlendIntegers) {
         EXPECT_NE(fresh[i], old[i]);
         EXPECT_EQ(fresh[i]->keywords(), old[i]->keywords());
         EXPECT_TRUE(fresh[i]->IsKeywordEnabled("SATURATION"));
-        for (const char* p : {"_SrcBlend", "_DstBlend", "_BlendOp"}) EXPECT_EQ(fresh[i]->GetInt(p), old[i]->GetInt(p));
+        for (const char* p : {"_SrcBlend", "_DstBlend", "_BlendOp"})
+            EXPECT_EQ(fresh[i]->GetInt(p), old[i]->GetInt(p));
         EXPECT_EQ(fresh[i]->color(), Color::White()); // nothing else moves over
         EXPECT_FLOAT_EQ(fresh[i]->GetFloat("_Saturation"), 1);
     }
