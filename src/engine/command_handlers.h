@@ -41,7 +41,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/command.h"
+#include "drama/command.h"
 #include "platform/core/check.h"
 
 namespace narravel::player {

@@ -5,10 +5,8 @@
 #include <exception>
 #include <typeinfo>
 
-#include "drama/commands/ui_commands.h"
 #include "drama/record_registry.h"
 #include "engine/command_handlers.h"
-#include "engine/text_wait_helper.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -249,10 +247,9 @@ void Engine::SetEnabled(bool enabled) {
     if (enabled) s.modulesLocked = false;
 }
 
-void Engine::SetChapter(std::shared_ptr<Chapter> chapter, Callback onDone) {
+void Engine::SetChapter(std::shared_ptr<const Chapter> chapter, Callback onDone) {
     auto* e = Instance();
     if (e) {
-        if (chapter) AssignChoiceKeys(*chapter);
         e->ResetImpl();
         e->chapter_ = std::move(chapter);
     }
@@ -494,25 +491,16 @@ void Engine::EndReplay() {
 
 void Engine::JumpImpl(const Id& targetId, bool run, bool advanceFirst, Callback onDone, Id resumeCommandId) {
     running_ = run;
-    size_t index = 0;
-    if (const auto* state = FindState(targetId, &index)) {
+    if (const auto* state = FindState(targetId, nullptr)) {
         EndReplay();
         auto current = timeline_;
         current->Clear();
-        Id nextStateId;
-        const auto& states = chapter_->states;
-        for (size_t i = index + 1; i < states.size(); ++i) {
-            if (states[i]) {
-                nextStateId = states[i]->id;
-                break;
-            }
-        }
         auto request = std::make_shared<LoadRequest>();
         request->onPrepared = [this](const std::shared_ptr<StoryTimeline>& t) { Install(t); };
         request->onDone = std::move(onDone);
         request->advanceFirst = advanceFirst;
         request->resumeCommandId = std::move(resumeCommandId);
-        PrepareCommands(state->commands, nextStateId, std::move(request));
+        PrepareCommands(state->commands, std::move(request));
         return;
     }
     JumpToCommand(targetId, run);
@@ -537,13 +525,13 @@ void Engine::Install(const std::shared_ptr<StoryTimeline>& t) {
     skipFrames_ = 2;
 }
 
-void Engine::PrepareCommands(const CommandList& commands, const Id& nextStateId, std::shared_ptr<LoadRequest> request) {
+void Engine::PrepareCommands(const CommandList& commands, std::shared_ptr<LoadRequest> request) {
     ++preparationSerial_;
     pendingLoad_ = request;
-    CommandList expanded = TextWaitHelper::ExpandContentCommands(commands, nextStateId);
+    CommandList playable = commands;
     // Modules are never handed a null command.
-    std::erase(expanded, nullptr);
-    auto list = std::make_shared<const CommandList>(std::move(expanded));
+    std::erase(playable, nullptr);
+    auto list = std::make_shared<const CommandList>(std::move(playable));
     auto batch = std::make_shared<AssetBatchLoader>();
     request->assets = batch;
     auto t = std::make_shared<StoryTimeline>();
@@ -657,23 +645,7 @@ void Engine::ResetImpl() {
         t->Jump(Id(), false);
         timeline_ = std::make_shared<StoryTimeline>();
     };
-    PrepareCommands(CommandList{}, Id(), std::move(request));
-}
-
-void Engine::AssignChoiceKeys(Chapter& chapter) {
-    int keyedStates = 0;
-    for (const auto& state : chapter.states) {
-        if (!state) continue;
-        int index = 0;
-        for (const auto& command : state->commands) {
-            auto* choice = dynamic_cast<commands::ui::Choice*>(command.get());
-            if (!choice || !choice->purchaseID.empty()) continue;
-            choice->purchaseID =
-                "choice_" + chapter.id + "_" + std::to_string(keyedStates) + "_" + std::to_string(index);
-            ++index;
-        }
-        if (index > 0) ++keyedStates;
-    }
+    PrepareCommands(CommandList{}, std::move(request));
 }
 
 // --- the frame --------------------------------------------------------------------------------------

@@ -44,7 +44,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/command.h"
+#include "drama/command.h"
 #include "engine/variable_store.h"
 #include "resources/asset_request.h"
 
@@ -58,8 +58,6 @@ namespace narravel::player {
 class StoryTimeline;
 class CommandHandlers;
 struct PlaybackSettings;
-
-using CommandList = std::vector<CommandPtr>;
 
 class EngineModule {
 public:
