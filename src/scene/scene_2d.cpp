@@ -223,11 +223,9 @@ std::optional<Scene2D::PreparedObjects> Scene2D::PrepareObjects(const CommandLis
 }
 
 void Scene2D::ApplyAll(StoryTimeline&, const CommandList& commands, AssetSource& assets) {
+    UseSource(assets);
     if (!layerDescriptions_ || !descriptions_) return;
     if (!objects_) objects_.emplace();
-    if (auto* engine = Engine::Instance();
-        engine && engine->PreviousAssets() && static_cast<AssetSource*>(engine->PreviousAssets().get()) == &assets)
-        lastBatch_ = engine->PreviousAssets();
     for (auto& layer : layers_) {
         layer->saturation = layer->fromSaturation = 1;
         layer->colour = layer->fromColour = platform::Color::White();
@@ -495,18 +493,19 @@ void Scene2D::RestoreState(std::shared_ptr<EngineHook> state) {
 // Assets ----------------------------------------------------------------------------------------------------
 
 void Scene2D::UseAssets(std::shared_ptr<AssetBatchLoader> batch) {
-    lastAssets_ = batch.get();
+    lastAssets_ = batch ? batch->Serial() : 0;
     lastBatch_ = batch;
 }
 
+void Scene2D::UseSource(AssetSource& assets) {
+    lastAssets_ = assets.Serial();
+    lastBatch_ = assets.Share();
+}
+
 std::shared_ptr<AssetBatchLoader> Scene2D::LastBatch() const {
-    if (!lastAssets_) return nullptr;
-    if (auto batch = lastBatch_.lock(); batch && static_cast<AssetSource*>(batch.get()) == lastAssets_) return batch;
-    if (auto* engine = Engine::Instance()) {
-        const auto& batch = engine->PreviousAssets();
-        if (batch && static_cast<AssetSource*>(batch.get()) == lastAssets_) return batch;
-    }
-    return nullptr;
+    auto batch = lastBatch_.lock();
+    if (!batch || batch->Serial() != lastAssets_) return nullptr;
+    return std::dynamic_pointer_cast<AssetBatchLoader>(batch);
 }
 
 } // namespace narravel::player

@@ -19,8 +19,8 @@
 //
 // Choices beyond the plain contract, each for safety:
 // - Timeline steps hold the module weakly: a step that fires after the module is gone does nothing. A
-//   step reads assets only through the source of the latest Apply (the one the engine keeps alive); a step
-//   of an older list that still fires builds without assets.
+//   step reads assets only through the source of the latest list (told by its serial, never by address);
+//   a step of an older list that still fires builds without assets.
 // - Particles, video and object-transition imposters reach their real kinds through contract interfaces
 //   (particles_contract.h, video_contract.h, object_transition_contract.h); without one installed the
 //   command does the part it can.
@@ -125,6 +125,7 @@ public:
     bool Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) override;
     void ApplyAll(StoryTimeline& timeline, const CommandList& commands, AssetSource& assets) override;
     void UpdateModule(StoryTimeline& timeline, float dt) override;
+    const CommandHandlers* Handlers() const override { return &handlers_; }
 
     // IModuleFactory.
     EngineModule* Clone(platform::Transform& parent) override;
@@ -169,7 +170,7 @@ public:
     static void LerpScale(float s0, float s1, float t, float& s, float& u);
 
     // The batch the latest Apply read from, for callers that drive the module without the engine (the
-    // engine's own batch is found without it). The live update loads through it.
+    // engine's batches are shared, so the module holds them itself). The live update loads through it.
     void UseAssets(std::shared_ptr<AssetBatchLoader> batch);
 
     // Live description update (live_description_update.cpp).
@@ -198,7 +199,14 @@ private:
     void UpdateDragging();
     platform::Vector2 ScreenToCanvas(platform::Vector2 screenPoint) const;
     std::shared_ptr<AssetBatchLoader> LastBatch() const;
-    AssetSource* LiveSource(AssetSource* captured) const;
+    // What a step keeps of the source its list was prepared with: the pointer is read only while the
+    // serial is the latest list's.
+    struct BatchRef {
+        AssetSource* source;
+        uint64_t serial;
+    };
+    AssetSource* LiveSource(BatchRef captured) const;
+    void UseSource(AssetSource& assets);
     std::shared_ptr<platform::Material> CreateMaterial(const std::string& shaderName);
     void PopObject(SceneObject& object, float dx, float dy, float ox, float oy);
 
@@ -242,10 +250,10 @@ private:
                     AssetSource& assets);
     void ScheduleObjectTransition(StoryTimeline& timeline,
                                   const std::shared_ptr<const commands::scene2d::ObjectTransition>& command);
-    void AddStep(const commands::scene2d::AddObject& command, AssetSource* assets);
-    void VariablesStep(const commands::scene2d::SetObjectVars& command, AssetSource* assets);
-    void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, AssetSource* assets);
-    void VideoStep(const commands::scene2d::Video& command, const std::string& videoId, AssetSource* assets);
+    void AddStep(const commands::scene2d::AddObject& command, BatchRef batch);
+    void VariablesStep(const commands::scene2d::SetObjectVars& command, BatchRef batch);
+    void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, BatchRef batch);
+    void VideoStep(const commands::scene2d::Video& command, const std::string& videoId, BatchRef batch);
     void CameraColorStep(const commands::scene2d::CameraColor& command, float t, bool end);
     // Wraps a step so that it runs only while this module lives.
     template <class F> auto Guarded(F&& step) const;
@@ -267,8 +275,8 @@ private:
     std::string draggedObjectId_;
     platform::Vector2 dragOffset_{};
     DragCallback onObjectDragged_;
-    AssetSource* lastAssets_ = nullptr; // identity only; read through LastBatch or inside steps
-    std::weak_ptr<AssetBatchLoader> lastBatch_;
+    uint64_t lastAssets_ = 0; // serial of the latest list's source (0: none)
+    std::weak_ptr<AssetSource> lastBatch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     CommandHandlerTable<Scene2D> handlers_;
 };

@@ -168,7 +168,7 @@ void Scene2D::PopObject(SceneObject& object, float dx, float dy, float ox, float
 // Apply -----------------------------------------------------------------------------------------------------
 
 bool Scene2D::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
-    lastAssets_ = &assets;
+    UseSource(assets);
     if (!command || !layerDescriptions_ || !descriptions_) return false;
     return handlers_.Apply(*this, timeline, command, assets);
 }
@@ -197,7 +197,7 @@ bool Scene2D::ApplyAddObject(StoryTimeline& timeline, const std::shared_ptr<cons
                              AssetSource& assets) {
     const Id id = c->id;
     const float start = c->startTime;
-    AssetSource* source = &assets;
+    const BatchRef source{&assets, assets.Serial()};
     timeline.AddEvent(id, c->condition, start, Guarded([this, c, source](float) { AddStep(*c, source); }));
     return true;
 }
@@ -206,7 +206,7 @@ bool Scene2D::ApplySetObjectVars(StoryTimeline& timeline, const std::shared_ptr<
                                  AssetSource& assets) {
     const Id id = c->id;
     const float start = c->startTime;
-    AssetSource* source = &assets;
+    const BatchRef source{&assets, assets.Serial()};
     timeline.AddEvent(id, start, Guarded([this, c, source](float) { VariablesStep(*c, source); }));
     return true;
 }
@@ -439,7 +439,7 @@ bool Scene2D::ApplyParticles(StoryTimeline& timeline, const std::shared_ptr<cons
                              AssetSource& assets) {
     const Id id = c->id;
     const float start = c->startTime;
-    AssetSource* source = &assets;
+    const BatchRef source{&assets, assets.Serial()};
     std::string particleId = "particle_" + Command::NewId();
     timeline.AddEvent(id, start,
                       Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
@@ -449,7 +449,7 @@ bool Scene2D::ApplyParticles(StoryTimeline& timeline, const std::shared_ptr<cons
 bool Scene2D::ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const cmd::Video>& c, AssetSource& assets) {
     const Id id = c->id;
     const float start = c->startTime;
-    AssetSource* source = &assets;
+    const BatchRef source{&assets, assets.Serial()};
     std::string videoId = "video_" + Command::NewId();
     timeline.AddEvent(id, start, Guarded([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
     return true;
@@ -457,14 +457,14 @@ bool Scene2D::ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const cm
 
 // Object steps ----------------------------------------------------------------------------------------------
 
-AssetSource* Scene2D::LiveSource(AssetSource* captured) const {
-    // Only the latest Apply's source is known to be alive (the engine keeps it for the playing list); a
+AssetSource* Scene2D::LiveSource(BatchRef captured) const {
+    // Only the latest list's source is known to be alive (the engine keeps it for the playing list); a
     // step of an older list that still fires builds without assets rather than through a freed batch.
-    return captured == lastAssets_ ? captured : nullptr;
+    return captured.serial == lastAssets_ ? captured.source : nullptr;
 }
 
-void Scene2D::AddStep(const cmd::AddObject& command, AssetSource* assets) {
-    assets = LiveSource(assets);
+void Scene2D::AddStep(const cmd::AddObject& command, BatchRef batch) {
+    AssetSource* assets = LiveSource(batch);
     SceneObject* o = GetObject(command.objectID);
     if (!o || !o->root) return;
     NodeDescriptionPtr description = GetDescription(command.descriptionID);
@@ -488,8 +488,8 @@ void Scene2D::AddStep(const cmd::AddObject& command, AssetSource* assets) {
     o->clickNextID.reset();
 }
 
-void Scene2D::VariablesStep(const cmd::SetObjectVars& command, AssetSource* assets) {
-    assets = LiveSource(assets);
+void Scene2D::VariablesStep(const cmd::SetObjectVars& command, BatchRef batch) {
+    AssetSource* assets = LiveSource(batch);
     SceneObject* o = GetObject(command.objectID);
     if (!o || !o->root) return;
     for (const auto& [name, value] : command.variables)
@@ -516,8 +516,8 @@ void Scene2D::CameraColorStep(const cmd::CameraColor& command, float t, bool ins
     }
 }
 
-void Scene2D::ParticlesStep(const cmd::Particles& command, const std::string& particleId, AssetSource* assets) {
-    assets = LiveSource(assets);
+void Scene2D::ParticlesStep(const cmd::Particles& command, const std::string& particleId, BatchRef batch) {
+    AssetSource* assets = LiveSource(batch);
     if (GetObject(particleId) || !particles_ || !assets) return;
     std::shared_ptr<ParticlesContract::Bundle> bundle = particles_->GetBundle(*assets, command.path, command.atlasPath);
     if (!bundle) return;
@@ -536,8 +536,8 @@ void Scene2D::ParticlesStep(const cmd::Particles& command, const std::string& pa
     ApplyColor(o); // only the new object's colour inputs changed
 }
 
-void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, AssetSource* assets) {
-    assets = LiveSource(assets);
+void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, BatchRef batch) {
+    AssetSource* assets = LiveSource(batch);
     if (GetObject(videoId)) return;
     SceneObject& o = CreateObject(videoId);
     if (!o.root || !o.root->GetOrAdd(command.layer) || !video_) return;
