@@ -54,7 +54,8 @@ function(narravel_add_test target)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${target} ${srcs})
+  # Every test executable resets the registered statics after each test (and checks for leftover sinks).
+  add_executable(${target} ${srcs} "${PROJECT_SOURCE_DIR}/tests/statics_reset_listener.cpp")
   target_link_libraries(${target} PRIVATE ${A_DEPS} narravel_test_support GTest::gmock GTest::gtest_main narravel_warnings)
   target_compile_definitions(${target} PRIVATE NARRAVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

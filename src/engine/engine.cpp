@@ -7,13 +7,23 @@
 
 #include "drama/record_registry.h"
 #include "engine/command_handlers.h"
+#include "platform/core/check.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "resources/asset_batch_loader.h"
 #include "resources/resource_provider.h"
 
 namespace narravel::player {
+
+namespace {
+// The module list, the UI query and the kinds already reported; the instance goes with its engine.
+const bool kEngineStatics = platform::Statics::Join("engine", [] { Engine::ResetStaticsForTesting(); });
+// The condition evaluator the first engine installs; set again by the next one.
+const bool kConditionStatics =
+    platform::Statics::Join("engine.conditions", [] { StoryTimeline::SetConditionEvaluator({}); });
+} // namespace
 namespace {
 
 struct ModuleRecord {
@@ -96,6 +106,7 @@ struct WalkScope {
 // --- registration -----------------------------------------------------------------------------------
 
 void Engine::RegisterModuleOfType(EngineModule* module, std::type_index type, bool replace, int order) {
+    NARRAVEL_CHECK(module != nullptr, "a null engine module registered");
     auto& s = S();
     if (s.modulesLocked || !module) return;
     auto same = std::find_if(s.modules.begin(), s.modules.end(), [&](const ModuleRecord& r) { return r.type == type; });

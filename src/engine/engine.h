@@ -6,8 +6,9 @@
 // - One engine is placed in the story scene (a behaviour, so the world runs its frame step in Update).
 //   Nearly every operation is static and acts on `Instance()`: the first engine constructed (a later one
 //   becomes the instance only after the first is gone). Without an instance the static operations do
-//   nothing and answer defaults. The module list is process-wide and exists before any engine, so modules
-//   may register first.
+//   nothing and answer defaults: the app and the tools may run parts of the story (records, the scene)
+//   without playing it. Registering a null module is a programmer error (NARRAVEL_CHECK). The module list is
+//   process-wide and exists before any engine, so modules may register first.
 // - Call order: SetChapter(chapter) (a chapter prepared once when it was read, drama/chapter_preparation.h;
 //   resets), then Load(state or command id). Preparing a state is asynchronous: every module's Preload names
 //   the assets, they load in one AssetBatchLoader batch (taking over what the previous batch
@@ -17,7 +18,7 @@
 //   listeners about a real change of the story variables, dispatch a tap, update every module.
 // - Jump(id): a state id prepares that state; a command id moves on the prepared timeline.
 //
-// Choices beyond the plain contract, each for safety:
+// Where the engine is stricter than a plain player, each for safety:
 // - Load at a saved command replays the commands before it with IsReplaying() true (engine_module.h says
 //   what modules do then): statements are not run a second time and no jumps are taken. When a reset
 //   cancels its preparation, the callback runs without the jump (the jump would land in whatever was

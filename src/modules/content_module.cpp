@@ -8,8 +8,10 @@
 #include "engine/engine.h"
 #include "engine/script_text.h"
 #include "engine/story_timeline.h"
+#include "platform/core/check.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -17,6 +19,10 @@
 #include "resources/texture_loader.h"
 
 namespace narravel::player {
+
+namespace {
+const bool kContentStatics = platform::Statics::Join("content", [] { Content::ResetStaticsForTesting(); });
+} // namespace
 namespace ui = commands::ui;
 namespace {
 
@@ -64,6 +70,26 @@ void Content::SetUI(ContentUI* contentUI) {
 }
 
 void Content::SetFlowHandler(ContentFlowHandler* handler) { flowHandler = handler; }
+
+platform::SinkToken Content::InstallUI(ContentUI& contentUI) {
+    SetUI(&contentUI);
+    return platform::SinkToken("content.ui", [installed = &contentUI] {
+        if (ui == installed) ui = nullptr;
+    });
+}
+
+platform::SinkToken Content::InstallFlowHandler(ContentFlowHandler& handler) {
+    SetFlowHandler(&handler);
+    return platform::SinkToken("content.flow", [installed = &handler] {
+        if (flowHandler == installed) flowHandler = nullptr;
+    });
+}
+
+ContentUI::~ContentUI() { NARRAVEL_CHECK(Content::GetUI() != this, "a content UI destroyed while installed"); }
+
+ContentFlowHandler::~ContentFlowHandler() {
+    NARRAVEL_CHECK(Content::GetFlowHandler() != this, "a flow handler destroyed while installed");
+}
 
 void Content::SetUrlOpener(UrlOpener opener) { urlOpener = std::move(opener); }
 
@@ -162,14 +188,14 @@ void Content::MakeChoice(const std::string& commandId, const std::string& nextId
 }
 
 void Content::JumpAfterChoice(const std::string& targetId) {
-    const uint64_t generation = choiceGeneration_;
+    const uint64_t generation = choiceGeneration;
     Engine::Jump(targetId, true);
     // A state target starts a preparation whose ApplyAll clears the list (already done, and maybe a new
     // list shown, when it completed at once). Any other target leaves the list up with taps blocked, so
     // it is cleared here.
-    if (choicesShown && generation == choiceGeneration_ && !Engine::IsLoading()) {
+    if (choicesShown && generation == choiceGeneration && !Engine::IsLoading()) {
         choicesShown = false;
-        ++choiceGeneration_;
+        ++choiceGeneration;
         if (ui) ui->ClearQuestions();
     }
 }
@@ -193,10 +219,10 @@ void Content::EndInteraction() {
 }
 
 ContentUI::Callback Content::Once(std::function<void(Content&)> f) {
-    return [self = platform::Ref<Content>(this), generation = popupGeneration_, used = std::make_shared<bool>(false),
+    return [self = platform::Ref<Content>(this), generation = popupGeneration, used = std::make_shared<bool>(false),
             f = std::move(f)] {
         Content* c = self.Get();
-        if (!c || *used || c->popupGeneration_ != generation) return;
+        if (!c || *used || c->popupGeneration != generation) return;
         *used = true;
         f(*c);
     };
@@ -221,9 +247,9 @@ void Content::OfferChoice(const std::shared_ptr<const ui::Choice>& command) {
     if (!command->condition.empty() && !Engine::EvaluateCondition(command->condition)) return;
     BeginInteraction();
     // Not once: a choice the flow refused (an unpaid premium choice) may be picked again.
-    auto onChoice = [self = platform::Ref<Content>(this), generation = choiceGeneration_, command] {
+    auto onChoice = [self = platform::Ref<Content>(this), generation = choiceGeneration, command] {
         Content* c = self.Get();
-        if (!c || c->choiceGeneration_ != generation) return;
+        if (!c || c->choiceGeneration != generation) return;
         c->MakeChoice(command->id, command->nextID, command->purchaseID);
         c->EndInteraction();
     };
@@ -253,10 +279,10 @@ void Content::OpenYesNo(const std::shared_ptr<const ui::PopupYesNo>& command) {
     BeginInteraction();
     ++openPopups;
     // One answer only: the two buttons share one once-flag.
-    auto onAnswer = [self = platform::Ref<Content>(this), generation = popupGeneration_,
+    auto onAnswer = [self = platform::Ref<Content>(this), generation = popupGeneration,
                      used = std::make_shared<bool>(false), command](bool yes) {
         Content* c = self.Get();
-        if (!c || *used || c->popupGeneration_ != generation) return;
+        if (!c || *used || c->popupGeneration != generation) return;
         *used = true;
         c->openPopups = std::max(0, c->openPopups - 1);
         const std::string& target = yes ? command->nextYesID : command->nextNoID;
@@ -277,10 +303,10 @@ void Content::OpenBanner(const std::shared_ptr<const ui::Banner>& command, std::
         return;
     }
     ++openPopups;
-    auto onAnswer = [self = platform::Ref<Content>(this), generation = popupGeneration_,
+    auto onAnswer = [self = platform::Ref<Content>(this), generation = popupGeneration,
                      used = std::make_shared<bool>(false), command, markerId](bool clicked) {
         Content* c = self.Get();
-        if (!c || *used || c->popupGeneration_ != generation) return;
+        if (!c || *used || c->popupGeneration != generation) return;
         *used = true;
         c->openPopups = std::max(0, c->openPopups - 1);
         if (clicked && !command->url.empty()) {
@@ -338,21 +364,21 @@ void Content::Preload(const CommandList& commands, AssetRequestSink& requests) {
 
 bool Content::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
     if (!ui) return false;
-    return handlers_.Apply(*this, timeline, command, assets);
+    return handlers.Apply(*this, timeline, command, assets);
 }
 
 void Content::RegisterCommandHandlers() {
-    handlers_.On<ui::Text>(&Content::ApplyText);
-    handlers_.On<ui::HideText>(&Content::ApplyHideText);
-    handlers_.On<ui::WaitInput>(&Content::ApplyWaitInput);
-    handlers_.On<ui::Choice>(&Content::ApplyChoice);
-    handlers_.On<ui::Popup>(&Content::ApplyPopup);
-    handlers_.On<ui::PopupYesNo>(&Content::ApplyPopupYesNo);
-    handlers_.On<ui::Banner>(&Content::ApplyBanner);
-    handlers_.On<ui::ChapterEnd>(&Content::ApplyChapterEnd);
-    handlers_.On<ui::JumpToChapter>(&Content::ApplyJumpToChapter);
-    handlers_.On<ui::EpisodeEnd>(&Content::ApplyEpisodeEnd);
-    handlers_.On<ui::AIChat>(&Content::ApplyAIChat);
+    handlers.On<ui::Text>(&Content::ApplyText);
+    handlers.On<ui::HideText>(&Content::ApplyHideText);
+    handlers.On<ui::WaitInput>(&Content::ApplyWaitInput);
+    handlers.On<ui::Choice>(&Content::ApplyChoice);
+    handlers.On<ui::Popup>(&Content::ApplyPopup);
+    handlers.On<ui::PopupYesNo>(&Content::ApplyPopupYesNo);
+    handlers.On<ui::Banner>(&Content::ApplyBanner);
+    handlers.On<ui::ChapterEnd>(&Content::ApplyChapterEnd);
+    handlers.On<ui::JumpToChapter>(&Content::ApplyJumpToChapter);
+    handlers.On<ui::EpisodeEnd>(&Content::ApplyEpisodeEnd);
+    handlers.On<ui::AIChat>(&Content::ApplyAIChat);
 }
 
 // Interactions do not open while the engine replays what the reader has already been through.
@@ -480,8 +506,8 @@ void Content::ApplyAll(StoryTimeline&, const CommandList&, AssetSource&) {
         openPopups = 0;
         ui->CloseModals();
     }
-    ++choiceGeneration_;
-    ++popupGeneration_;
+    ++choiceGeneration;
+    ++popupGeneration;
     deferredJumpId.reset();
     // The interaction ended with the new list (a choice that led to a state).
     if (interactionOpen) EndInteraction();

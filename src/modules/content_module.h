@@ -16,7 +16,7 @@
 // One Content lives in the story scene as a behaviour; it registers with the engine (front of the list)
 // while enabled. Everything runs on the main thread.
 //
-// Choices beyond the plain contract, each for safety:
+// Where the module is stricter than a plain player, each for safety:
 // - A banner's link (from downloaded content) is opened only when it is an http or https address without
 //   control characters or spaces; others are refused with a warning. Links go to the opener installed
 //   with SetUrlOpener (none: the link is only logged as not opened).
@@ -46,6 +46,7 @@
 #include "modules/content_flow_handler.h"
 #include "modules/content_ui.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/statics.h"
 
 namespace narravel::player {
 
@@ -63,7 +64,11 @@ public:
     Content();
     ~Content() override;
 
-    // Process-wide sinks; the installer uninstalls (null) before it is destroyed.
+    // Process-wide sinks. Install* gives a token that uninstalls the sink when it goes (keep it beside the
+    // sink); Set* installs by pointer, and the installer must uninstall (null) before the sink is destroyed.
+    // A sink destroyed while installed is a programmer error (checked in Debug builds).
+    static platform::SinkToken InstallUI(ContentUI& contentUI);
+    static platform::SinkToken InstallFlowHandler(ContentFlowHandler& handler);
     static void SetUI(ContentUI* contentUI);
     static ContentUI* GetUI() { return ui; }
     static void SetFlowHandler(ContentFlowHandler* handler);
@@ -91,7 +96,7 @@ public:
     bool Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) override;
     void ApplyAll(StoryTimeline& timeline, const CommandList& commands, AssetSource& assets) override;
     void UpdateModule(StoryTimeline& timeline, float dt) override;
-    const CommandHandlers* Handlers() const override { return &handlers_; }
+    const CommandHandlers* Handlers() const override { return &handlers; }
 
     // IModuleFactory.
     EngineModule* Clone(platform::Transform& parent) override;
@@ -189,9 +194,9 @@ private:
     bool autoMode = false;
     std::set<std::shared_ptr<const Command>, std::owner_less<>> aiChatsRun;
     // Bumped whenever the choice list / the popups are cleared: callbacks of older ones do nothing.
-    uint64_t choiceGeneration_ = 0;
-    uint64_t popupGeneration_ = 0;
-    CommandHandlerTable<Content> handlers_;
+    uint64_t choiceGeneration = 0;
+    uint64_t popupGeneration = 0;
+    CommandHandlerTable<Content> handlers;
 };
 
 } // namespace narravel::player

@@ -17,7 +17,7 @@
 //   loading, with the engine paused meanwhile (live_description_update.cpp).
 // - Taps (OnInput) go to the first active clickable object, in table order, whose tree is hit; it jumps once.
 //
-// Choices beyond the plain contract, each for safety:
+// Where the module is stricter than a plain player, each for safety:
 // - Timeline steps hold the module weakly: a step that fires after the module is gone does nothing. A
 //   step reads assets only through the source of the latest list (told by its serial, never by address);
 //   a step of an older list that still fires builds without assets.
@@ -94,12 +94,12 @@ public:
     static Scene2D* Instance() { return instance_; }
 
     // Editor settings.
-    platform::Ref<platform::Transform> _root;              // parent of the layer roots
-    float _objectZSpacing = 1;                             // depth span of one object
-    std::shared_ptr<platform::Shader> _objectFadeShader;   // default object transition
-    platform::Ref<platform::Camera> _mainCamera;           // given to every layer; taps and world points
-    platform::Ref<platform::Camera> _imposterRenderCamera; // renders objects into their imposters
-    platform::Ref<platform::Camera> _sceneRenderCamera;    // RenderInto
+    platform::Ref<platform::Transform> layersRoot;        // parent of the layer roots
+    float objectZSpacing = 1;                             // depth span of one object
+    std::shared_ptr<platform::Shader> objectFadeShader;   // default object transition
+    platform::Ref<platform::Camera> mainCamera;           // given to every layer; taps and world points
+    platform::Ref<platform::Camera> imposterRenderCamera; // renders objects into their imposters
+    platform::Ref<platform::Camera> sceneRenderCamera;    // RenderInto
 
     // Static operations (on Instance()).
     static void SetSceneSize(int width, int height);

@@ -156,7 +156,7 @@ std::shared_ptr<platform::Material> Scene2D::CreateMaterial(const std::string& s
 }
 
 void Scene2D::PopObject(SceneObject& object, float dx, float dy, float ox, float oy) {
-    platform::Camera* camera = _mainCamera.Get();
+    platform::Camera* camera = mainCamera.Get();
     if (!object.root || !camera || camera->orthographicSize == 0) return;
     platform::Bounds bounds;
     object.root->GetBounds(bounds);
@@ -480,7 +480,7 @@ void Scene2D::AddStep(const cmd::AddObject& command, BatchRef batch) {
     UpdateDrawOrder();
     o->variables.clear();
     BuildTree(assets, description, o->root, o->variables);
-    UpdateZORder(o->root, _objectZSpacing);
+    UpdateZORder(o->root, objectZSpacing);
     o->colour = o->fromColour = platform::Color::White();
     o->saturation = o->fromSaturation = 1;
     ApplyColor(*o);
@@ -496,7 +496,7 @@ void Scene2D::VariablesStep(const cmd::SetObjectVars& command, BatchRef batch) {
         o->variables[name] = value;
     o->root->SetVariables(o->variables);
     BuildTree(assets, o->description, o->root, o->variables);
-    UpdateZORder(o->root, _objectZSpacing);
+    UpdateZORder(o->root, objectZSpacing);
     ApplyColor(*o);
 }
 
@@ -550,7 +550,7 @@ void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, B
     placement.w = 0;
     placement.h = static_cast<float>(sceneHeight);
     BuildTree(assets, video_->MakeDescription(placement), o.root, Variables{});
-    UpdateZORder(o.root, _objectZSpacing);
+    UpdateZORder(o.root, objectZSpacing);
     o.order = static_cast<int>(objects_->size());
     UpdateDrawOrder();
     ApplyColor(o); // only the new object's colour inputs changed
@@ -611,8 +611,7 @@ void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::share
     default:
         break;
     }
-    if (!transform && !material && _objectFadeShader)
-        material = std::make_shared<platform::Material>(_objectFadeShader);
+    if (!transform && !material && objectFadeShader) material = std::make_shared<platform::Material>(objectFadeShader);
 
     if (transform) {
         timeline.AddEvent(id, start, Guarded([this, c](float) {
@@ -640,7 +639,7 @@ void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::share
                           o->SetActive(true); // to be captured
                           if (transitions_)
                               o->imposter =
-                                  transitions_->CreateImposter(c->objectID, *o, material, _imposterRenderCamera.Get());
+                                  transitions_->CreateImposter(c->objectID, *o, material, imposterRenderCamera.Get());
                           // Without an imposter the object itself stays on screen until the end of the span.
                           if (o->imposter) o->SetActive(false);
                       }));
