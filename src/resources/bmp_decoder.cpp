@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/log.h"
 #include "resources/bmp_pixel_readers.h"
 
 namespace narravel::player {
@@ -232,11 +233,11 @@ std::optional<DecodedImage> BmpDecoder::Load(ByteSpan data) {
     BmpDecoder decoder;
     decoder.alphaFromUnusedBits = true;
     std::optional<BmpImage> image = decoder.Read(data);
-    if (decoder.lastError) {
-        LogPictureError("BMP", *decoder.lastError);
+    if (!image) {
+        LogPictureError("BMP", decoder.lastError.value_or("unreadable file"));
         return std::nullopt;
     }
-    if (!image) return std::nullopt;
+    if (decoder.lastError) platform::Log::Error("Damaged BMP picture, showing the pixels read: " + *decoder.lastError);
     return std::move(*image).ToTexture();
 }
 
