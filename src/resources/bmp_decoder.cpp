@@ -144,7 +144,7 @@ uint32_t BmpImage::Height() const {
 DecodedImage BmpImage::ToTexture() && {
     const uint32_t w = Width(), h = Height();
     const size_t rowBytes = size_t(w) * 4;
-    pixels.resize(rowBytes * h); // a reader that stopped before allocating leaves transparent black
+    if (pixels.size() != rowBytes * h) pixels.assign(rowBytes * h, 0); // no pixels read: transparent black
     if (infoHeader.height < 0) {
         std::vector<uint8_t> tmp(rowBytes);
         for (uint32_t r = 0; r < h / 2; ++r) {

@@ -80,7 +80,7 @@ struct BmpImage {
     uint32_t alphaMask = 0;
     std::optional<std::vector<platform::Color32>> palette;
     // |width| x |height| pixels, R G B A bytes, row-major; row 0 is the first row stored in the file.
-    std::vector<uint8_t> pixels;
+    platform::PixelBuffer pixels;
 
     uint32_t Width() const;
     uint32_t Height() const;
