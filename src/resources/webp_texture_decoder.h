@@ -1,9 +1,9 @@
 #pragma once
 // WebPTextureDecoder: WebP pictures (lossy, lossless, with alpha) into an RGBA32 DecodedImage through
-// libwebp, which writes the rows
-// straight into the image in the texture's order. The texture loader asks IsWebP first of its own probes. The size is
-// taken from the first top-level "VP8 " or "VP8L" chunk, so animations (frames inside "ANMF") give no image. Rows are
-// bottom row first, no mips. Failures give a logged error and no image.
+// libwebp, which writes the rows straight into the image in the texture's order (bottom row first). The
+// texture loader asks IsWebP first of its own probes. The size is taken from the first top-level "VP8 " or
+// "VP8L" chunk, so animations (frames inside "ANMF") give no image. No mips. Failures give a logged error
+// and no image.
 #include <cstdint>
 #include <optional>
 
