@@ -1,21 +1,26 @@
 #pragma once
 // PairedRun: times our path and the library alone on the same input in the same run, alternating which
 // goes first, and reports both mean times and `speed_vs_library` = library time / our time (1 = as fast
-// as the library alone, 0.95 = 5% slower).
+// as the library alone, 0.95 = 5% slower). Times are the thread's CPU time, so a busy machine changes the
+// ratio less than it would wall-clock times.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
 
 namespace narravel::test {
 
 template <class Ours, class Library> void PairedRun(benchmark::State& state, Ours ours, Library library) {
-    using Clock = std::chrono::steady_clock;
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
     double oursSeconds = 0, librarySeconds = 0;
     bool oursFirst = true;
-    auto timed = [](auto& f, double& total) {
-        const auto t0 = Clock::now();
+    auto timed = [&now](auto& f, double& total) {
+        const double t0 = now();
         const bool ok = f();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        total += now() - t0;
         return ok;
     };
     for (auto _ : state) {
