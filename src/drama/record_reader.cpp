@@ -125,11 +125,16 @@ uint32_t StoredBodyLength(std::span<const uint8_t> data) {
     return uint32_t(data[6]) | uint32_t(data[7]) << 8 | uint32_t(data[8]) << 16 | uint32_t(data[9]) << 24;
 }
 
-// Inflates straight into a buffer of the length the header gives, when that is within the limit; a header
-// whose length is wrong falls back to growing the output as the stream goes.
+// Deflate never expands more than about 1032 to 1, so a longer stated length is wrong (and must not make a
+// tiny file allocate the whole limit).
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// Inflates straight into a buffer of the length the header gives, when that is within the limit and what
+// the stored bytes can hold; a header whose length is wrong falls back to growing the output as the
+// stream goes.
 ZlibCodec::Status Inflate(std::span<const uint8_t> stored, ZlibCodec::Format format, uint32_t declared,
                           const ReadOptions& options, std::vector<uint8_t>& out) {
-    if (declared > 0 && declared <= options.maxBodyLength) {
+    if (declared > 0 && declared <= options.maxBodyLength && declared <= (stored.size() + 64) * kMaxInflateRatio) {
         out.resize(declared);
         size_t written = 0;
         if (ZlibCodec::DecompressInto(stored, format, out, written) == ZlibCodec::Status::Ok && written == declared) {
