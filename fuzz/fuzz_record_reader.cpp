@@ -19,10 +19,11 @@ namespace {
 
 using namespace narravel;
 
-// Smaller limits than the defaults keep each run fast; the checks are the same.
+// Smaller limits than the defaults keep each run fast (a damaged count then stops at a few hundred
+// kilobytes, not megabytes, six times per input); the checks are the same.
 drama::ReadOptions Limited(drama::ReadOptions options) {
-    options.maxBodyLength = size_t{1} << 20;
-    options.maxValueBytes = size_t{4} << 20;
+    options.maxBodyLength = size_t{256} << 10;
+    options.maxValueBytes = size_t{1} << 20;
     options.messageHandler = [](const std::string&) {};
     return options;
 }

@@ -122,6 +122,8 @@ int RunDecodeCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
             << FormatName(texture->format()) << ", " << texture->mipCount() << " mip level"
             << (texture->mipCount() == 1 ? "" : "s") << " -> " << outPath << '\n';
         texture.reset(); // before a device made here goes
+        // A damaged picture (a cut BMP) is written as the player shows it, and still fails the check.
+        if (!reason.empty()) return Fail(err, in + ": damaged picture, written as shown: " + reason);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Write and read of a chapter of 5,000 commands (100 states of 50, a mix of text, choices, scene, audio
 // and flow commands, as a long chapter holds), uncompressed and with zlib, as the loader reads it.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <memory>
 
@@ -10,8 +11,10 @@
 #include "drama/commands/scene2d_commands.h"
 #include "drama/commands/ui_commands.h"
 #include "drama/drama_loader.h"
+#include "drama/record_reader.h"
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
+#include "support/paired_bench.h"
 
 namespace narravel::player {
 namespace {
@@ -77,9 +80,9 @@ CommandPtr MakeCommand(int i) {
     return c;
 }
 
-Chapter MakeChapter() {
+Chapter MakeChapter(int states = kStates) {
     Chapter chapter;
-    for (int s = 0; s < kStates; ++s) {
+    for (int s = 0; s < states; ++s) {
         auto state = std::make_shared<Chapter::CommandState>();
         state->id = "state" + std::to_string(s);
         for (int k = 0; k < kCommandsPerState; ++k)
@@ -117,6 +120,51 @@ void BM_ReadChapter(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kStates * kCommandsPerState);
 }
 BENCHMARK(BM_ReadChapter)->Arg(0)->Arg(1)->ArgName("compression")->Unit(benchmark::kMillisecond);
+
+// Reading cost per command for chapters of 500, 5,000 and 50,000 commands (zlib): flat when reading
+// grows linearly with the data. ns_per_command is the figure to compare across the three sizes.
+void BM_ReadChapterGrowth(benchmark::State& state) {
+    drama::RegisterDramaRecords();
+    const int states = int(state.range(0)) / kCommandsPerState;
+    const auto bytes =
+        *drama::RecordSerializer::Serialize(MakeChapter(states), {.compression = drama::Compression::Zlib});
+    for (auto _ : state) {
+        auto chapter = DramaLoader::LoadChapter(bytes);
+        if (!chapter || int(chapter->states.size()) != states) state.SkipWithError("chapter did not read back");
+        benchmark::DoNotOptimize(chapter);
+    }
+    state.counters["ns_per_command"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReadChapterGrowth)->Arg(500)->Arg(5000)->Arg(50000)->ArgName("commands")->Unit(benchmark::kMillisecond);
+
+// The reader's inflate step against zlib alone (uncompress into a buffer of the known size) on the same
+// body of a 50,000-command chapter.
+void BM_InflateBody_VsZlib(benchmark::State& state) {
+    drama::RegisterDramaRecords();
+    static const auto file =
+        *drama::RecordSerializer::Serialize(MakeChapter(1000), {.compression = drama::Compression::Zlib});
+    static std::vector<uint8_t> out;
+    const uLongf length = uLongf(file[6] | file[7] << 8 | file[8] << 16 | uint32_t(file[9]) << 24);
+    out.resize(length);
+    test::PairedRun(
+        state,
+        [] {
+            drama::RecordReader::Body body;
+            const bool ok = drama::RecordReader::OpenBody(file, {}, body);
+            benchmark::DoNotOptimize(body.bytes.data());
+            return ok;
+        },
+        [&] {
+            uLongf n = length;
+            const int rc = uncompress(out.data(), &n, file.data() + 14, uLong(file.size() - 14));
+            benchmark::DoNotOptimize(out.data());
+            return rc == Z_OK && n == length;
+        });
+    state.counters["body_MiB"] = double(length) / (1 << 20);
+}
+BENCHMARK(BM_InflateBody_VsZlib)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace narravel::player

@@ -2,6 +2,7 @@
 // to a reference decoder in the same run: stb_image for BMP, TGA, PNG and JPEG, libwebp's own RGBA decode
 // for WebP. Our BMP and TGA decoders are meant to be at least as fast as stb_image.
 #include <benchmark/benchmark.h>
+#include <spng.h>
 #include <turbojpeg.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -32,6 +33,7 @@
 #include "resources/ktx_texture_decoder.h"
 #include "resources/tga_texture_decoder.h"
 #include "resources/webp_texture_decoder.h"
+#include "support/paired_bench.h"
 #include "support/picture_fixtures.h"
 
 namespace {
@@ -282,6 +284,75 @@ void BM_WebPLossless_Libwebp(benchmark::State& s) {
     WebPOwn(s, f);
 }
 
+// Our decoders against the library each wraps, alone, on the same file in the same run (libspng and
+// libturbojpeg into a caller's buffer, libwebp's own RGBA decode): the ratio is what our path costs on top.
+void BM_Png_VsLibspng(benchmark::State& s) {
+    static Bytes f = Png();
+    static std::vector<uint8_t> out(size_t(kSide) * kSide * 4);
+    test::PairedRun(
+        s,
+        [] {
+            std::string why;
+            auto px = platform::ImageDecoder::DecodePng(f, why);
+            benchmark::DoNotOptimize(px);
+            return px.has_value();
+        },
+        [] {
+            spng_ctx* ctx = spng_ctx_new(0);
+            spng_set_png_buffer(ctx, f.data(), f.size());
+            const int err = spng_decode_image(ctx, out.data(), out.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+            spng_ctx_free(ctx);
+            benchmark::DoNotOptimize(out.data());
+            return err == 0;
+        });
+}
+void BM_Jpeg_VsTurbojpeg(benchmark::State& s) {
+    static Bytes f = Jpeg();
+    static std::vector<uint8_t> out(size_t(kSide) * kSide * 4);
+    test::PairedRun(
+        s,
+        [] {
+            std::string why;
+            auto px = platform::ImageDecoder::DecodeJpeg(f, why);
+            benchmark::DoNotOptimize(px);
+            return px.has_value();
+        },
+        [] {
+            tjhandle tj = tjInitDecompress();
+            int w = 0, h = 0, sub = 0, cs = 0;
+            tjDecompressHeader3(tj, f.data(), f.size(), &w, &h, &sub, &cs);
+            const int err = tjDecompress2(tj, f.data(), f.size(), out.data(), w, w * 4, h, TJPF_RGBA,
+                                          TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING);
+            tjDestroy(tj);
+            benchmark::DoNotOptimize(out.data());
+            return err == 0;
+        });
+}
+void WebPVsLibwebp(benchmark::State& s, const Bytes& f) {
+    test::PairedRun(
+        s,
+        [&] {
+            auto image = player::WebPTextureDecoder::Load(f);
+            benchmark::DoNotOptimize(image);
+            return image.has_value();
+        },
+        [&] {
+            int w = 0, h = 0;
+            uint8_t* px = WebPDecodeRGBA(f.data(), f.size(), &w, &h);
+            benchmark::DoNotOptimize(px);
+            WebPFree(px);
+            return px != nullptr;
+        });
+}
+void BM_WebPLossy_VsLibwebp(benchmark::State& s) {
+    static Bytes f = WebP(false);
+    WebPVsLibwebp(s, f);
+}
+void BM_WebPLossless_VsLibwebp(benchmark::State& s) {
+    static Bytes f = WebP(true);
+    WebPVsLibwebp(s, f);
+}
+
 void BM_DdsDxt1_Ours(benchmark::State& s) {
     static Bytes f = Dxt1Dds();
     Ours(s, f, [](const Bytes& b) { return player::DdsTextureDecoder::Load(b, -1); });
@@ -319,5 +390,9 @@ BENCHMARK(BM_WebPLossy_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebPLossy_Libwebp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebPLossless_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebPLossless_Libwebp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Png_VsLibspng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg_VsTurbojpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebPLossy_VsLibwebp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebPLossless_VsLibwebp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DdsDxt1_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DdsDxt1_CpuBlocks)->Unit(benchmark::kMillisecond);

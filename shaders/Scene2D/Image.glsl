@@ -6,10 +6,13 @@
 //   DARKEN          mix(1, s, a), blended with Min; alpha 1 so Min keeps the target's coverage
 //   MULTIPLY        s * a (premultiplied): Multiply (DstColor OneMinusSrcAlpha) and Screen
 //                   (One OneMinusSrcColor) share it
-//   COLOR_BURN      (1/s - 1) a, subtracted in proportion to (1 - D): D - (1 - D)(1/s - 1)
-//   LINEAR_BURN     (1 - s) a, subtracted: D + s - 1
+//   COLOR_BURN      (1 - 1/s) a with One OneMinusSrcColor: D + (1 - D)(1 - 1/s) = 1 - (1 - D)/s
+//   LINEAR_BURN     (s - 1) a with One One: D + s - 1
 //   LIGHTEN         s * a, blended with Max
-//   COLOR_DODGE     s / (1 - s) a, added in proportion to D: D / (1 - s)
+//   COLOR_DODGE     mix(1, 1/(1 - s), a) with DstColor Zero: D / (1 - s)
+//   The three lines above write values outside 0..1 (below 0 for the burns, above 1 for the dodge): exact
+//   on a target that keeps such values; an 8-bit target clamps them first, so there the picture leaves
+//   the target unchanged (these blend states cannot darken, respectively lighten, with outputs in 0..1).
 //   Two-pass modes (first pass, then the "2" pass in front of it):
 //   OVERLAY  / 2    D (D + 2s - 0.5), then x 1      (a shader cannot see D, so Overlay and Soft light are
 //   SOFT_LIGHT / 2  D (D + s), then x 1              fitted: they agree with the modes at D = 0 and 0.5)
@@ -19,8 +22,8 @@
 //                   the target's colour; this is the nearest the two blend states allow)
 //   LINEAR_LIGHT / 2 D + (2s - 1) for s >= 0.5, then minus (1 - 2s) for s < 0.5: D + 2s - 1
 // The multiplying passes cannot leave the target unchanged where the picture is transparent, so fully
-// transparent texels are discarded in every keyword pass. Outputs are clamped to 0..1 as 8-bit targets
-// do, so what is exact above stays exact on every target.
+// transparent texels are discarded in every keyword pass. The other passes clamp their outputs to 0..1
+// as 8-bit targets do, so what is exact above stays exact on every target.
 // #queue Transparent
 // #blend [_SrcBlend] [_DstBlend]
 // #blendop [_BlendOp]
@@ -65,13 +68,13 @@ void main() {
 #elif defined(BLEND_MULTIPLY)
     fragColor = vec4(s * a, a);
 #elif defined(BLEND_COLOR_BURN)
-    fragColor = vec4(clamp((1.0 / max(s, vec3(1.0 / 1024.0)) - 1.0) * a, 0.0, 1.0), 0.0);
+    fragColor = vec4((1.0 - 1.0 / max(s, vec3(1.0 / 1024.0))) * a, 0.0);
 #elif defined(BLEND_LINEAR_BURN)
-    fragColor = vec4((1.0 - s) * a, 0.0);
+    fragColor = vec4((s - 1.0) * a, 0.0);
 #elif defined(BLEND_LIGHTEN)
     fragColor = vec4(s * a, a);
 #elif defined(BLEND_COLOR_DODGE)
-    fragColor = vec4(clamp(s / max(1.0 - s, vec3(1.0 / 1024.0)) * a, 0.0, 1.0), 0.0);
+    fragColor = vec4(mix(vec3(1.0), 1.0 / max(1.0 - s, vec3(1.0 / 1024.0)), a), 1.0);
 #elif defined(BLEND_OVERLAY)
     fragColor = vec4(clamp(2.0 * s - 0.5, 0.0, 1.0), 1.0);
 #elif defined(BLEND_SOFT_LIGHT)

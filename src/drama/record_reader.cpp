@@ -118,6 +118,34 @@ bool RecordCursor::ReadTables(bool limitTypes, std::vector<TypeEntry>& types, st
     return true;
 }
 
+namespace {
+
+// The uncompressed body length of a version-2 header (bytes 6..9, little-endian).
+uint32_t StoredBodyLength(std::span<const uint8_t> data) {
+    return uint32_t(data[6]) | uint32_t(data[7]) << 8 | uint32_t(data[8]) << 16 | uint32_t(data[9]) << 24;
+}
+
+// Deflate never expands more than about 1032 to 1, so a longer stated length is wrong (and must not make a
+// tiny file allocate the whole limit).
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// Inflates straight into a buffer of the length the header gives, when that is within the limit and what
+// the stored bytes can hold; a header whose length is wrong falls back to growing the output as the
+// stream goes.
+ZlibCodec::Status Inflate(std::span<const uint8_t> stored, ZlibCodec::Format format, uint32_t declared,
+                          const ReadOptions& options, std::vector<uint8_t>& out) {
+    if (declared > 0 && declared <= options.maxBodyLength && declared <= (stored.size() + 64) * kMaxInflateRatio) {
+        out.resize(declared);
+        size_t written = 0;
+        if (ZlibCodec::DecompressInto(stored, format, out, written) == ZlibCodec::Status::Ok && written == declared) {
+            return ZlibCodec::Status::Ok;
+        }
+    }
+    return ZlibCodec::Decompress(stored, format, options.maxBodyLength, out);
+}
+
+} // namespace
+
 bool RecordReader::OpenBody(std::span<const uint8_t> data, const ReadOptions& options, Body& body) {
     if (data.size() < sizeof kRecordMagic + 4 || !HasRecordMagic(data)) {
         Report(options, "unsupported format");
@@ -145,7 +173,7 @@ bool RecordReader::OpenBody(std::span<const uint8_t> data, const ReadOptions& op
     case Compression::Zlib:
     case Compression::Deflate: {
         const auto format = compression == 1 ? ZlibCodec::Format::Zlib : ZlibCodec::Format::Raw;
-        const ZlibCodec::Status status = ZlibCodec::Decompress(stored, format, options.maxBodyLength, body.storage);
+        const ZlibCodec::Status status = Inflate(stored, format, StoredBodyLength(data), options, body.storage);
         if (status != ZlibCodec::Status::Ok) {
             Report(options, "unable to decompress data");
             platform::Log::Error(std::string("Unable to decompress record data: ") + ZlibCodec::StatusText(status));

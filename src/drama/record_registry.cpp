@@ -304,4 +304,8 @@ std::vector<const RecordInfo*> RecordRegistry::All() const {
     return all;
 }
 
+#define NARRAVEL_INSTANTIATE_VALUE_INFO_(T) template const ValueInfo& ValueInfoOf<T>();
+NARRAVEL_COMMON_VALUE_TYPES_(NARRAVEL_INSTANTIATE_VALUE_INFO_)
+#undef NARRAVEL_INSTANTIATE_VALUE_INFO_
+
 } // namespace narravel::drama

@@ -467,6 +467,19 @@ template <class T> const ValueInfo& ValueInfoOf() {
     return info;
 }
 
+// The member types most records use are described once, in record_registry.cpp, instead of in every file
+// that declares records (their list and optional operations are a good part of such a file's build time).
+// clang-format off
+#define NARRAVEL_COMMON_VALUE_TYPES_(X)                                                                 \
+    X(bool) X(int32_t) X(int64_t) X(float) X(double) X(std::string)                                     \
+    X(std::optional<std::string>) X(std::optional<int32_t>) X(std::optional<float>) X(std::optional<bool>) \
+    X(std::vector<std::string>) X(std::vector<int32_t>) X(std::vector<float>) X(std::vector<bool>)        \
+    X(platform::RecordPtr) X(std::vector<platform::RecordPtr>) X(RecordAny)
+// clang-format on
+#define NARRAVEL_EXTERN_VALUE_INFO_(T) extern template const ValueInfo& ValueInfoOf<T>();
+NARRAVEL_COMMON_VALUE_TYPES_(NARRAVEL_EXTERN_VALUE_INFO_)
+#undef NARRAVEL_EXTERN_VALUE_INFO_
+
 // ---------------------------------------------------------------------------------------------------------
 // RecordRegistry / RecordBuilder templates
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/log.h"
 #include "resources/bmp_pixel_readers.h"
 
 namespace narravel::player {
@@ -143,7 +144,7 @@ uint32_t BmpImage::Height() const {
 DecodedImage BmpImage::ToTexture() && {
     const uint32_t w = Width(), h = Height();
     const size_t rowBytes = size_t(w) * 4;
-    pixels.resize(rowBytes * h); // a reader that stopped before allocating leaves transparent black
+    if (pixels.size() != rowBytes * h) pixels.assign(rowBytes * h, 0); // no pixels read: transparent black
     if (infoHeader.height < 0) {
         std::vector<uint8_t> tmp(rowBytes);
         for (uint32_t r = 0; r < h / 2; ++r) {
@@ -232,11 +233,11 @@ std::optional<DecodedImage> BmpDecoder::Load(ByteSpan data) {
     BmpDecoder decoder;
     decoder.alphaFromUnusedBits = true;
     std::optional<BmpImage> image = decoder.Read(data);
-    if (decoder.lastError) {
-        LogPictureError("BMP", *decoder.lastError);
+    if (!image) {
+        LogPictureError("BMP", decoder.lastError.value_or("unreadable file"));
         return std::nullopt;
     }
-    if (!image) return std::nullopt;
+    if (decoder.lastError) platform::Log::Error("Damaged BMP picture, showing the pixels read: " + *decoder.lastError);
     return std::move(*image).ToTexture();
 }
 

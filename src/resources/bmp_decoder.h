@@ -2,15 +2,27 @@
 // BmpDecoder: Windows bitmaps into a BmpImage (headers, masks, palette, RGBA pixels); BmpImage::ToTexture
 // makes the DecodedImage the texture loader uploads (RGBA32, mips computed on upload, kept readable).
 // The texture loader sends every file that starts with "BM" here through BmpDecoder::Load, which reads with
-// alphaFromUnusedBits on and refuses a damaged file.
+// alphaFromUnusedBits on.
 //
 // Handled: info headers of 40 bytes and longer (V2..V5), 1 to 8-bit indexed, 16, 24 and 32-bit pixels,
 // BitFields and AlphaBitFields masks (also those inside V2+ headers), RLE8 and RLE4, top-down files.
-// Refused: JPEG/PNG payloads, CMYK, OS/2 core headers. Channels narrower than 8 bits are scaled to 0..255.
-// A run-length run or delta that goes past the end of its row is cut there (it never spills into the next
-// row); one that goes below the last row is refused.
-// With alphaFromUnusedBits, alpha comes from the bits no colour mask uses (or the palette's fourth byte);
-// when every such alpha is 0 the picture is taken as opaque, as ordinary writers leave those bits clear.
+// Refused: JPEG/PNG payloads, CMYK, OS/2 core headers.
+//
+// Damaged files: a file cut inside its headers, masks or palette gives no picture, and so does run-length
+// data that places a pixel below the last row, uses an index beyond the palette or ends inside a literal
+// run. Pixel data that is too short, an index beyond the palette in an uncompressed file, or run-length
+// data that stops before the end of the picture still give a picture of the stored size (the pixels read
+// so far, the rest transparent black), so bounds and hit tests keep working; Load logs the reason.
+//
+// Chosen readings (where this decoder reads more files, or reads them as their writers meant):
+// - Channels narrower than 8 bits are scaled to 0..255 (a 5-bit 31 is 255), not left at their raw value.
+// - With alphaFromUnusedBits, alpha comes from the bits no colour mask uses (or the palette's fourth
+//   byte); when every such alpha is 0 the picture is taken as opaque, as ordinary writers leave those
+//   bits clear.
+// - BitFields masks inside a V2+ header (at offset 54) are read there, and a V3+ header's alpha mask is
+//   used for BitFields too when it is not 0.
+// - A run-length run or delta that goes past the end of its row is cut there (it never spills into the
+//   next row).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,7 +80,7 @@ struct BmpImage {
     uint32_t alphaMask = 0;
     std::optional<std::vector<platform::Color32>> palette;
     // |width| x |height| pixels, R G B A bytes, row-major; row 0 is the first row stored in the file.
-    std::vector<uint8_t> pixels;
+    platform::PixelBuffer pixels;
 
     uint32_t Width() const;
     uint32_t Height() const;
@@ -85,7 +97,8 @@ public:
     // not read stay transparent black).
     std::optional<BmpImage> Read(ByteSpan data);
 
-    // The texture loader's road: alphaFromUnusedBits on, and any failure (lastError) logged and refused.
+    // The texture loader's road: alphaFromUnusedBits on; any lastError is logged, and the picture read so
+    // far is still given when Read gave one.
     static std::optional<DecodedImage> Load(ByteSpan data);
 };
 

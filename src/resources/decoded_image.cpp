@@ -4,7 +4,7 @@
 
 namespace narravel::player {
 
-bool DecodedImage::SetLayout(platform::TextureFormat f, uint32_t w, uint32_t h, uint32_t levels) {
+bool DecodedImage::SetLayout(platform::TextureFormat f, uint32_t w, uint32_t h, uint32_t levels, bool zeroFill) {
     width = w;
     height = h;
     format = f;
@@ -22,7 +22,10 @@ bool DecodedImage::SetLayout(platform::TextureFormat f, uint32_t w, uint32_t h, 
         w = std::max(1u, w / 2);
         h = std::max(1u, h / 2);
     }
-    pixels.assign(total, 0);
+    if (zeroFill)
+        pixels.assign(total, 0);
+    else
+        pixels.resize(total);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/pixel_buffer.h"
 #include "platform/gfx/texture_format.h"
 
 namespace narravel::player {
@@ -33,15 +34,16 @@ struct DecodedImage {
     uint32_t width = 0;
     uint32_t height = 0;
     platform::TextureFormat format = platform::TextureFormat::RGBA32;
-    std::vector<uint8_t> pixels;
+    platform::PixelBuffer pixels; // resize does not zero-fill: decoders write every byte
     std::vector<DecodedMipLevel> mips;
     bool mipChain = false;     // create the texture with a mip chain
     bool generateMips = false; // compute the levels past mips on upload instead of taking them as given
     bool readable = false;     // keep the CPU copy after upload
 
-    // Sizes the image for `levels` levels of `format` starting at width x height and zero-fills pixels.
+    // Sizes the image for `levels` levels of `format` starting at width x height and zero-fills pixels
+    // (without zeroFill the bytes are left for a decoder that writes every one of them).
     // False (and an empty image) when a level size is refused by MipLevelBytes.
-    bool SetLayout(platform::TextureFormat f, uint32_t w, uint32_t h, uint32_t levels);
+    bool SetLayout(platform::TextureFormat f, uint32_t w, uint32_t h, uint32_t levels, bool zeroFill = true);
 
     std::span<const uint8_t> Level(size_t i) const { return {pixels.data() + mips[i].offset, mips[i].size}; }
     std::span<uint8_t> Level(size_t i) { return {pixels.data() + mips[i].offset, mips[i].size}; }

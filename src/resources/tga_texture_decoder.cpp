@@ -24,7 +24,7 @@ void CopyPixels(const uint8_t* src, uint8_t* dst, size_t n, size_t bpp) {
     }
 }
 
-bool DecodeRle(ByteSpan data, size_t start, size_t bpp, std::vector<uint8_t>& out, std::string& why) {
+bool DecodeRle(ByteSpan data, size_t start, size_t bpp, platform::PixelBuffer& out, std::string& why) {
     const uint8_t* src = data.data() + start;
     const uint8_t* end = data.data() + data.size();
     uint8_t* dst = out.data();
@@ -59,7 +59,7 @@ bool DecodeRle(ByteSpan data, size_t start, size_t bpp, std::vector<uint8_t>& ou
     return true;
 }
 
-void FlipRows(std::vector<uint8_t>& px, size_t rowBytes, size_t rows) {
+void FlipRows(platform::PixelBuffer& px, size_t rowBytes, size_t rows) {
     std::vector<uint8_t> tmp(rowBytes);
     for (size_t r = 0; r < rows / 2; ++r) {
         uint8_t* a = px.data() + r * rowBytes;
@@ -70,7 +70,7 @@ void FlipRows(std::vector<uint8_t>& px, size_t rowBytes, size_t rows) {
     }
 }
 
-void MirrorRows(std::vector<uint8_t>& px, size_t width, size_t rows, size_t bpp) {
+void MirrorRows(platform::PixelBuffer& px, size_t width, size_t rows, size_t bpp) {
     for (size_t r = 0; r < rows; ++r) {
         uint8_t* row = px.data() + r * width * bpp;
         for (size_t a = 0, b = width - 1; a < b; ++a, --b)
@@ -105,7 +105,7 @@ bool TgaHeader::IsSupported() const {
            (pixelDepth == 8 || pixelDepth == 24 || pixelDepth == 32);
 }
 
-bool TgaHeader::ReadPixels(std::vector<uint8_t>& out, std::string& why) const {
+bool TgaHeader::ReadPixels(platform::PixelBuffer& out, std::string& why) const {
     const size_t bpp = size_t(pixelDepth) / 8;
     const size_t pixels = size_t(width) * size_t(height);
     const size_t start = kBytes + size_t(idLength);

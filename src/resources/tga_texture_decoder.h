@@ -37,7 +37,7 @@ struct TgaHeader {
     // Decodes width x height pixels of pixelDepth / 8 bytes each, in stored order, into out (resized):
     // 24-bit pixels come out R, G, B, 32-bit ones stay B, G, R, A.
     // False, with the reason, on data that ends early or packets that overrun the picture.
-    bool ReadPixels(std::vector<uint8_t>& out, std::string& why) const;
+    bool ReadPixels(platform::PixelBuffer& out, std::string& why) const;
 };
 
 class TgaTextureDecoder {

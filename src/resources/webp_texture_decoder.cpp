@@ -43,17 +43,6 @@ bool WebPTextureDecoder::TryGetSize(ByteSpan data, int32_t& width, int32_t& heig
     return false;
 }
 
-void WebPTextureDecoder::FlipRows(uint8_t* pixels, size_t rowBytes, size_t rows) {
-    const size_t n = rowBytes * rows;
-    if (n < 2 || rows < 2) return;
-    std::vector<uint8_t> tmp(rowBytes);
-    for (size_t top = 0, bottom = (rows - 1) * rowBytes; top < bottom; top += rowBytes, bottom -= rowBytes) {
-        std::memcpy(tmp.data(), pixels + top, rowBytes);
-        std::memcpy(pixels + top, pixels + bottom, rowBytes);
-        std::memcpy(pixels + bottom, tmp.data(), rowBytes);
-    }
-}
-
 std::optional<DecodedImage> WebPTextureDecoder::Load(ByteSpan data) {
     int32_t width = 0, height = 0;
     if (!IsWebP(data) || !TryGetSize(data, width, height)) {
@@ -75,13 +64,29 @@ std::optional<DecodedImage> WebPTextureDecoder::Load(ByteSpan data) {
         return std::nullopt;
     }
     DecodedImage image;
-    image.SetLayout(platform::TextureFormat::RGBA32, uint32_t(width), uint32_t(height), 1);
-    const int stride = width * 4;
-    if (!WebPDecodeRGBAInto(data.data(), data.size(), image.pixels.data(), image.pixels.size(), stride)) {
+    if (!image.SetLayout(platform::TextureFormat::RGBA32, uint32_t(width), uint32_t(height), 1, false)) {
+        Fail("unsupported size " + std::to_string(width) + " x " + std::to_string(height));
+        return std::nullopt;
+    }
+    // libwebp writes every byte of the buffer, bottom row first (the texture's order), so it needs neither
+    // zeros before nor a row flip after.
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) {
+        Fail("libwebp version mismatch");
+        return std::nullopt;
+    }
+    config.options.flip = 1;
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.pixels.data();
+    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.size = image.pixels.size();
+    const VP8StatusCode status = WebPDecode(data.data(), data.size(), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) {
         Fail("libwebp failed to decode the picture");
         return std::nullopt;
     }
-    FlipRows(image.pixels.data(), size_t(stride), size_t(height));
     return image;
 }
 

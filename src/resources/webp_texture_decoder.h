@@ -1,8 +1,9 @@
 #pragma once
 // WebPTextureDecoder: WebP pictures (lossy, lossless, with alpha) into an RGBA32 DecodedImage through
-// libwebp's WebPDecodeRGBAInto. The texture loader asks IsWebP first of its own probes. The size is taken
-// from the first top-level "VP8 " or "VP8L" chunk, so animations (frames inside "ANMF") give no image. Rows
-// come out bottom row first, no mips. Failures give a logged error and no image.
+// libwebp, which writes the rows straight into the image in the texture's order (bottom row first). The
+// texture loader asks IsWebP first of its own probes. The size is taken from the first top-level "VP8 " or
+// "VP8L" chunk, so animations (frames inside "ANMF") give no image. No mips. Failures give a logged error
+// and no image.
 #include <cstdint>
 #include <optional>
 
@@ -16,8 +17,6 @@ public:
     static bool IsWebP(ByteSpan data);
     static bool TryGetSize(ByteSpan data, int32_t& width, int32_t& height);
     static std::optional<DecodedImage> Load(ByteSpan data);
-    // Reverses the order of `rows` rows of rowBytes bytes in place.
-    static void FlipRows(uint8_t* pixels, size_t rowBytes, size_t rows);
 };
 
 } // namespace narravel::player

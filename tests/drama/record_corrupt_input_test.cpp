@@ -55,6 +55,23 @@ Bytes SmallChapter(Compression compression) {
     return *RecordSerializer::Serialize(chapter, {.compression = compression});
 }
 
+// The body length in the header only sizes the inflate buffer: a file whose length is wrong (too small,
+// too large, zero) still reads, as the stream itself says where the body ends.
+TEST(RecordCorruptInput, WrongStoredBodyLengthStillReads) {
+    for (Compression compression : {Compression::Zlib, Compression::Deflate}) {
+        for (uint32_t length : {0u, 1u, 0x7FFFFFFFu}) {
+            Bytes file = SmallChapter(compression);
+            for (int i = 0; i < 4; ++i)
+                file[6 + i] = uint8_t(length >> (8 * i));
+            Reading r;
+            auto chapter = RecordSerializer::Deserialize<player::Chapter>(file, r.options);
+            ASSERT_NE(chapter, nullptr) << "length " << length << ": " << r.All();
+            ASSERT_EQ(chapter->states.size(), 1u);
+            EXPECT_EQ(chapter->states[0]->commands.size(), 2u);
+        }
+    }
+}
+
 TEST(RecordCorruptInput, FileCutAtEveryLengthFails) {
     LogCapture quiet;
     for (Compression compression : {Compression::None, Compression::Zlib, Compression::Deflate}) {

@@ -34,9 +34,11 @@ constexpr const char* kColor =
 const std::string kRythmDefaults = std::string(R"({"frameColor": )") + kColor + R"(, "framePassColor": )" + kColor +
                                    R"(, "frameFailColor": )" + kColor + "}";
 
-const std::vector<StoredType>& StoredTypes() {
-    static const std::vector<StoredType> types = {
-        // Chapter records and the root family
+// The table in a few parts, each built by a function of its own: one function constructing every
+// entry's strings is slow to compile.
+// Chapter records and the root family
+[[gnu::noinline]] std::vector<StoredType> StoredTypesPart1() {
+    return {
         {"Narravel.Player.Command", {"id", "startTime"}},
         {"Narravel.Player.MetaCommand", {"id", "startTime"}},
         {"Narravel.Player.Chapter", {"id", "states"}},
@@ -47,7 +49,12 @@ const std::vector<StoredType>& StoredTypes() {
         {"Narravel.Player.Commands.Expression", {"expression", "id", "startTime"}},
         {"Narravel.Player.Commands.Condition", {"condition", "elseID", "id", "nextID", "startTime"}},
         {"Narravel.Player.Commands.Content", {"id", "speaker", "startTime", "text"}},
-        // UI
+    };
+}
+
+// UI
+[[gnu::noinline]] std::vector<StoredType> StoredTypesPart2() {
+    return {
         {"Narravel.Player.Commands.UI.Text", {"disableTyping", "id", "speaker", "startTime", "text"}},
         {"Narravel.Player.Commands.UI.HideText", {"id", "startTime"}},
         {"Narravel.Player.Commands.UI.WaitInput", {"id", "nextID", "startTime"}},
@@ -65,7 +72,12 @@ const std::vector<StoredType>& StoredTypes() {
          {"affection", "id", "profile", "startTime", "type"},
          false,
          R"({"type": 0})"},
-        // Scene transitions
+    };
+}
+
+// Scene transitions
+[[gnu::noinline]] std::vector<StoredType> StoredTypesPart3() {
+    return {
         {"Narravel.Player.Commands.SceneTransition.TransitionCommand", {"easing", "id", "startTime", "time"}, true},
         {"Narravel.Player.Commands.SceneTransition.Fade", {"b", "easing", "g", "id", "r", "startTime", "time"}},
         {"Narravel.Player.Commands.SceneTransition.Blend", {"easing", "id", "startTime", "time"}},
@@ -74,7 +86,12 @@ const std::vector<StoredType>& StoredTypes() {
         {"Narravel.Player.Commands.SceneTransition.WaterDrop", {"easing", "id", "startTime", "time"}},
         {"Narravel.Player.Commands.SceneTransition.Zoom", {"easing", "id", "startTime", "time"}},
         {"Narravel.Player.Commands.SceneTransition.Shader", {"easing", "id", "name", "startTime", "time"}},
-        // Scene
+    };
+}
+
+// Scene
+[[gnu::noinline]] std::vector<StoredType> StoredTypesPart4() {
+    return {
         {"Narravel.Player.Commands.Scene2D.AddObject", {"condition", "descriptionID", "id", "objectID", "startTime"}},
         {"Narravel.Player.Commands.Scene2D.RemoveObject", {"id", "objectID", "startTime"}},
         {"Narravel.Player.Commands.Scene2D.MoveObject", {"easing", "id", "objectID", "startTime", "time"}, true},
@@ -123,7 +140,12 @@ const std::vector<StoredType>& StoredTypes() {
          false,
          R"({"scale": 1})"},
         {"Narravel.Player.Commands.Scene2D.Video", {"id", "layer", "path", "startTime"}},
-        // Quick-time events, experimental, audio
+    };
+}
+
+// Quick-time events, experimental, audio
+[[gnu::noinline]] std::vector<StoredType> StoredTypesPart5() {
+    return {
         {"Narravel.Player.Commands.QTE.Count", {"count", "failID", "id", "nextID", "startTime", "time"}},
         {"Narravel.Player.Commands.QTE.Rythm",
          {"bkgImg", "failID", "frameColor", "frameFailColor", "framePassColor", "frames", "height", "id", "markImg",
@@ -144,14 +166,24 @@ const std::vector<StoredType>& StoredTypes() {
         {"Narravel.Player.Commands.Audio.StopAllVoices", {"id", "name", "startTime"}},
         {"Narravel.Player.Commands.Audio.StopAmbient", {"fadeTime", "id", "startTime"}},
         {"Narravel.Player.Commands.Audio.StopBGM", {"fadeTime", "id", "startTime"}},
-        // Drama records
+    };
+}
+
+// Drama records
+[[gnu::noinline]] std::vector<StoredType> StoredTypesPart6() {
+    return {
         {"Narravel.Player.Drama.DramaData",
          {"defaultPlayerName", "episodes", "id", "lang", "orientation", "package"},
          false,
          R"({"orientation": "Portrait"})"},
         {"Narravel.Player.Drama.DramaData+Episode", {"chapters", "id", "name", "thumbnail"}},
         {"Narravel.Player.Drama.DramaData+Chapter", {"assets", "id", "modules", "path"}},
-        // Settings and save
+    };
+}
+
+// Settings and save
+[[gnu::noinline]] std::vector<StoredType> StoredTypesPart7() {
+    return {
         {"Narravel.Player.PlaybackSettings",
          {"autoModeSpeed", "mainVolume", "textBackgroundAlpha", "typeAnimation"},
          false,
@@ -164,7 +196,12 @@ const std::vector<StoredType>& StoredTypes() {
              "language": null})"},
         {"Narravel.Player.Orlenna.SaveData",
          {"chapterId", "commandId", "episodeId", "nickName", "variables", "variablesInit"}},
-        // Local data records
+    };
+}
+
+// Local data records
+[[gnu::noinline]] std::vector<StoredType> StoredTypesPart8() {
+    return {
         {"Data.LocalSaveData", {"data", "userId"}},
         {"Data.DramaData", {"assets", "choiceMetrics", "drama", "hash"}, false, R"({"hash": null, "assets": null})"},
         {"Data.I18NData", {"data", "languageId", "version"}},
@@ -174,6 +211,18 @@ const std::vector<StoredType>& StoredTypes() {
         {"Data.AssetDownloadAnalyticsData", {"asset_num", "chapter_id", "episode_id", "id", "ms"}},
         {"Data.ReviewAnalyticsData", {"id", "star"}},
     };
+}
+
+const std::vector<StoredType>& StoredTypes() {
+    static const std::vector<StoredType> types = [] {
+        std::vector<StoredType> all;
+        for (auto part : {&StoredTypesPart1, &StoredTypesPart2, &StoredTypesPart3, &StoredTypesPart4, &StoredTypesPart5,
+                          &StoredTypesPart6, &StoredTypesPart7, &StoredTypesPart8}) {
+            std::vector<StoredType> p = part();
+            all.insert(all.end(), std::make_move_iterator(p.begin()), std::make_move_iterator(p.end()));
+        }
+        return all;
+    }();
     return types;
 }
 

@@ -295,7 +295,8 @@ void PrintTo(const BmpErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpErrorTest : public ::testing::TestWithParam<BmpErrorCase> {};
 
-TEST_P(BmpErrorTest, ReportsAndLoadRefuses) {
+// Load logs every problem; where Read still gives an image, Load gives it as a picture of the stored size.
+TEST_P(BmpErrorTest, ReportsAndLoadFollowsRead) {
     const BmpErrorCase& c = GetParam();
     BmpDecoder decoder;
     auto image = decoder.Read(c.file);
@@ -303,12 +304,42 @@ TEST_P(BmpErrorTest, ReportsAndLoadRefuses) {
     EXPECT_EQ(decoder.lastError->rfind(c.lastError, 0), 0u) << *decoder.lastError;
     EXPECT_EQ(image.has_value(), c.image);
     test::LogCapture logs;
-    EXPECT_FALSE(BmpDecoder::Load(c.file));
+    std::optional<DecodedImage> loaded = BmpDecoder::Load(c.file);
+    EXPECT_EQ(loaded.has_value(), c.image);
     EXPECT_TRUE(logs.ContainsError(c.lastError));
+    if (loaded && image) {
+        EXPECT_EQ(loaded->width, image->Width());
+        EXPECT_EQ(loaded->height, image->Height());
+        EXPECT_EQ(loaded->pixels.size(), size_t(image->Width()) * image->Height() * 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, BmpErrorTest, ::testing::ValuesIn(ErrorCases()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The pixels read before the problem stay; the rest of the picture is transparent black.
+TEST(BmpDecoderTest, LoadKeepsThePixelsReadSoFar) {
+    BmpSpec idx = Spec(8, {0, 1, 2, 3, 4, 5});
+    idx.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+    idx.colorsUsed = 3; // index 3 of the second stored row stops the reading
+    test::LogCapture logs;
+    auto indexed = BmpDecoder::Load(MakeBmp(idx));
+    ASSERT_TRUE(indexed);
+    EXPECT_EQ(RgbaWords(indexed->pixels), (std::vector<uint32_t>{0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0, 0, 0}));
+    EXPECT_TRUE(logs.ContainsError("Indexed bitmap has indices greater than it's color palette"));
+
+    auto rle = BmpDecoder::Load(MakeBmp(RleSpec(3, 2, 8, {0x00FF00}, {2, 0}))); // two pixels, then no more data
+    ASSERT_TRUE(rle);
+    EXPECT_EQ(RgbaWords(rle->pixels), (std::vector<uint32_t>{0x00FF00FF, 0x00FF00FF, 0, 0, 0, 0}));
+
+    Bytes cut = MakeBmp(Spec(24, kRgb));
+    cut.resize(cut.size() - 4);
+    auto shortData = BmpDecoder::Load(cut);
+    ASSERT_TRUE(shortData);
+    EXPECT_EQ(shortData->width, 3u);
+    EXPECT_EQ(shortData->height, 2u);
+    EXPECT_EQ(RgbaWords(shortData->pixels), std::vector<uint32_t>(6, 0));
+}
 
 TEST(BmpDecoderTest, ShortDataLeavesTransparentImage) {
     Bytes file = MakeBmp(Spec(24, kRgb));

@@ -26,6 +26,8 @@ struct ValidFile {
     const char* name;
     Bytes file;
     Decode decode;
+    // A prefix cut inside the pixel data still gives a picture of the full size (BMP shows what was read).
+    bool partialPictures = false;
 };
 
 void PrintTo(const ValidFile& c, std::ostream* os) { *os << c.name; }
@@ -64,14 +66,15 @@ std::vector<ValidFile> ValidFiles() {
         if (compression == 3) s.redMask = 0xF800, s.greenMask = 0x7E0, s.blueMask = 0x1F;
         return test::MakeBmp(s);
     };
-    v.push_back({"Bmp24", bmpOf(24, 0, {}, Pattern(16 * 3)), bmp});
-    v.push_back({"Bmp32", bmpOf(32, 0, {}, Pattern(20 * 3)), bmp});
-    v.push_back({"Bmp16BitFields", bmpOf(16, 3, {}, Pattern(12 * 3)), bmp});
-    v.push_back({"Bmp8", bmpOf(8, 0, {1, 2, 3, 4}, Bytes(8 * 3, 3)), bmp});
-    v.push_back({"Bmp1", bmpOf(1, 0, {0, 0xFFFFFF}, Pattern(4 * 3)), bmp});
-    v.push_back({"BmpRle8", bmpOf(8, 1, {1, 2, 3}, {5, 1, 0, 0, 0, 5, 0, 1, 2, 1, 0, 0, 0, 0, 3, 2, 2, 0, 0, 1}), bmp});
+    v.push_back({"Bmp24", bmpOf(24, 0, {}, Pattern(16 * 3)), bmp, true});
+    v.push_back({"Bmp32", bmpOf(32, 0, {}, Pattern(20 * 3)), bmp, true});
+    v.push_back({"Bmp16BitFields", bmpOf(16, 3, {}, Pattern(12 * 3)), bmp, true});
+    v.push_back({"Bmp8", bmpOf(8, 0, {1, 2, 3, 4}, Bytes(8 * 3, 3)), bmp, true});
+    v.push_back({"Bmp1", bmpOf(1, 0, {0, 0xFFFFFF}, Pattern(4 * 3)), bmp, true});
     v.push_back(
-        {"BmpRle4", bmpOf(4, 2, {1, 2, 3}, {5, 0x12, 0, 0, 0, 5, 0x01, 0x20, 0x10, 0, 0, 0, 5, 0x22, 0, 1}), bmp});
+        {"BmpRle8", bmpOf(8, 1, {1, 2, 3}, {5, 1, 0, 0, 0, 5, 0, 1, 2, 1, 0, 0, 0, 0, 3, 2, 2, 0, 0, 1}), bmp, true});
+    v.push_back({"BmpRle4", bmpOf(4, 2, {1, 2, 3}, {5, 0x12, 0, 0, 0, 5, 0x01, 0x20, 0x10, 0, 0, 0, 5, 0x22, 0, 1}),
+                 bmp, true});
     test::TgaSpec t;
     t.width = 5;
     t.height = 3;
@@ -124,7 +127,16 @@ TEST_P(DamagedInputTest, EveryPrefixIsRefusedWithALog) {
         // A fresh copy of exactly n bytes, so a read past the cut is an overflow the sanitizer sees.
         Bytes cut(c.file.begin(), c.file.begin() + n);
         test::LogCapture logs;
-        EXPECT_FALSE(c.decode(cut)) << "prefix of " << n << " bytes";
+        std::optional<DecodedImage> image = c.decode(cut);
+        if (!c.partialPictures) {
+            EXPECT_FALSE(image) << "prefix of " << n << " bytes";
+        } else if (image) {
+            const std::optional<DecodedImage> whole = c.decode(c.file);
+            ASSERT_TRUE(whole);
+            EXPECT_EQ(image->width, whole->width) << "prefix of " << n << " bytes";
+            EXPECT_EQ(image->height, whole->height) << "prefix of " << n << " bytes";
+            EXPECT_EQ(image->pixels.size(), whole->pixels.size()) << "prefix of " << n << " bytes";
+        }
         EXPECT_GE(logs.Count(platform::LogLevel::Error), 1u) << "prefix of " << n << " bytes";
     }
 }

@@ -153,17 +153,5 @@ TEST(WebPProbeTest, RiffAndWebpTags) {
     EXPECT_FALSE(WebPTextureDecoder::IsWebP(webp));
 }
 
-TEST(WebPFlipRowsTest, ReversesRows) {
-    Bytes one = {1, 2, 3};
-    WebPTextureDecoder::FlipRows(one.data(), 3, 1);
-    EXPECT_EQ(one, (Bytes{1, 2, 3}));
-    Bytes column = {1, 2, 3};
-    WebPTextureDecoder::FlipRows(column.data(), 1, 3);
-    EXPECT_EQ(column, (Bytes{3, 2, 1}));
-    Bytes four = {1, 1, 2, 2, 3, 3, 4, 4};
-    WebPTextureDecoder::FlipRows(four.data(), 2, 4);
-    EXPECT_EQ(four, (Bytes{4, 4, 3, 3, 2, 2, 1, 1}));
-}
-
 } // namespace
 } // namespace narravel::player

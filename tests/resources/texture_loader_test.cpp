@@ -384,6 +384,20 @@ TEST_F(TextureLoaderTest, DestroyRefusesBuiltIns) {
     EXPECT_FALSE(t);
 }
 
+// A damaged BMP still gives a texture of its stored size (its bounds and hit tests keep working), transparent
+// where pixels could not be read.
+TEST_F(TextureLoaderTest, DamagedBmpGivesAPictureOfItsSize) {
+    Bytes file = Bmp24();
+    file.resize(file.size() - 8); // the second stored row (the top one) is missing
+    test::LogCapture log;
+    auto t = LoadFile(file, "cut.bmp");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), 2);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_EQ(t->GetPixel(0, 1).a, 0);
+    EXPECT_TRUE(log.ContainsError("Damaged BMP picture"));
+}
+
 TEST_F(TextureLoaderTest, NoProviderAnswersAtOnceWithNone) {
     ResourceProvider::SetProvider(nullptr);
     int calls = 0;

@@ -253,5 +253,6 @@ bool BytesContain(const Bytes& bytes, std::string_view text) {
 }
 
 std::vector<uint32_t> RgbaWords(const std::vector<uint8_t>& px) { return RgbaWords(px.data(), px.size()); }
+std::vector<uint32_t> RgbaWords(const platform::PixelBuffer& px) { return RgbaWords(px.data(), px.size()); }
 
 } // namespace narravel::test

@@ -2,11 +2,21 @@
 // Builders of small picture files (BMP, TGA, DDS, KTX, HEIC boxes, WebP chunk lists) for decoder tests,
 // fuzz seeds and benchmarks. Each builder writes the headers from a plain spec and appends the pixel bytes
 // it is given, so a test states exactly what the file holds.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/pixel_buffer.h"
+
+namespace narravel::platform {
+// Decoded pixels compared with plain bytes in tests (found through the buffer's allocator type).
+inline bool operator==(const PixelBuffer& a, const std::vector<uint8_t>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+} // namespace narravel::platform
 
 namespace narravel::test {
 
@@ -106,6 +116,7 @@ std::array<uint8_t, 16> Dxt5Block(uint8_t a0, uint8_t a1, uint64_t alphaIndices,
 
 // RGBA32 bytes -> one 0xRRGGBBAA word per pixel, for readable expectations.
 std::vector<uint32_t> RgbaWords(const std::vector<uint8_t>& px);
+std::vector<uint32_t> RgbaWords(const platform::PixelBuffer& px);
 std::vector<uint32_t> RgbaWords(const uint8_t* px, size_t size);
 // Concatenation, for box and chunk lists.
 Bytes operator+(Bytes a, const Bytes& b);

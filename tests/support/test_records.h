@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,25 +114,17 @@ struct TestAbstract : platform::Record {
     int32_t value = 0;
 };
 
+inline constexpr int kTestNumberedTypes = 130; // 0 .. 64 and 65 .. 129, one file each
+
 namespace detail {
-
-template <int... N> void DeclareNumbered(drama::RecordRegistry& r, std::integer_sequence<int, N...>) {
-    (NARRAVEL_RECORD(r, TestNumbered<N>, "Test.Numbered" + std::to_string(N), value), ...);
-}
-
+void DeclareNumberedLow(drama::RecordRegistry& r);
+void DeclareNumberedHigh(drama::RecordRegistry& r);
+void MakeNumberedLow(int count, std::vector<platform::RecordPtr>& out);
+void MakeNumberedHigh(int count, std::vector<platform::RecordPtr>& out);
 } // namespace detail
 
-inline constexpr int kTestNumberedTypes = 130;
-
-// N distinct record types 0 .. count-1.
-inline std::vector<platform::RecordPtr> MakeDistinctRecords(int count) {
-    std::vector<platform::RecordPtr> out;
-    [&]<int... N>(std::integer_sequence<int, N...>) {
-        ((N < count ? out.push_back(std::make_shared<TestNumbered<N>>()) : void()), ...);
-    }
-    (std::make_integer_sequence<int, kTestNumberedTypes>{});
-    return out;
-}
+// N distinct record types 0 .. count-1 (count at most kTestNumberedTypes).
+std::vector<platform::RecordPtr> MakeDistinctRecords(int count);
 
 // Builds expected file bytes: raw bytes, little-endian int32, length-prefixed strings.
 class TestBytes {
@@ -176,33 +167,8 @@ private:
     std::vector<uint8_t> data_;
 };
 
-inline drama::RecordRegistry& TestRecords() {
-    static drama::RecordRegistry registry;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        auto& r = registry;
-        NARRAVEL_RECORD(r, TestSaveData, "Narravel.Player.Orlenna.SaveData", nickName, episodeId, chapterId, commandId,
-                        variables, variablesInit);
-        NARRAVEL_RECORD(r, TestLocalSaveData, "Data.LocalSaveData", userId, data);
-        NARRAVEL_RECORD(r, TestCommand, "Test.Command", id, startTime);
-        NARRAVEL_RECORD_DERIVED(r, TestSay, TestCommand, "Test.Commands.Say", speaker, text, kind);
-        NARRAVEL_RECORD_DERIVED(r, TestMove, TestCommand, "Test.Commands.Move", x, y, scale, easing);
-        NARRAVEL_RECORD(r, TestState, "Test.Chapter+State", id, commands);
-        NARRAVEL_RECORD(r, TestChapter, "Test.Chapter", id, states);
-        NARRAVEL_RECORD(r, TestColor, "Test.Color", r, g, b);
-        NARRAVEL_RECORD(r, TestScalars, "Test.Scalars", flag, count, ratio, name, kind, numbers, flags, kinds, labels,
-                        nested, color, any, command, maybe);
-        NARRAVEL_RECORD(r, TestWide, "Test.Wide", value);
-        NARRAVEL_RECORD(r, TestNarrow, "Test.Narrow", value);
-        NARRAVEL_RECORD(r, TestDouble, "Test.Double", value);
-        NARRAVEL_RECORD(r, TestWideEnum, "Test.WideEnum", value);
-        NARRAVEL_RECORD(r, TestBag, "Test.Bag", items);
-        NARRAVEL_RECORD(r, TestAbstract, "Test.Abstract", value);
-        NARRAVEL_RECORD_ENUM(r, TestKind, "TestKind", Plain, Bold, Italic);
-        NARRAVEL_RECORD_ENUM(r, TestWideKind, "TestWideKind", A, B);
-        detail::DeclareNumbered(r, std::make_integer_sequence<int, kTestNumberedTypes>{});
-    });
-    return registry;
-}
+// The registry of the test record types above. Declared in tests/drama/test_records.cpp, so that the record
+// templates of every type (and of the 130 numbered ones) are instantiated once for all test files.
+drama::RecordRegistry& TestRecords();
 
 } // namespace narravel::test

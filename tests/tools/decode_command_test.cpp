@@ -126,16 +126,29 @@ TEST_F(DecodeCommandTest, WritesTheTextureTopRowFirst) {
     EXPECT_THAT(out.str(), StartsWith((dir / "b.bmp").string() + ": BMP 2x2, RGBA32, 2 mip levels -> "));
 }
 
-TEST_F(DecodeCommandTest, RefusedFilesGiveOneLine) {
+// A cut BMP gives the picture the player shows (its stored size, transparent where pixels are missing),
+// written out, and one line saying what is damaged.
+TEST_F(DecodeCommandTest, DamagedBmpIsWrittenAsShownAndFails) {
     Bytes cutBmp = Bmp4Bit();
     cutBmp.resize(cutBmp.size() - 3);
+    EXPECT_NE(Decode(Write("cut.bmp", cutBmp)), 0);
+    const std::string e = err.str();
+    EXPECT_THAT(e, StartsWith("narravel-tool: " + (dir / "cut.bmp").string() + ": damaged picture"));
+    EXPECT_THAT(e, HasSubstr("Unexpected end of file."));
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    uint32_t w = 0, h = 0;
+    Output(w, h);
+    EXPECT_EQ(w, 2u);
+    EXPECT_EQ(h, 2u);
+}
+
+TEST_F(DecodeCommandTest, RefusedFilesGiveOneLine) {
     const struct {
         const char* name;
         Bytes bytes;
         const char* reason;
     } cases[] = {
         {"a.heic", MakeHeic("heic", 640, 480), "HEIC is not supported on this platform"},
-        {"cut.bmp", cutBmp, "Unable to load BMP picture: Unexpected end of file."},
         {"tiny.png", Bytes(15, 0x89), "too short to be a picture (15 bytes)"},
         {"a.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "neither a PNG nor a JPEG"},
     };

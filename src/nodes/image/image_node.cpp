@@ -85,19 +85,18 @@ std::vector<ImageNode::BlendPass> ImageNode::BlendPasses(BlendMode mode) {
         return {{"BLEND_DARKEN", 1, 1, 3}};
     case BlendMode::Multiply:
         return {{"BLEND_MULTIPLY", 2, 10, 0}};
-    // Color burn, linear burn and color dodge: the shader's outputs are scaled and subtracted here so the
-    // mode shows on 8-bit targets (adding with One / OneMinusSrcColor, One / One and DstColor / Zero would
-    // need outputs below 0 or above 1, which such targets clamp away: the picture would leave no trace).
+    // Color burn, linear burn and color dodge: the shader writes values below 0 (burns) or above 1 (dodge)
+    // for these states; see Image.glsl for what an 8-bit target makes of them.
     case BlendMode::ColorBurn:
-        return {{"BLEND_COLOR_BURN", 4, 1, 2}};
+        return {{"BLEND_COLOR_BURN", 1, 6, 0}};
     case BlendMode::LinearBurn:
-        return {{"BLEND_LINEAR_BURN", 1, 1, 2}};
+        return {{"BLEND_LINEAR_BURN", 1, 1, 0}};
     case BlendMode::Lighten:
         return {{"BLEND_LIGHTEN", 1, 1, 4}};
     case BlendMode::Screen:
         return {{"BLEND_MULTIPLY", 1, 6, 0}};
     case BlendMode::ColorDodge:
-        return {{"BLEND_COLOR_DODGE", 2, 1, 0}};
+        return {{"BLEND_COLOR_DODGE", 2, 0, 0}};
     case BlendMode::LinearDodge:
         return {{"", 5, 1, 0}};
     case BlendMode::Overlay:

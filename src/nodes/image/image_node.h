@@ -13,8 +13,9 @@
 // Colours: Create puts the description colour on the renderer; SetLayerColor moves it onto the materials
 // as tint x saturated colour and leaves only the renderer's alpha, so the colour is applied once.
 // Blend states: the material integers "_SrcBlend", "_DstBlend", "_BlendOp" select them (shaders/Scene2D/
-// Image.glsl says what each pass writes). Color burn, Linear burn and Color dodge use subtracting and
-// scaling states that 8-bit targets can show (the plain additive ones would need colours outside 0..1).
+// Image.glsl says what each pass writes). Color burn, Linear burn and Color dodge keep the additive and
+// multiplying states of the mode table: their shader outputs lie outside 0..1, so they are exact on
+// targets that keep such values and leave an 8-bit target unchanged.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "platform/font/text_layout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/font/line_breaker.h"
 #include "platform/font/text_shaper.h"
@@ -83,15 +84,29 @@ private:
     void BreakParagraph(uint32_t start, uint32_t end);
     void AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineStart, uint32_t lineEnd);
     void Place(TextLayout& layout);
+    // Line metrics of a style range's font, asked once per range.
+    const FontMetrics& RangeMetrics(uint32_t range);
 
     FontLibrary& library_;
     std::u16string_view text_;
     const TextLayoutSettings& settings_;
     std::vector<StyleRange> ranges_;
-    // Work of the current paragraph.
-    std::vector<ShapedGlyph> shaped_;
-    std::vector<uint32_t> glyphRange_;
-    std::vector<Cluster> clusters_;
+    std::vector<std::optional<FontMetrics>> rangeMetrics_;
+    // Work of the current paragraph, kept between layouts (main thread only) so a long text does not
+    // allocate and touch fresh memory every time.
+    struct Scratch {
+        std::vector<ShapedGlyph> shaped;
+        std::vector<uint32_t> glyphRange;
+        std::vector<Cluster> clusters;
+    };
+    static Scratch& SharedScratch() {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+    Scratch& scratch_ = SharedScratch();
+    std::vector<ShapedGlyph>& shaped_ = scratch_.shaped;
+    std::vector<uint32_t>& glyphRange_ = scratch_.glyphRange;
+    std::vector<Cluster>& clusters_ = scratch_.clusters;
     // Result in a frame whose first line's top is y = 0 and whose lines start at x = 0.
     std::vector<LayoutGlyph> glyphs_;
     std::vector<LayoutLine> lines_;
@@ -112,6 +127,7 @@ void Builder::ShapeParagraph(uint32_t start, uint32_t end) {
 
 void Builder::BuildClusters(uint32_t paragraphEnd) {
     clusters_.clear();
+    clusters_.reserve(shaped_.size());
     for (uint32_t g = 0; g < shaped_.size(); ++g) {
         const ShapedGlyph& glyph = shaped_[g];
         if (clusters_.empty() || clusters_.back().start != glyph.cluster || clusters_.back().range != glyphRange_[g]) {
@@ -149,15 +165,14 @@ void Builder::FixSpecialCharacters() {
 void Builder::AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineStart, uint32_t lineEnd) {
     FontMetrics metrics{};
     auto take = [&](uint32_t range) {
-        const ResolvedStyle& s = ranges_[range].style;
-        FontMetrics m = library_.LineMetrics(s.pixelSize, s.bold, s.italic);
+        const FontMetrics& m = RangeMetrics(range);
         metrics.ascender = std::max(metrics.ascender, m.ascender);
         metrics.descender = std::max(metrics.descender, m.descender);
         metrics.lineGap = std::max(metrics.lineGap, m.lineGap);
     };
     if (firstCluster == endCluster) take(RangeAt(ranges_, lineStart));
     for (uint32_t c = firstCluster; c < endCluster; ++c)
-        take(clusters_[c].range);
+        if (c == firstCluster || clusters_[c].range != clusters_[c - 1].range) take(clusters_[c].range);
 
     LayoutLine line;
     line.start = lineStart;
@@ -170,18 +185,18 @@ void Builder::AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineS
     for (uint32_t c = firstCluster; c < endCluster; ++c) {
         const Cluster& cluster = clusters_[c];
         const ResolvedStyle& s = ranges_[cluster.range].style;
+        const bool visible = !(cluster.first < 0x20 || cluster.first == 0x7F);
         for (uint32_t g = cluster.firstGlyph; g < cluster.firstGlyph + cluster.glyphCount; ++g) {
             const ShapedGlyph& sg = shaped_[g];
-            LayoutGlyph glyph;
-            glyph.slot = sg.slot;
-            glyph.glyphId = sg.glyphId;
-            glyph.pixelSize = s.pixelSize;
-            glyph.pen = {x + sg.offsetX, line.baseline + sg.offsetY};
-            glyph.advance = sg.advance;
-            glyph.color = s.color;
-            glyph.cluster = cluster.start;
-            glyph.visible = !(cluster.first < 0x20 || cluster.first == 0x7F);
-            glyphs_.push_back(glyph);
+            // Built in place (the vector is reserved for the paragraph), each field written once.
+            glyphs_.push_back(LayoutGlyph{sg.slot,
+                                          sg.glyphId,
+                                          s.pixelSize,
+                                          {x + sg.offsetX, line.baseline + sg.offsetY},
+                                          sg.advance,
+                                          s.color,
+                                          cluster.start,
+                                          visible});
             x += sg.advance;
         }
         if (!LineBreaker::IsBreakSpace(cluster.last)) width = x;
@@ -192,16 +207,31 @@ void Builder::AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineS
     cursorY_ -= line.height;
 }
 
+const FontMetrics& Builder::RangeMetrics(uint32_t range) {
+    if (rangeMetrics_.empty()) rangeMetrics_.resize(ranges_.size());
+    std::optional<FontMetrics>& m = rangeMetrics_[range];
+    if (!m) {
+        const ResolvedStyle& s = ranges_[range].style;
+        m = library_.LineMetrics(s.pixelSize, s.bold, s.italic);
+    }
+    return *m;
+}
+
 void Builder::BreakParagraph(uint32_t start, uint32_t end) {
     ShapeParagraph(start, end);
     BuildClusters(end);
     FixSpecialCharacters();
+    glyphs_.reserve(glyphs_.size() + shaped_.size());
     const auto n = static_cast<uint32_t>(clusters_.size());
     if (n == 0) {
         AddLine(0, 0, start, end);
         return;
     }
     const bool wrap = settings_.maxWidth > 0;
+    if (!wrap) { // one line: no break opportunities to look for
+        AddLine(0, n, start, end);
+        return;
+    }
     uint32_t s = 0;
     while (s < n) {
         float width = 0;

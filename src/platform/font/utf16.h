@@ -18,6 +18,8 @@ struct CodePointAt {
 };
 
 inline CodePointAt DecodeUtf16(std::u16string_view text, size_t i) {
+    const char16_t unit = text[i];
+    if (unit < 0xD800 || unit > 0xDFFF) return {unit, 1}; // not a surrogate: the common case, inline
     size_t pos = i;
     const char32_t cp = NextUtf16CodePoint(text, pos);
     return {cp, static_cast<uint32_t>(pos - i)};

@@ -178,6 +178,12 @@ TextureCreation Texture::Create(const TextureDesc& desc, std::span<const uint8_t
     glBindTexture(GL_TEXTURE_2D, t->handle_);
     while (glGetError() != GL_NO_ERROR) {
     }
+    // A chain the GPU builds gets all its levels at once, so generating them does not reallocate the
+    // texture (drivers otherwise hold the old storage and the new chain at the same time).
+    const bool gpuChain = desc.generateMips && !up.compressed && desc.mipCount == 1;
+    if (gpuChain)
+        glTexStorage2D(GL_TEXTURE_2D, MaxMipCount(desc.width, desc.height), GLenum(up.internalFormat),
+                       GLsizei(desc.width), GLsizei(desc.height));
     size_t offset = 0;
     for (int i = 0; i < desc.mipCount; ++i) {
         uint32_t w = std::max(1u, desc.width >> i), h = std::max(1u, desc.height >> i);
@@ -200,7 +206,11 @@ TextureCreation Texture::Create(const TextureDesc& desc, std::span<const uint8_t
                            reinterpret_cast<const uint8_t*>(rgba.data()) + rgba.size() * 4);
             level = scratch;
         }
-        glTexImage2D(GL_TEXTURE_2D, i, up.internalFormat, GLsizei(w), GLsizei(h), 0, up.format, up.type, level.data());
+        if (gpuChain)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), up.format, up.type, level.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, i, up.internalFormat, GLsizei(w), GLsizei(h), 0, up.format, up.type,
+                         level.data());
         if (i == 0 && desc.readable)
             t->pixels_ = ConvertToRGBA32(up.convertToRgba ? TextureFormat::RGBA32 : desc.format, w, h, level);
     }
@@ -211,7 +221,7 @@ TextureCreation Texture::Create(const TextureDesc& desc, std::span<const uint8_t
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     }
     t->mipCount_ = desc.mipCount;
-    if (desc.generateMips && !up.compressed && desc.mipCount == 1) {
+    if (gpuChain) {
         glGenerateMipmap(GL_TEXTURE_2D);
         t->mipCount_ = MaxMipCount(desc.width, desc.height);
     }

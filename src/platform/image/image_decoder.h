@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/pixel_buffer.h"
+
 namespace narravel::platform {
 
 struct DecodedPixels {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint8_t> rgba; // width * height * 4 bytes, R G B A, top row first
+    PixelBuffer rgba; // width * height * 4 bytes, R G B A, top row first
 };
 
 struct ImageDecodeLimits {

@@ -236,9 +236,9 @@ TEST_P(ImageNodeTableTest, MaterialsFollowTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, ImageNodeTableTest,
     ::testing::Values(TableCase{0, {{"", 5, 10, 0}}}, TableCase{1, {{"BLEND_DARKEN", 1, 1, 3}}},
-                      TableCase{2, {{"BLEND_MULTIPLY", 2, 10, 0}}}, TableCase{3, {{"BLEND_COLOR_BURN", 4, 1, 2}}},
-                      TableCase{4, {{"BLEND_LINEAR_BURN", 1, 1, 2}}}, TableCase{5, {{"BLEND_LIGHTEN", 1, 1, 4}}},
-                      TableCase{6, {{"BLEND_MULTIPLY", 1, 6, 0}}}, TableCase{7, {{"BLEND_COLOR_DODGE", 2, 1, 0}}},
+                      TableCase{2, {{"BLEND_MULTIPLY", 2, 10, 0}}}, TableCase{3, {{"BLEND_COLOR_BURN", 1, 6, 0}}},
+                      TableCase{4, {{"BLEND_LINEAR_BURN", 1, 1, 0}}}, TableCase{5, {{"BLEND_LIGHTEN", 1, 1, 4}}},
+                      TableCase{6, {{"BLEND_MULTIPLY", 1, 6, 0}}}, TableCase{7, {{"BLEND_COLOR_DODGE", 2, 0, 0}}},
                       TableCase{8, {{"", 5, 1, 0}}},
                       TableCase{9, {{"BLEND_OVERLAY", 2, 2, 0}, {"BLEND_OVERLAY2", 2, 0, 0}}},
                       TableCase{10, {{"BLEND_SOFT_LIGHT", 2, 2, 0}, {"BLEND_SOFT_LIGHT2", 2, 0, 0}}},
@@ -250,11 +250,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Blend modes on read-back pixels: an opaque backdrop D in layer "back", the picture S (alpha a) over it in
 // "front". The expected values are the modes' formulas (see shaders/Scene2D/Image.glsl); the exact ones
-// are checked against the textbook result too.
+// are checked against the textbook result too. Color burn, Linear burn and Color dodge are the table's
+// blend state applied to the shader's output o, which an 8-bit target clamps to 0..1 first (eightBit).
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Mix(float x, float y, float t) { return x + (y - x) * t; }
 
-float Expected(BlendMode m, float d, float s, float a) {
+float Expected(BlendMode m, float d, float s, float a, bool eightBit = true) {
+    auto out = [eightBit](float o) { return eightBit ? Clamp01(o) : o; };
     switch (m) {
     case BlendMode::Normal:
         return s * a + d * (1 - a);
@@ -262,16 +264,18 @@ float Expected(BlendMode m, float d, float s, float a) {
         return std::min(d, Mix(1, s, a));
     case BlendMode::Multiply:
         return d * Mix(1, s, a);
-    case BlendMode::ColorBurn:
-        return d - (1 - d) * Clamp01((1 / s - 1) * a);
-    case BlendMode::LinearBurn:
-        return d - (1 - s) * a;
+    case BlendMode::ColorBurn: { // One, OneMinusSrcColor, Add
+        const float o = out((1 - 1 / s) * a);
+        return o + d * (1 - o);
+    }
+    case BlendMode::LinearBurn: // One, One, Add
+        return d + out((s - 1) * a);
     case BlendMode::Lighten:
         return std::max(d, s * a);
     case BlendMode::Screen:
         return s * a + d * (1 - s * a);
-    case BlendMode::ColorDodge:
-        return d + d * Clamp01(s / (1 - s) * a);
+    case BlendMode::ColorDodge: // DstColor, Zero, Add
+        return d * out(Mix(1, 1 / (1 - s), a));
     case BlendMode::LinearDodge:
         return d + s * a;
     case BlendMode::Overlay:
@@ -330,9 +334,11 @@ TEST(ImageNodeFormulaTest, ExactModesAgreeWithTheTextbook) {
     // d, s pairs inside the ranges where each formula is exact.
     EXPECT_FLOAT_EQ(Expected(BlendMode::Multiply, 0.5f, 0.4f, 1), 0.2f);
     EXPECT_FLOAT_EQ(Expected(BlendMode::Screen, 0.5f, 0.4f, 1), 1 - 0.5f * 0.6f);
-    EXPECT_FLOAT_EQ(Expected(BlendMode::ColorBurn, 0.6f, 0.8f, 1), 1 - 0.4f / 0.8f);
-    EXPECT_FLOAT_EQ(Expected(BlendMode::LinearBurn, 0.6f, 0.7f, 1), 0.6f + 0.7f - 1);
-    EXPECT_FLOAT_EQ(Expected(BlendMode::ColorDodge, 0.3f, 0.4f, 1), 0.3f / 0.6f);
+    // The burns and the dodge are exact where the target keeps values outside 0..1.
+    EXPECT_FLOAT_EQ(Expected(BlendMode::ColorBurn, 0.6f, 0.8f, 1, false), 1 - 0.4f / 0.8f);
+    EXPECT_FLOAT_EQ(Expected(BlendMode::LinearBurn, 0.6f, 0.7f, 1, false), 0.6f + 0.7f - 1);
+    EXPECT_FLOAT_EQ(Expected(BlendMode::ColorDodge, 0.3f, 0.4f, 1, false), 0.3f / 0.6f);
+    EXPECT_FLOAT_EQ(Expected(BlendMode::ColorBurn, 0.6f, 0.8f, 0.5f, false), Mix(0.6f, 1 - 0.4f / 0.8f, 0.5f));
     EXPECT_FLOAT_EQ(Expected(BlendMode::HardLight, 0.6f, 0.3f, 1), 2 * 0.3f * 0.6f);
     EXPECT_FLOAT_EQ(Expected(BlendMode::LinearLight, 0.3f, 0.6f, 1), 0.3f + 2 * 0.6f - 1);
     EXPECT_FLOAT_EQ(Expected(BlendMode::Overlay, 0.5f, 0.6f, 1), 0.6f);
