@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -14,6 +16,7 @@
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
 #include "engine/chapter.h"
+#include "platform/gfx/png_writer.h"
 #include "tool_command.h"
 
 namespace narravel::test {
@@ -162,6 +165,73 @@ TEST_F(ToolTest, StoreReadOfADamagedFileSaysWhyAndPointsAtTheBackup) {
     EXPECT_THAT(err.str(), HasSubstr("CRC-32 does not match"));
     EXPECT_THAT(err.str(), HasSubstr("cfg.dat.backup"));
     EXPECT_EQ(out.str(), "");
+}
+
+// Makes every write past `bytes` fail (EFBIG) for the scope, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        ::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    sighandler_t previousSignal_ = SIG_DFL;
+};
+
+TEST_F(ToolTest, AFailedWriteKeepsThePreviousFileWhole) {
+    Bytes big(4096);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<uint8_t>(i * 7919 >> 3);
+    std::vector<platform::Color32> pixels(64 * 64);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = {static_cast<uint8_t>(i * 31), static_cast<uint8_t>(i * 17), static_cast<uint8_t>(i), 255};
+    const std::string payload = File("payload", big);
+    const std::string stored = File("stored.data", *player::FileStore::Pack(big));
+    const std::string json =
+        File("chapter.json", drama::RecordJson::Dump(ChapterFile(drama::Compression::None))->dump());
+    const std::string png = File("in.png", platform::EncodePng(64, 64, pixels));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::string target = (dir / "target").string();
+    const Case cases[] = {
+        {"store pack", {"store", "pack", payload, target}},
+        {"store read OUT", {"store", "read", stored, target}},
+        {"records pack", {"records", "pack", "--compression", "none", json, target}},
+        {"decode", {"decode", png, target}},
+    };
+    const Bytes previous = {'k', 'e', 'e', 'p'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        File("target", previous);
+        int code = 0;
+        {
+            FileSizeLimit limit(64);
+            code = Run(c.args);
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_THAT(err.str(), HasSubstr("unable to write"));
+        EXPECT_EQ(Read(target), previous);
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(dir))
+            files += entry.path().filename().string().starts_with("target") ? 1 : 0;
+        EXPECT_EQ(files, 1u) << "a temporary file was left behind";
+        // Without the limit the same command replaces the file.
+        ASSERT_EQ(Run(c.args), 0) << err.str();
+        EXPECT_NE(Read(target), previous);
+    }
 }
 
 } // namespace
