@@ -156,15 +156,40 @@ TEST_F(ToolTest, StoreReadUnwrapsToTheOutputOrAFile) {
     EXPECT_EQ(Read(packed), Read(path));
 }
 
-TEST_F(ToolTest, StoreReadOfADamagedFileSaysWhyAndPointsAtTheBackup) {
-    Bytes file = *player::FileStore::Pack(Bytes{'x'});
-    file[8] ^= 0xFF;
-    const std::string path = File("cfg.dat", file);
+TEST_F(ToolTest, StoreReadFallsBackToTheBackupAndSaysSo) {
+    Bytes damaged = *player::FileStore::Pack(Bytes{'x'});
+    damaged[8] ^= 0xFF;
+    const std::string path = (dir / "cfg.dat").string();
     File("cfg.dat.backup", *player::FileStore::Pack(Bytes{'y'}));
-    EXPECT_EQ(Run({"store", "read", path}), 1);
+
+    File("cfg.dat", damaged);
+    EXPECT_EQ(Run({"store", "read", path}), 0) << err.str();
+    EXPECT_EQ(out.str(), "y");
+    EXPECT_THAT(err.str(), HasSubstr("CRC-32 does not match"));
+    EXPECT_THAT(err.str(), HasSubstr("read its backup " + path + ".backup"));
+
+    fs::remove(path);
+    const std::string payload = (dir / "payload").string();
+    EXPECT_EQ(Run({"store", "read", path, payload}), 0) << err.str();
+    EXPECT_EQ(Read(payload), Bytes{'y'});
+    EXPECT_THAT(err.str(), HasSubstr("no such file"));
+    EXPECT_THAT(err.str(), HasSubstr("read its backup"));
+
+    // Both bad: the failure names both reasons and nothing is written.
+    File("cfg.dat", damaged);
+    File("cfg.dat.backup", std::string("short"));
+    fs::remove(payload);
+    EXPECT_EQ(Run({"store", "read", path, payload}), 1);
     EXPECT_THAT(err.str(), HasSubstr("CRC-32 does not match"));
     EXPECT_THAT(err.str(), HasSubstr("cfg.dat.backup"));
     EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(fs::exists(payload));
+
+    // A good main file is read without a word about the backup.
+    File("cfg.dat", *player::FileStore::Pack(Bytes{'x'}));
+    EXPECT_EQ(Run({"store", "read", path}), 0);
+    EXPECT_EQ(out.str(), "x");
+    EXPECT_EQ(err.str(), "");
 }
 
 // Makes every write past `bytes` fail (EFBIG) for the scope, as a full disk would.
