@@ -337,8 +337,9 @@ bool PlaySession::LoadChapter(std::string& error) {
 void PlaySession::Run() {
     world_->CreateEntity("Engine")->AddComponent<player::Engine>();
     world_->CreateEntity("General")->AddComponent<player::GeneralModule>();
-    // With --capture the player's view (AttachPlayerView) is the content module's UI instead.
-    if (options_.choose && options_.captureDir.empty()) AttachContentTrace(*this, *options_.choose);
+    // Lines and choices as the reader meets them; with --capture the player's view (AttachPlayerView) is
+    // the content module's UI instead.
+    if (options_.captureDir.empty()) AttachContentTrace(*this, options_.choose);
     logModule_ = std::make_unique<LogModule>(*chapter_);
     for (const SetupHook& hook : setupHooks_)
         hook(*this);

@@ -6,8 +6,9 @@
 //
 // DRAMA_DIR holds "drama.dat" (a Data.DramaData or a bare DramaData record file) and the chapter files it
 // names (`DramaData.Chapter.path`, relative to the folder). The chapter (by default the first one of the
-// drama) is loaded through DramaLoader, given to a real Engine with the General module and a logging
-// module, started at its first state and run for N frames of a manual clock. With --log every frame in
+// drama) is loaded through DramaLoader, given to a real Engine with the General, Content (play_content.h:
+// lines advance by themselves, choices are answered from --choose or take their first button) and logging
+// modules, started at its first state and run for N frames of a manual clock. With --log every frame in
 // which something happened is printed: the commands whose events fired, the jumps and conditions taken
 // and the variables that changed; the run always ends with a summary of the story variables.
 //
@@ -46,8 +47,10 @@ namespace narravel::tools {
 inline constexpr std::string_view kPlayUsage =
     "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]\n"
     "                                    play a chapter headless at a fixed step; --log prints every frame\n"
-    "                                    (commands fired, jumps taken, variables changed); --choose plays\n"
-    "                                    the lines and answers the choice lists with these buttons\n"
+    "                                    (commands fired, jumps taken, variables changed, lines shown);\n"
+    "                                    lines advance by themselves and each choice list takes the next\n"
+    "                                    button of --choose (the first button without it; when the list\n"
+    "                                    runs out the story waits)\n"
     "       [--capture DIR --at T1,T2]   render the player's view headless and write the frames at these\n"
     "                                    times (seconds) to DIR/frame_<t>.png\n";
 
@@ -57,7 +60,7 @@ struct PlayOptions {
     int64_t frames = 300;
     double step = 1.0 / 30.0; // seconds per frame
     bool log = false;
-    std::optional<std::vector<int>> choose; // --choose: answers, with the content module (play_content.h)
+    std::optional<std::vector<int>> choose; // --choose: answers (play_content.h); none: first buttons
     std::string captureDir;                 // --capture: the player's view is rendered and captured
     std::vector<double> captureTimes;       // --at: ascending frame-clock times
 };

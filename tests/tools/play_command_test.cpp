@@ -43,14 +43,16 @@ protected:
 };
 
 TEST_F(PlayCommandTest, SampleChapterPlaysItsBranchFrameByFrame) {
-    ASSERT_EQ(Run({dir.string(), "--chapter", "ch1", "--frames", "150", "--log"}), 0) << err.str();
+    ASSERT_EQ(Run({dir.string(), "--chapter", "ch1", "--frames", "300", "--log"}), 0) << err.str();
     const std::string text = out.str();
-    // In story order: the first state, the expression, the condition's branch, the jump to the last state.
+    // In story order: the first state and its lines, the expression, the condition's branch, the jump to
+    // the last state, whose choice takes its first button.
     const std::vector<std::string> expected = {
         "chapter \"ch1\" from \"chapter1.dat\": 6 states",
         "frame 0 ",
         "state \"dock\" starts",
         "fired Text {\"disableTyping\":false,\"speaker\":\"Mira\"",
+        "text \"Mira\": \"The ferry leaves at nine. Do we have the fare?\"",
         "fired Expression \"find-coins\" {\"expression\":\"gold = gold + 5\"}",
         "variables gold=\"5\"",
         "fired Condition \"can-pay\"",
@@ -59,7 +61,9 @@ TEST_F(PlayCommandTest, SampleChapterPlaysItsBranchFrameByFrame) {
         "variables gold=\"0\" took_ferry=\"1\"",
         "jump -> \"end\"",
         "state \"end\" starts",
-        "after 150 frames of 0.033 s: playing",
+        "chose 0 \"Stay on deck\"",
+        "jump to chapter \"ch2\" at \"to-crossing\"",
+        "after 300 frames of 0.033 s: playing",
         "variables: gold=\"0\" took_ferry=\"1\"",
     };
     size_t at = 0;

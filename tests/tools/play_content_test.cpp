@@ -89,6 +89,24 @@ TEST_F(PlayContentTest, TheStoryWaitsWhenTheAnswersRunOutOrMissTheList) {
     EXPECT_THAT(out.str(), HasSubstr("--choose answer 5 is not offered (2 choices): the story waits"));
 }
 
+TEST_F(PlayContentTest, WithoutChooseLinesAdvanceAndEachListTakesTheFirstButton) {
+    ASSERT_EQ(Run({dir.string(), "--frames", "20", "--log"}), 0) << err.str();
+    const std::string text = out.str();
+    const std::vector<std::string> expected = {
+        "text \"Pick a door\"", "chose 0 \"Red\"", "text \"Red room\"", "chose 0 \"Stay\"", "text \"Stayed\"",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << text;
+        at = found + line.size();
+    }
+    EXPECT_EQ(err.str(), "");
+    std::ostringstream help, helpErr;
+    EXPECT_EQ(tools::RunTool(std::vector<std::string>{"help"}, help, helpErr), 0);
+    EXPECT_THAT(help.str(), HasSubstr("lines advance by themselves"));
+}
+
 TEST_F(PlayContentTest, BadAnswerListsAreUsageErrors) {
     for (const char* value : {"1,x", "-1", "1,", "1,,2", "1000"}) {
         EXPECT_EQ(Run({dir.string(), "--choose", value}), 2) << value;
