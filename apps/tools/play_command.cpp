@@ -1,4 +1,5 @@
 #include "play_command.h"
+#include "drama_files_check.h"
 #include "play_content.h"
 
 #include <charconv>
@@ -422,6 +423,11 @@ int RunPlayCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
     if (!session.Options().captureDir.empty()) AttachPlayerView(session, captured);
     // What the chapter fetches while it plays comes from the drama folder too.
     session.GetFolder()->WithProvider([&] { session.Run(); });
+    // A content check: what the run did not reach must be readable too.
+    const size_t bad = CheckDramaFiles(*session.GetFolder(), session.GetWorld());
+    if (bad > 0)
+        return Fail(err,
+                    std::to_string(bad) + (bad == 1 ? " file" : " files") + " that the drama names cannot be read");
     return captured ? 0 : Fail(err, "some frames could not be captured");
 }
 

@@ -10,7 +10,9 @@
 // lines advance by themselves, choices are answered from --choose or take their first button) and logging
 // modules, started at its first state and run for N frames of a manual clock. With --log every frame in
 // which something happened is printed: the commands whose events fired, the jumps and conditions taken
-// and the variables that changed; the run always ends with a summary of the story variables.
+// and the variables that changed; the run always ends with a summary of the story variables. Then every
+// file the drama names is read (drama_files_check.h): when one is missing or damaged the exit code is 1,
+// after the run.
 //
 // Growing it: a new flag is one row of the flag table in play_command.cpp that fills `PlayOptions`, plus
 // what it does during the run, installed from PlaySession::Run as a setup hook (entities and modules made
@@ -50,7 +52,8 @@ inline constexpr std::string_view kPlayUsage =
     "                                    (commands fired, jumps taken, variables changed, lines shown);\n"
     "                                    lines advance by themselves and each choice list takes the next\n"
     "                                    button of --choose (the first button without it; when the list\n"
-    "                                    runs out the story waits)\n"
+    "                                    runs out the story waits); exit code 1 when a file the drama\n"
+    "                                    names (a chapter, a scene) is missing or damaged\n"
     "       [--capture DIR --at T1,T2]   render the player's view headless and write the frames at these\n"
     "                                    times (seconds) to DIR/frame_<t>.png\n";
 

@@ -32,9 +32,8 @@ protected:
     void SetUp() override {
         PlayToolTest::SetUp();
         // The sample's sources, packed as the build packs them.
+        PackSample(dir);
         drama = ReadJson(kSampleDrama / "drama.json");
-        Pack(kSampleDrama / "chapter1.json", dir / "chapter1.dat");
-        WriteDrama();
     }
 
     void WriteDrama() { WriteBytes(dir / "drama.dat", RecordJson::Pack(drama)); }
@@ -159,6 +158,37 @@ TEST_F(PlayCommandTest, ChapterFilesStayInsideTheDramaFolder) {
     WriteBytes(dir / "chapter1.dat", {'T', 'B', 'S', 'D', 1, 2, 3});
     EXPECT_EQ(Run({dir.string(), "--frames", "1"}), 1);
     EXPECT_THAT(err.str(), HasSubstr("narravel-tool: cannot read chapter file 'chapter1.dat'"));
+}
+
+TEST_F(PlayCommandTest, AFileTheDramaNamesThatCannotBeReadFailsTheRunAfterPlaying) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<uint8_t> bytes; // none: the file is removed
+        const char* message;
+    };
+    const Case cases[] = {
+        {"MissingChapter", "chapter2.dat", {}, "cannot read chapter file 'chapter2.dat' of chapter 'ch2'"},
+        {"DamagedChapter", "chapter2.dat", {'T', 'B', 'S', 'D', 2, 0}, "cannot read chapter file 'chapter2.dat'"},
+        {"MissingScene", "scenes/scene2.dat", {}, "cannot read scene file 'scenes/scene2.dat' of chapter 'ch2'"},
+        {"DamagedScene", "scenes/scene2.dat", {'j', 'u', 'n', 'k'}, "cannot read scene file 'scenes/scene2.dat'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackSample(dir);
+        if (c.bytes.empty())
+            fs::remove(dir / c.file);
+        else
+            WriteBytes(dir / c.file, c.bytes);
+        // The first chapter plays to its end; the check comes after.
+        EXPECT_EQ(Run({dir.string(), "--chapter", "ch1", "--frames", "300", "--log"}), 1);
+        EXPECT_THAT(out.str(), HasSubstr("jump to chapter \"ch2\""));
+        EXPECT_THAT(out.str(), HasSubstr("after 300 frames of 0.033 s: playing"));
+        EXPECT_THAT(err.str(), HasSubstr("log error: " + std::string(c.message)));
+        EXPECT_THAT(err.str(), HasSubstr("narravel-tool: 1 file that the drama names cannot be read"));
+    }
+    PackSample(dir);
+    EXPECT_EQ(Run({dir.string(), "--frames", "1"}), 0) << err.str();
 }
 
 } // namespace

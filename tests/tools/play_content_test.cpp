@@ -48,7 +48,7 @@ class PlayContentTest : public PlayToolTest {
 protected:
     void SetUp() override {
         PlayToolTest::SetUp();
-        Pack(kSampleDrama / "drama.json", dir / "drama.dat");
+        PackSample(dir);
         const Json chapter = {
             {"$type", "Narravel.Player.Chapter"},
             {"id", "ch1"},
