@@ -5,7 +5,8 @@
 //                                [--capture DIR --at T1,T2,...]
 //
 // DRAMA_DIR holds "drama.dat" (a Data.DramaData or a bare DramaData record file) and the chapter files it
-// names (`DramaData.Chapter.path`, relative to the folder). The chapter (by default the first one of the
+// names (`DramaData.Chapter.path`, relative to the folder); it may also be a ZIP archive of such a folder
+// (player/drama_folder.h). The chapter (by default the first one of the
 // drama) is loaded through DramaLoader, given to a real Engine with the General, Content (play_content.h:
 // lines advance by themselves, choices are answered from --choose or take their first button) and logging
 // modules, started at its first state and run for N frames of a manual clock. With --log every frame in
@@ -48,7 +49,8 @@ namespace narravel::tools {
 
 inline constexpr std::string_view kPlayUsage =
     "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]\n"
-    "                                    play a chapter headless at a fixed step; --log prints every frame\n"
+    "                                    play a chapter headless at a fixed step (DRAMA_DIR may be a ZIP\n"
+    "                                    archive of the folder); --log prints every frame\n"
     "                                    (commands fired, jumps taken, variables changed, lines shown);\n"
     "                                    lines advance by themselves and each choice list takes the next\n"
     "                                    button of --choose (the first button without it; when the list\n"

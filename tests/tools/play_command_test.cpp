@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "platform/core/world.h"
 #include "play_tool_test.h"
+#include "resources/zip_fixture.h"
 #include "tool_command.h"
 
 namespace narravel::test {
@@ -158,6 +159,25 @@ TEST_F(PlayCommandTest, ChapterFilesStayInsideTheDramaFolder) {
     WriteBytes(dir / "chapter1.dat", {'T', 'B', 'S', 'D', 1, 2, 3});
     EXPECT_EQ(Run({dir.string(), "--frames", "1"}), 1);
     EXPECT_THAT(err.str(), HasSubstr("narravel-tool: cannot read chapter file 'chapter1.dat'"));
+}
+
+TEST_F(PlayCommandTest, ADramaInAZipArchivePlays) {
+    std::vector<ZipFixtureEntry> entries;
+    for (const auto& file : fs::recursive_directory_iterator(dir)) {
+        if (!file.is_regular_file()) continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        entries.push_back({fs::relative(file.path(), dir).generic_string(),
+                           std::string(std::istreambuf_iterator<char>(in), {}), true});
+    }
+    const fs::path zip = dir.string() + ".zip";
+    WriteBytes(zip, BuildZip(entries));
+    fs::remove_all(dir);
+    EXPECT_EQ(Run({zip.string(), "--frames", "300", "--log"}), 0) << err.str();
+    fs::remove(zip);
+    EXPECT_THAT(out.str(), HasSubstr("chapter \"ch1\" from \"chapter1.dat\": 6 states"));
+    EXPECT_THAT(out.str(), HasSubstr("text \"Theo\": \"Five coins, found in my coat. Just enough.\""));
+    EXPECT_THAT(out.str(), HasSubstr("jump to chapter \"ch2\""));
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(PlayCommandTest, AFileTheDramaNamesThatCannotBeReadFailsTheRunAfterPlaying) {
