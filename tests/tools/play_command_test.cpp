@@ -14,9 +14,11 @@
 #include "drama/record_json.h"
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
+#include "engine/chapter.h"
 #include "engine/engine.h"
 #include "platform/core/world.h"
 #include "play_tool_test.h"
+#include "raw_record_file.h"
 #include "resources/zip_fixture.h"
 #include "tool_command.h"
 
@@ -159,6 +161,35 @@ TEST_F(PlayCommandTest, ChapterFilesStayInsideTheDramaFolder) {
     WriteBytes(dir / "chapter1.dat", {'T', 'B', 'S', 'D', 1, 2, 3});
     EXPECT_EQ(Run({dir.string(), "--frames", "1"}), 1);
     EXPECT_THAT(err.str(), HasSubstr("narravel-tool: cannot read chapter file 'chapter1.dat'"));
+}
+
+TEST_F(PlayCommandTest, AnIntStoredInAFloatMemberIsAnInvalidCastAndTheDefaultStays) {
+    using R = RawRecordFile;
+    RawRecordFile file;
+    const uint8_t chapter = file.Type("Narravel.Player.Chapter", {"id", "states"});
+    const uint8_t state = file.Type("Narravel.Player.Chapter+CommandState", {"id", "commands"});
+    const uint8_t jump = file.Type("Narravel.Player.Commands.Jump", {"id", "startTime", "nextID"});
+    file.SetRoot(R::Object(
+        chapter, {R::Str("ch1"),
+                  R::List({R::Object(state, {R::Str("first"),
+                                             R::List({R::Object(jump, {R::Str("go"), R::Int(2), R::Str("second")})})}),
+                           R::Object(state, {R::Str("second"), R::List({})})})}));
+    WriteBytes(dir / "chapter1.dat", file.Bytes());
+    ASSERT_EQ(Run({dir.string(), "--frames", "3", "--log"}), 0) << err.str();
+    // startTime kept its default of 0: the jump fires at once, not two seconds in.
+    const std::string text = out.str();
+    const size_t jumped = text.find("jump -> \"second\"");
+    ASSERT_NE(jumped, std::string::npos) << text;
+    EXPECT_EQ(text.find("frame 1 "), std::string::npos) << text;
+
+    // The reader says why (the chapter loader keeps its messages to itself).
+    std::vector<std::string> messages;
+    drama::ReadOptions options;
+    options.messageHandler = [&](const std::string& m) { messages.push_back(m); };
+    const auto read = drama::RecordSerializer::Deserialize<player::Chapter>(file.Bytes(), options);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"Invalid cast: Int32 to Single in startTime"});
+    EXPECT_EQ(read->states[0]->commands[0]->startTime, 0.0f);
 }
 
 TEST_F(PlayCommandTest, ADramaInAZipArchivePlays) {
