@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     auto options =
         player::ParsePlayerArgs(std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)), error);
     if (!options) {
-        std::fprintf(stderr, "narravel-player: %s\n%s", error.c_str(), player::PlayerUsage().c_str());
+        std::fprintf(stderr, "narravel-player: %s\n%s", Log::Escaped(error).c_str(), player::PlayerUsage().c_str());
         return 2;
     }
     std::string dramaDir = options->host.dramaDir;

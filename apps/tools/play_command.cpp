@@ -129,7 +129,7 @@ std::string Details(const player::Command& command) {
         json.erase("id");
         json.erase("startTime");
         if (json.empty()) return {};
-        return " " + json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return " " + platform::Log::Escaped(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     } catch (const std::exception&) {
         return {}; // a type the registry does not know: the type name says enough
     }
@@ -144,7 +144,7 @@ public:
             const char* name = level == platform::LogLevel::Error     ? "error"
                                : level == platform::LogLevel::Warning ? "warning"
                                                                       : "info";
-            err << "log " << name << ": " << message << '\n';
+            err << "log " << name << ": " << platform::Log::Escaped(message) << '\n';
         });
     }
     ~LogToStream() { platform::Log::SetSink(previous_); }
@@ -368,13 +368,13 @@ void PlaySession::PrintFrame(int64_t frame) {
             bool same = false;
             for (const auto& [oldName, oldValue] : lastVariables_)
                 if (oldName == name) same = oldValue == value;
-            if (!same) changes += " " + name + "=" + Quoted(value);
+            if (!same) changes += " " + platform::Log::Escaped(name) + "=" + Quoted(value);
         }
         for (const auto& [oldName, oldValue] : lastVariables_) {
             bool kept = false;
             for (const auto& [name, value] : now)
                 kept = kept || name == oldName;
-            if (!kept) changes += " " + oldName + " removed";
+            if (!kept) changes += " " + platform::Log::Escaped(oldName) + " removed";
         }
         if (!changes.empty()) lines.push_back("  variables" + changes);
         if (!lines.empty()) {
@@ -394,7 +394,7 @@ void PlaySession::PrintSummary() {
     out_ << "variables:";
     if (lastVariables_.empty()) out_ << " none";
     for (const auto& [name, value] : lastVariables_)
-        out_ << ' ' << name << '=' << Quoted(value);
+        out_ << ' ' << platform::Log::Escaped(name) << '=' << Quoted(value);
     out_ << '\n';
 }
 
@@ -432,7 +432,8 @@ int RunPlayCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
 }
 
 std::string Quoted(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // JSON leaves DEL and the C1 controls as they are; the escape keeps them off the terminal.
+    return platform::Log::Escaped(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 } // namespace narravel::tools

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/core/log.h"
 #include "platform/gfx/png_writer.h"
 #include "platform/gfx/render_device.h"
 #include "platform/gfx/render_texture.h"
@@ -237,7 +238,7 @@ int RunUiGalleryCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
         if (png.empty() || !WriteFileBytes(capture, png, error))
             code = Fail(err, "cannot write " + capture);
         else
-            out << "wrote " << capture << " (" << w << "x" << h << ")\n";
+            out << "wrote " << Log::Escaped(capture) << " (" << w << "x" << h << ")\n";
     }
     return code;
 }
