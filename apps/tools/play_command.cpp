@@ -116,6 +116,9 @@ std::string Seconds(double seconds) {
     return text.str();
 }
 
+// A jump target: null (the first state) or the id.
+std::string QuotedTarget(const std::optional<std::string>& id) { return id ? Quoted(*id) : std::string("null"); }
+
 std::string ShortTypeName(const player::Command& command) {
     if (const auto* info = drama::RecordRegistry::Global().FindFor(command)) return std::string(info->ShortName());
     return "Command";
@@ -246,11 +249,11 @@ private:
         const bool acts = Engine::IsReady() && !replay;
         if (!acts) return;
         if (const auto* jump = dynamic_cast<const player::commands::Jump*>(&command)) {
-            Note("  jump -> " + Quoted(jump->nextID));
+            Note("  jump -> " + QuotedTarget(jump->nextID));
         } else if (const auto* condition = dynamic_cast<const player::commands::Condition*>(&command)) {
             const bool holds = Engine::EvaluateCondition(condition->condition);
             Note("  condition " + Quoted(condition->condition) + " is " + (holds ? "true" : "false") + ", jump -> " +
-                 Quoted(holds ? condition->nextID : condition->elseID));
+                 QuotedTarget(holds ? condition->nextID : condition->elseID));
         }
     }
 

@@ -192,6 +192,27 @@ TEST_F(PlayCommandTest, AnIntStoredInAFloatMemberIsAnInvalidCastAndTheDefaultSta
     EXPECT_EQ(read->states[0]->commands[0]->startTime, 0.0f);
 }
 
+TEST_F(PlayCommandTest, AJumpWithANullTargetRestartsAtTheFirstState) {
+    using R = RawRecordFile;
+    RawRecordFile file;
+    const uint8_t chapter = file.Type("Narravel.Player.Chapter", {"id", "states"});
+    const uint8_t state = file.Type("Narravel.Player.Chapter+CommandState", {"id", "commands"});
+    const uint8_t expression = file.Type("Narravel.Player.Commands.Expression", {"expression", "id", "startTime"});
+    const uint8_t jump = file.Type("Narravel.Player.Commands.Jump", {"id", "nextID", "startTime"});
+    file.SetRoot(R::Object(
+        chapter,
+        {R::Str("ch1"),
+         R::List({R::Object(state, {R::Str("first"),
+                                    R::List({R::Object(expression, {R::Str("n = n + 1"), R::Str("count"), R::Float(0)}),
+                                             R::Object(jump, {R::Str("on"), R::Str("second"), R::Float(0.5f)})})}),
+                  R::Object(state, {R::Str("second"),
+                                    R::List({R::Object(jump, {R::Str("back"), R::Null(), R::Float(0.5f)})})})})}));
+    WriteBytes(dir / "chapter1.dat", file.Bytes());
+    ASSERT_EQ(Run({dir.string(), "--frames", "40", "--log"}), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("jump -> null"));
+    EXPECT_THAT(out.str(), HasSubstr("variables: n=\"2\""));
+}
+
 TEST_F(PlayCommandTest, ADramaInAZipArchivePlays) {
     std::vector<ZipFixtureEntry> entries;
     for (const auto& file : fs::recursive_directory_iterator(dir)) {

@@ -17,6 +17,8 @@
 #include "drama/registered_types.h"
 #include "engine/chapter.h"
 #include "platform/gfx/png_writer.h"
+#include "play_tool_test.h"
+#include "raw_record_file.h"
 #include "tool_command.h"
 
 namespace narravel::test {
@@ -112,6 +114,116 @@ TEST_F(ToolTest, RecordsDumpThenPackGivesTheSameFile) {
         ASSERT_EQ(Run({"records", "pack", "--compression", name, json, packed}), 0) << err.str();
         EXPECT_EQ(Read(packed), original);
     }
+}
+
+// Files another encoder may write: what this system's writer never produces must still come back whole.
+std::vector<std::pair<std::string, Bytes>> ForeignFiles() {
+    using R = RawRecordFile;
+    std::vector<std::pair<std::string, Bytes>> files;
+    {
+        RawRecordFile f; // a null id: stored null, not ""
+        const uint8_t stop = f.Type("Narravel.Player.Commands.Audio.StopAmbient", {"fadeTime", "id", "startTime"});
+        f.SetRoot(R::Object(stop, {R::Float(0.5f), R::Null(), R::Float(2)}));
+        files.emplace_back("StopAmbientWithANullId", f.Bytes());
+    }
+    {
+        RawRecordFile f; // null elements in a list of records, and an empty text beside a null one
+        const uint8_t arrow = f.Type("Narravel.Player.Commands.UI.TextArrow", {"characters", "id", "startTime"});
+        const uint8_t kvp = f.Type("Narravel.Player.Commands.UI.TextArrow+kvp", {"Key", "Value"});
+        f.SetRoot(R::Object(arrow, {R::List({R::Object(kvp, {R::Str("a"), R::Str("")}), R::Null(),
+                                             R::Object(kvp, {R::Null(), R::Str("b")})}),
+                                    R::Str("arrow"), R::Float(0)}));
+        files.emplace_back("NullRecordsInAList", f.Bytes());
+    }
+    {
+        RawRecordFile f; // kinds the member types would read otherwise: Int in a float, 2 in a bool, a text enum
+        const uint8_t drama = f.Type("Narravel.Player.Drama.DramaData", {"id", "orientation"});
+        const uint8_t text =
+            f.Type("Narravel.Player.Commands.UI.Text", {"disableTyping", "id", "speaker", "startTime", "text"});
+        f.SetRoot(R::List({R::Object(drama, {R::Str("d"), R::Str("Landscape")}),
+                           R::Object(text, {R::Int(2), R::Str("t"), R::Null(), R::Int(3), R::Str("NaN")}),
+                           R::Object(drama, {R::Int(7), R::Int(1)})}));
+        files.emplace_back("KindsTheMembersWouldConvert", f.Bytes());
+    }
+    {
+        RawRecordFile f; // a type this build does not know, a non-finite float, a dictionary with odd keys
+        const uint8_t odd = f.Type("Some.Other.Record", {"b", "a"});
+        f.SetRoot(R::Dictionary({{R::Str("$type"), R::Object(odd, {R::Float(NAN), R::Float(-0.0f)})},
+                                 {R::Int(4), R::Str("four")},
+                                 {R::Str("x"), R::Dictionary({})}}));
+        files.emplace_back("UnknownTypeAndOddKeys", f.Bytes());
+    }
+    {
+        RawRecordFile f; // strings used twice are pooled
+        const uint8_t say = f.Type("Narravel.Player.Commands.UI.Text", {"id", "speaker", "text"});
+        f.AddPooled("Ann");
+        f.SetRoot(R::List({R::Object(say, {R::Str("1"), R::Pooled(0), R::Str("Hi")}),
+                           R::Object(say, {R::Str("2"), R::Pooled(0), R::Str("Bye")})}));
+        files.emplace_back("PooledStrings", f.Bytes());
+        Bytes v1 = f.Bytes(); // the same body in a version-1 envelope
+        v1.erase(v1.begin() + 5, v1.begin() + 14);
+        v1[4] = 1;
+        files.emplace_back("VersionOne", v1);
+    }
+    return files;
+}
+
+TEST_F(ToolTest, RecordsDumpThenPackGivesBackEveryRecordFileTheTestsHold) {
+    std::vector<std::pair<std::string, Bytes>> files = ForeignFiles();
+    for (auto compression : {drama::Compression::None, drama::Compression::Zlib, drama::Compression::Deflate}) {
+        files.emplace_back("Chapter" + std::to_string(static_cast<int>(compression)), ChapterFile(compression));
+        files.emplace_back("FileStore" + std::to_string(static_cast<int>(compression)),
+                           *player::FileStore::Pack(ChapterFile(compression)));
+    }
+    // The packed sample drama and the fuzz seeds.
+    PackSample(dir / "sample");
+    for (const fs::path& root : {dir / "sample", fs::path(NARRAVEL_SOURCE_DIR) / "fuzz" / "corpus"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            Bytes bytes = Read(entry.path().string());
+            const auto payload = player::FileStore::Unpack(bytes);
+            if (drama::HasRecordMagic(bytes) || (payload && drama::HasRecordMagic(*payload)))
+                files.emplace_back(fs::relative(entry.path(), root).string(), std::move(bytes));
+        }
+    }
+    ASSERT_GT(files.size(), 20u);
+    for (const auto& [name, original] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Run({"records", "dump", File("in.bin", original)}), 0) << err.str();
+        const std::string json = File("dump.json", out.str());
+        const std::string packed = (dir / "out.bin").string();
+        ASSERT_EQ(Run({"records", "pack", json, packed}), 0) << err.str();
+        EXPECT_EQ(Read(packed), original) << Read(json).size();
+    }
+}
+
+TEST_F(ToolTest, RecordsDumpShowsNullApartFromEmptyAndTheEnvelope) {
+    const auto files = ForeignFiles();
+    ASSERT_EQ(Run({"records", "dump", File("stop.bin", files[0].second)}), 0) << err.str();
+    auto json = nlohmann::ordered_json::parse(out.str());
+    EXPECT_EQ(json.begin().key(), "$type");
+    EXPECT_EQ(json["$compression"], "none");
+    EXPECT_TRUE(json["id"].is_null());
+    ASSERT_EQ(Run({"records", "dump", File("arrow.bin", files[1].second)}), 0) << err.str();
+    json = nlohmann::ordered_json::parse(out.str());
+    EXPECT_TRUE(json["characters"][1].is_null());
+    EXPECT_TRUE(json["characters"][2]["Key"].is_null());
+    EXPECT_EQ(json["characters"][0]["Value"], "");
+    ASSERT_EQ(Run({"records", "dump", File("kinds.bin", files[2].second)}), 0) << err.str();
+    json = nlohmann::ordered_json::parse(out.str());
+    EXPECT_EQ(json["$value"][0]["orientation"], nlohmann::ordered_json({{"$text", "Landscape"}}));
+    EXPECT_EQ(json["$value"][1]["disableTyping"], 2);
+    EXPECT_EQ(json["$value"][1]["startTime"], 3);
+    EXPECT_EQ(json["$value"][2]["orientation"], "Landscape");
+
+    // An explicit --compression wins over the one the dump names.
+    const std::string dump = File("dump.json", std::string(R"({"$type": "Narravel.Player.Commands.Audio.StopAmbient",
+        "$compression": "none", "fadeTime": 0.5, "id": null, "startTime": 2.0})"));
+    const std::string packed = (dir / "out.bin").string();
+    ASSERT_EQ(Run({"records", "pack", "--compression", "deflate", dump, packed}), 0) << err.str();
+    EXPECT_EQ(Read(packed)[5], static_cast<uint8_t>(drama::Compression::Deflate));
+    ASSERT_EQ(Run({"records", "pack", dump, packed}), 0) << err.str();
+    EXPECT_EQ(Read(packed), files[0].second);
 }
 
 TEST_F(ToolTest, RecordsDumpUnwrapsAFileStoreFile) {
