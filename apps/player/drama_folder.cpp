@@ -1,16 +1,24 @@
 #include "player/drama_folder.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "drama/data/drama_data.h"
 #include "drama/drama_loader.h"
 #include "platform/core/world.h"
 #include "resources/local_directory_provider.h"
+#include "resources/zip_archive_provider.h"
 
 namespace narravel::player {
 
-DramaFolder::DramaFolder(std::string dir)
-    : dir_(std::move(dir)), provider_(std::make_shared<LocalDirectoryProvider>(dir_)) {}
+DramaFolder::DramaFolder(std::string dir) : dir_(std::move(dir)), provider_(ProviderFor(dir_)) {}
+
+std::shared_ptr<ResourceProvider> DramaFolder::ProviderFor(const std::string& path) {
+    std::error_code ec;
+    // An archive that cannot be opened logs why and then answers every read with no data.
+    if (std::filesystem::is_regular_file(path, ec)) return std::make_shared<ZipArchiveProvider>(path);
+    return std::make_shared<LocalDirectoryProvider>(path);
+}
 
 void DramaFolder::WithProvider(const std::function<void()>& read) {
     const auto previous = ResourceProvider::GetProvider();

@@ -1,9 +1,10 @@
 #pragma once
-// DramaFolder: a drama read from one folder on disk: "drama.dat" (a Data.DramaData or a bare DramaData
-// record file) and the chapter and scene files it names, relative to the folder. Reading goes through
-// DramaLoader over a LocalDirectoryProvider of the folder only, so nothing outside it is read; the
-// provider is installed for the duration of each call (and can be installed for a whole run, for the
-// assets that nodes fetch while they play).
+// DramaFolder: a drama read from one folder on disk, or from a ZIP archive of one: "drama.dat" (a
+// Data.DramaData or a bare DramaData record file) and the chapter and scene files it names, relative to
+// the folder (the archive's root). Reading goes through DramaLoader over a LocalDirectoryProvider of the
+// folder, or a ZipArchiveProvider of the archive, only, so nothing outside it is read; the provider is
+// installed for the duration of each call (and can be installed for a whole run, for the assets that
+// nodes fetch while they play).
 //
 // The loader answers inside the call for a local folder; each read still drains the world's main-thread
 // queue a bounded number of times so that a provider that answers there works too.
@@ -27,7 +28,11 @@ class DramaFolder {
 public:
     static constexpr const char* kDramaFile = "drama.dat";
 
+    // dir: a folder, or a file taken as a ZIP archive.
     explicit DramaFolder(std::string dir);
+
+    // The provider of a drama's files: a ZIP archive's entries when path is a file, else the folder's files.
+    static std::shared_ptr<ResourceProvider> ProviderFor(const std::string& path);
 
     // Reads drama.dat; false with the reason in error.
     bool LoadDrama(platform::World& world, std::string& error);

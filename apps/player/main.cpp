@@ -8,8 +8,9 @@
 #include "demo_scene.h"
 #include "platform/core/log.h"
 #include "platform/host/host.h"
+#include "player/drama_folder.h"
 #include "player/player_app.h"
-#include "resources/local_directory_provider.h"
+#include "resources/resource_provider.h"
 
 int main(int argc, char** argv) {
     using namespace narravel;
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     auto options =
         player::ParsePlayerArgs(std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)), error);
     if (!options) {
-        std::fprintf(stderr, "narravel-player: %s\n%s", error.c_str(), player::PlayerUsage().c_str());
+        std::fprintf(stderr, "narravel-player: %s\n%s", Log::Escaped(error).c_str(), player::PlayerUsage().c_str());
         return 2;
     }
     std::string dramaDir = options->host.dramaDir;
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
         return host.Run();
     }
     Log::Info("Playing the drama in " + dramaDir);
-    // Assets the chapters fetch while they play come from the drama folder only.
-    player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dramaDir));
+    // Assets the chapters fetch while they play come from the drama folder (or archive) only.
+    player::ResourceProvider::SetProvider(player::DramaFolder::ProviderFor(dramaDir));
     const bool headless = host.Device().IsHeadless();
     int code = 1;
     if (player::StartDrama(host.GetWorld(), dramaDir, options->chapterId, options->answers, headless, error))

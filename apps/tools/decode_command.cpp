@@ -118,9 +118,9 @@ int RunDecodeCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
         std::vector<uint8_t> png = platform::EncodePng(texture->width(), texture->height(), pixels);
         if (png.empty()) return Fail(err, outPath + ": cannot encode the PNG");
         if (!WriteFileBytes(outPath, png, error)) return Fail(err, error);
-        out << in << ": " << player::ToString(kind) << ' ' << texture->width() << 'x' << texture->height() << ", "
-            << FormatName(texture->format()) << ", " << texture->mipCount() << " mip level"
-            << (texture->mipCount() == 1 ? "" : "s") << " -> " << outPath << '\n';
+        out << platform::Log::Escaped(in) << ": " << player::ToString(kind) << ' ' << texture->width() << 'x'
+            << texture->height() << ", " << FormatName(texture->format()) << ", " << texture->mipCount() << " mip level"
+            << (texture->mipCount() == 1 ? "" : "s") << " -> " << platform::Log::Escaped(outPath) << '\n';
         texture.reset(); // before a device made here goes
         // A damaged picture (a cut BMP) is written as the player shows it, and still fails the check.
         if (!reason.empty()) return Fail(err, in + ": damaged picture, written as shown: " + reason);

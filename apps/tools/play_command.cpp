@@ -1,4 +1,5 @@
 #include "play_command.h"
+#include "drama_files_check.h"
 #include "play_content.h"
 
 #include <charconv>
@@ -116,6 +117,9 @@ std::string Seconds(double seconds) {
     return text.str();
 }
 
+// A jump target: null (the first state) or the id.
+std::string QuotedTarget(const std::optional<std::string>& id) { return id ? Quoted(*id) : std::string("null"); }
+
 std::string ShortTypeName(const player::Command& command) {
     if (const auto* info = drama::RecordRegistry::Global().FindFor(command)) return std::string(info->ShortName());
     return "Command";
@@ -129,7 +133,7 @@ std::string Details(const player::Command& command) {
         json.erase("id");
         json.erase("startTime");
         if (json.empty()) return {};
-        return " " + json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return " " + platform::Log::Escaped(json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     } catch (const std::exception&) {
         return {}; // a type the registry does not know: the type name says enough
     }
@@ -144,7 +148,7 @@ public:
             const char* name = level == platform::LogLevel::Error     ? "error"
                                : level == platform::LogLevel::Warning ? "warning"
                                                                       : "info";
-            err << "log " << name << ": " << message << '\n';
+            err << "log " << name << ": " << platform::Log::Escaped(message) << '\n';
         });
     }
     ~LogToStream() { platform::Log::SetSink(previous_); }
@@ -247,11 +251,11 @@ private:
         const bool acts = Engine::IsReady() && !replay;
         if (!acts) return;
         if (const auto* jump = dynamic_cast<const player::commands::Jump*>(&command)) {
-            Note("  jump -> " + Quoted(jump->nextID));
+            Note("  jump -> " + QuotedTarget(jump->nextID));
         } else if (const auto* condition = dynamic_cast<const player::commands::Condition*>(&command)) {
             const bool holds = Engine::EvaluateCondition(condition->condition);
             Note("  condition " + Quoted(condition->condition) + " is " + (holds ? "true" : "false") + ", jump -> " +
-                 Quoted(holds ? condition->nextID : condition->elseID));
+                 QuotedTarget(holds ? condition->nextID : condition->elseID));
         }
     }
 
@@ -339,8 +343,9 @@ bool PlaySession::LoadChapter(std::string& error) {
 void PlaySession::Run() {
     world_->CreateEntity("Engine")->AddComponent<player::Engine>();
     world_->CreateEntity("General")->AddComponent<player::GeneralModule>();
-    // With --capture the player's view (AttachPlayerView) is the content module's UI instead.
-    if (options_.choose && options_.captureDir.empty()) AttachContentTrace(*this, *options_.choose);
+    // Lines and choices as the reader meets them; with --capture the player's view (AttachPlayerView) is
+    // the content module's UI instead.
+    if (options_.captureDir.empty()) AttachContentTrace(*this, options_.choose);
     logModule_ = std::make_unique<LogModule>(*chapter_);
     for (const SetupHook& hook : setupHooks_)
         hook(*this);
@@ -368,13 +373,13 @@ void PlaySession::PrintFrame(int64_t frame) {
             bool same = false;
             for (const auto& [oldName, oldValue] : lastVariables_)
                 if (oldName == name) same = oldValue == value;
-            if (!same) changes += " " + name + "=" + Quoted(value);
+            if (!same) changes += " " + platform::Log::Escaped(name) + "=" + Quoted(value);
         }
         for (const auto& [oldName, oldValue] : lastVariables_) {
             bool kept = false;
             for (const auto& [name, value] : now)
                 kept = kept || name == oldName;
-            if (!kept) changes += " " + oldName + " removed";
+            if (!kept) changes += " " + platform::Log::Escaped(oldName) + " removed";
         }
         if (!changes.empty()) lines.push_back("  variables" + changes);
         if (!lines.empty()) {
@@ -394,7 +399,7 @@ void PlaySession::PrintSummary() {
     out_ << "variables:";
     if (lastVariables_.empty()) out_ << " none";
     for (const auto& [name, value] : lastVariables_)
-        out_ << ' ' << name << '=' << Quoted(value);
+        out_ << ' ' << platform::Log::Escaped(name) << '=' << Quoted(value);
     out_ << '\n';
 }
 
@@ -423,11 +428,17 @@ int RunPlayCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
     if (!session.Options().captureDir.empty()) AttachPlayerView(session, captured);
     // What the chapter fetches while it plays comes from the drama folder too.
     session.GetFolder()->WithProvider([&] { session.Run(); });
+    // A content check: what the run did not reach must be readable too.
+    const size_t bad = CheckDramaFiles(*session.GetFolder(), session.GetWorld());
+    if (bad > 0)
+        return Fail(err,
+                    std::to_string(bad) + (bad == 1 ? " file" : " files") + " that the drama names cannot be read");
     return captured ? 0 : Fail(err, "some frames could not be captured");
 }
 
 std::string Quoted(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // JSON leaves DEL and the C1 controls as they are; the escape keeps them off the terminal.
+    return platform::Log::Escaped(nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 } // namespace narravel::tools

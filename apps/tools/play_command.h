@@ -5,11 +5,15 @@
 //                                [--capture DIR --at T1,T2,...]
 //
 // DRAMA_DIR holds "drama.dat" (a Data.DramaData or a bare DramaData record file) and the chapter files it
-// names (`DramaData.Chapter.path`, relative to the folder). The chapter (by default the first one of the
-// drama) is loaded through DramaLoader, given to a real Engine with the General module and a logging
-// module, started at its first state and run for N frames of a manual clock. With --log every frame in
+// names (`DramaData.Chapter.path`, relative to the folder); it may also be a ZIP archive of such a folder
+// (player/drama_folder.h). The chapter (by default the first one of the
+// drama) is loaded through DramaLoader, given to a real Engine with the General, Content (play_content.h:
+// lines advance by themselves, choices are answered from --choose or take their first button) and logging
+// modules, started at its first state and run for N frames of a manual clock. With --log every frame in
 // which something happened is printed: the commands whose events fired, the jumps and conditions taken
-// and the variables that changed; the run always ends with a summary of the story variables.
+// and the variables that changed; the run always ends with a summary of the story variables. Then every
+// file the drama names is read (drama_files_check.h): when one is missing or damaged the exit code is 1,
+// after the run.
 //
 // Growing it: a new flag is one row of the flag table in play_command.cpp that fills `PlayOptions`, plus
 // what it does during the run, installed from PlaySession::Run as a setup hook (entities and modules made
@@ -45,9 +49,13 @@ namespace narravel::tools {
 
 inline constexpr std::string_view kPlayUsage =
     "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]\n"
-    "                                    play a chapter headless at a fixed step; --log prints every frame\n"
-    "                                    (commands fired, jumps taken, variables changed); --choose plays\n"
-    "                                    the lines and answers the choice lists with these buttons\n"
+    "                                    play a chapter headless at a fixed step (DRAMA_DIR may be a ZIP\n"
+    "                                    archive of the folder); --log prints every frame\n"
+    "                                    (commands fired, jumps taken, variables changed, lines shown);\n"
+    "                                    lines advance by themselves and each choice list takes the next\n"
+    "                                    button of --choose (the first button without it; when the list\n"
+    "                                    runs out the story waits); exit code 1 when a file the drama\n"
+    "                                    names (a chapter, a scene) is missing or damaged\n"
     "       [--capture DIR --at T1,T2]   render the player's view headless and write the frames at these\n"
     "                                    times (seconds) to DIR/frame_<t>.png\n";
 
@@ -57,7 +65,7 @@ struct PlayOptions {
     int64_t frames = 300;
     double step = 1.0 / 30.0; // seconds per frame
     bool log = false;
-    std::optional<std::vector<int>> choose; // --choose: answers, with the content module (play_content.h)
+    std::optional<std::vector<int>> choose; // --choose: answers (play_content.h); none: first buttons
     std::string captureDir;                 // --capture: the player's view is rendered and captured
     std::vector<double> captureTimes;       // --at: ascending frame-clock times
 };

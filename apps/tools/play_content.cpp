@@ -89,14 +89,15 @@ private:
 };
 
 struct ContentTrace {
-    ContentTrace(PlaySession& session, std::vector<int> list) : ui(session), flow(session), choices(std::move(list)) {}
+    ContentTrace(PlaySession& session, std::optional<std::vector<int>> list)
+        : ui(session), flow(session), choices(std::move(list)) {}
     ~ContentTrace() {
         if (Content::GetUI() == &ui) Content::SetUI(nullptr);
         if (Content::GetFlowHandler() == &flow) Content::SetFlowHandler(nullptr);
     }
     TraceUI ui;
     TraceFlow flow;
-    std::vector<int> choices;
+    std::optional<std::vector<int>> choices; // none: the first button of every list
     size_t next = 0;
     bool waiting = false; // told once that the story waits at the current list
 };
@@ -114,12 +115,12 @@ void Answer(ContentTrace& trace, PlaySession& session) {
         return;
     }
     if (trace.waiting) return;
-    if (trace.next >= trace.choices.size()) {
+    if (trace.choices && trace.next >= trace.choices->size()) {
         session.Note("  no answer left in --choose: the story waits");
         trace.waiting = true;
         return;
     }
-    const int index = trace.choices[trace.next];
+    const int index = trace.choices ? (*trace.choices)[trace.next] : 0;
     if (index < 0 || static_cast<size_t>(index) >= questions.size()) {
         session.Note("  --choose answer " + std::to_string(index) + " is not offered (" +
                      std::to_string(questions.size()) + " choices): the story waits");
@@ -159,7 +160,7 @@ bool ParseChooseOption(PlayOptions& options, const std::string& value, std::stri
     return true;
 }
 
-void AttachContentTrace(PlaySession& session, std::vector<int> choices) {
+void AttachContentTrace(PlaySession& session, std::optional<std::vector<int>> choices) {
     auto trace = std::make_shared<ContentTrace>(session, std::move(choices));
     Content::SetUI(&trace->ui);
     Content::SetFlowHandler(&trace->flow);

@@ -1,13 +1,15 @@
 #pragma once
-// "play --choose 1,0": plays the chapter with the content module, so lines wait for the reader and choices
-// are offered, and answers for the reader.
+// "play" (without --capture): plays the chapter with the content module, so lines are shown and choices
+// offered as the reader would see them, and answers for the reader.
 //
 // A headless UI and story flow are installed: lines are shown whole at once, auto mode advances them
 // (taps never stop it), popups are confirmed and banners closed in the frame after they open, AI chats
 // end at once, and each choice list is answered with the next index of the --choose list (0 = the first
-// button offered). The run notes, in the frame's log, every line shown, every choice offered, the choice
-// made, and the chapter and episode ends. When the list runs out, or names a button that is not offered,
-// the story waits at that choice list.
+// button offered), or with its first button when no list is given (as narravel-player --headless does).
+// The run notes, in the frame's log, every line shown, every choice offered, the choice made, and the
+// chapter and episode ends. When a given list runs out, or names a button that is not offered, the story
+// waits at that choice list.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ bool ParseChooseOption(PlayOptions& options, const std::string& value, std::stri
 
 // Registers the content module with the tracing UI and flow in the session's world, and the frame hook
 // that answers. Call before the chapter loads.
-void AttachContentTrace(PlaySession& session, std::vector<int> choices);
+// No choices: every list takes its first button.
+void AttachContentTrace(PlaySession& session, std::optional<std::vector<int>> choices);
 
 } // namespace narravel::tools

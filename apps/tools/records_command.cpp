@@ -14,24 +14,40 @@ namespace {
 
 using drama::RecordJson;
 
+// Names, in a dump, a record file that was stored inside a file-store envelope.
+constexpr const char* kFileStoreKey = "$fileStore";
+
 int Usage(std::ostream& err) {
     err << "usage:\n" << kRecordsUsage;
     return 2;
+}
+
+// "$fileStore": true after the envelope keys, so that pack wraps the record file again.
+RecordJson::Json WithFileStoreKey(RecordJson::Json json) {
+    RecordJson::Json out = RecordJson::Json::object();
+    for (auto& [name, value] : json.items()) {
+        out[name] = std::move(value);
+        if (name == "$compression" || name == "$version") out[kFileStoreKey] = true;
+    }
+    return out;
 }
 
 int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!ReadFileBytes(path, bytes, error)) return Fail(err, error);
+    bool inFileStore = false;
     if (!drama::HasRecordMagic(bytes)) {
         // The app's own files are record files inside a file-store envelope.
         if (std::optional<std::vector<uint8_t>> payload = player::FileStore::Unpack(bytes);
             payload && drama::HasRecordMagic(*payload)) {
             bytes = std::move(*payload);
+            inFileStore = true;
         }
     }
-    const std::optional<RecordJson::Json> json = RecordJson::Dump(bytes, &error);
+    std::optional<RecordJson::Json> json = RecordJson::Dump(bytes, &error);
     if (!json) return Fail(err, path + ": " + error);
+    if (inFileStore) json = WithFileStoreKey(std::move(*json));
     // Stored strings are not always valid UTF-8; show them rather than fail.
     out << json->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return 0;
@@ -39,7 +55,9 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
 
 int Pack(ToolArgs args, std::ostream& err) {
     drama::WriteOptions options;
+    bool compressionGiven = false;
     if (args.size() == 4 && args[0] == "--compression") {
+        compressionGiven = true;
         if (args[1] == "none")
             options.compression = drama::Compression::None;
         else if (args[1] == "zlib")
@@ -62,7 +80,20 @@ int Pack(ToolArgs args, std::ostream& err) {
     }
     std::vector<uint8_t> file;
     try {
+        // A dump names its file's compression; an explicit --compression wins.
+        if (const auto stored = RecordJson::StoredCompression(json); stored && !compressionGiven)
+            options.compression = *stored;
+        bool inFileStore = false;
+        if (json.is_object() && json.contains(kFileStoreKey)) {
+            inFileStore = json[kFileStoreKey] == true;
+            json.erase(kFileStoreKey);
+        }
         file = RecordJson::Pack(json, options);
+        if (inFileStore) {
+            std::optional<std::vector<uint8_t>> wrapped = player::FileStore::Pack(file);
+            if (!wrapped) return Fail(err, args[0] + ": too large for a file-store file");
+            file = std::move(*wrapped);
+        }
     } catch (const std::exception& e) {
         return Fail(err, args[0] + ": " + e.what());
     }

@@ -10,9 +10,12 @@
 namespace narravel::tools {
 
 inline constexpr std::string_view kRecordsUsage =
-    "  records dump FILE                 print a record file (or a file-store file holding one) as JSON\n"
+    "  records dump FILE                 print a record file (or a file-store file holding one) as JSON,\n"
+    "                                    with its compression; null stays null, apart from \"\"\n"
     "  records pack [--compression none|zlib|deflate] JSON OUT\n"
-    "                                    write a record file from such JSON (default compression: zlib)\n";
+    "                                    write a record file from such JSON: a dump gives back the same\n"
+    "                                    bytes (its own compression unless --compression says otherwise;\n"
+    "                                    default zlib)\n";
 
 int RunRecordsCommand(ToolArgs args, std::ostream& out, std::ostream& err);
 

@@ -1,6 +1,6 @@
 #include "store_command.h"
 
-#include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "drama/file_store.h"
@@ -16,18 +16,26 @@ int Usage(std::ostream& err) {
     return 2;
 }
 
-int Read(ToolArgs args, std::ostream& out, std::ostream& err) {
+// The payload of a file-store file; nullopt with the reason in error.
+std::optional<std::vector<uint8_t>> Unwrap(const std::string& path, std::string& error) {
     std::vector<uint8_t> file;
-    std::string error;
-    if (!ReadFileBytes(args[0], file, error)) return Fail(err, error);
+    if (!ReadFileBytes(path, file, error)) return std::nullopt;
     std::string reason;
-    const std::optional<std::vector<uint8_t>> payload = FileStore::Unpack(file, &reason);
+    std::optional<std::vector<uint8_t>> payload = FileStore::Unpack(file, &reason);
+    if (!payload) error = path + ": not a good file-store file (" + reason + ")";
+    return payload;
+}
+
+int Read(ToolArgs args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<std::vector<uint8_t>> payload = Unwrap(args[0], error);
     if (!payload) {
-        std::string text = args[0] + ": not a good file-store file (" + reason + ")";
-        std::error_code ec;
+        // As the app reads it: a missing or damaged main file gives way to its backup.
         const std::string backup = args[0] + std::string(FileStore::BackupSuffix);
-        if (std::filesystem::exists(backup, ec)) text += "; its backup is " + backup;
-        return Fail(err, text);
+        std::string backupError;
+        payload = Unwrap(backup, backupError);
+        if (!payload) return Fail(err, error + "; its backup: " + backupError);
+        err << "narravel-tool: " << error << "; read its backup " << backup << " instead\n";
     }
     if (args.size() == 2) {
         if (!WriteFileBytes(args[1], *payload, error)) return Fail(err, error);

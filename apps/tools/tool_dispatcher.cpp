@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "decode_command.h"
+#include "platform/core/log.h"
 #include "play_command.h"
 #include "records_command.h"
 #include "store_command.h"
@@ -29,7 +30,8 @@ void PrintUsage(std::ostream& out) {
 std::span<const ToolCommand> ToolCommands() { return kCommands; }
 
 int Fail(std::ostream& err, std::string_view reason) {
-    err << "narravel-tool: " << reason << '\n';
+    // Reasons name paths, chapter ids and stored text.
+    err << "narravel-tool: " << platform::Log::Escaped(reason) << '\n';
     return 1;
 }
 

@@ -1,14 +1,17 @@
 #include "ui_gallery_command.h"
 
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "platform/core/log.h"
 #include "platform/gfx/png_writer.h"
 #include "platform/gfx/render_device.h"
 #include "platform/gfx/render_texture.h"
 #include "platform/ui/ui_builder.h"
+#include "tool_files.h"
 #include "ui/rounded_corners.h"
 
 namespace narravel::tools {
@@ -227,10 +230,15 @@ int RunUiGalleryCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
         world.Tick(1.0 / 30);
         camera->Render();
         auto pixels = camera->targetTexture->ReadPixels();
-        if (!WritePng(capture, w, h, pixels))
+        const std::vector<uint8_t> png = EncodePng(w, h, pixels);
+        std::string error;
+        std::error_code ec;
+        if (const auto parent = std::filesystem::path(capture).parent_path(); !parent.empty())
+            std::filesystem::create_directories(parent, ec);
+        if (png.empty() || !WriteFileBytes(capture, png, error))
             code = Fail(err, "cannot write " + capture);
         else
-            out << "wrote " << capture << " (" << w << "x" << h << ")\n";
+            out << "wrote " << Log::Escaped(capture) << " (" << w << "x" << h << ")\n";
     }
     return code;
 }

@@ -33,8 +33,18 @@ Json FloatJson(float f) {
     return Json(shown);
 }
 
+bool IsFloatKind(const ValueInfo* hint) {
+    return hint && (hint->kind == ValueKind::Float || hint->kind == ValueKind::Double);
+}
+
+// The texts that stand for non-finite floats.
+bool IsFloatWord(const std::string& text) { return text == "NaN" || text == "Infinity" || text == "-Infinity"; }
+
+// Each value is shown so that Pack, reading it for the same member, stores the same kind and value: a bool
+// member's 0 and 1 as false and true, an enumeration's number as its name, and where the member's type
+// would read the plain form otherwise, the stored kind is marked ({"$text": ...}, {"$float": ...}).
 Json IntJson(int32_t n, const ValueInfo* hint) {
-    if (hint && hint->kind == ValueKind::Bool) return n > 0;
+    if (hint && hint->kind == ValueKind::Bool && (n == 0 || n == 1)) return n == 1;
     if (hint && hint->kind == ValueKind::Enum) {
         if (const EnumInfo* names = hint->FindEnum()) {
             if (const std::string* name = names->NameOf(n)) return *name;
@@ -66,7 +76,9 @@ Json DictionaryJson(const RecordTree& tree, const ValueInfo* hint) {
     std::unordered_set<std::string> keys;
     bool textKeys = true;
     for (const auto& entry : tree.entries) {
-        if (entry.first.kind != RecordTree::Kind::String || !keys.insert(entry.first.text).second) {
+        // A key of the form "$..." would read back as a marker.
+        if (entry.first.kind != RecordTree::Kind::String || entry.first.text.starts_with('$') ||
+            (keyHint && keyHint->kind == ValueKind::Enum) || !keys.insert(entry.first.text).second) {
             textKeys = false;
             break;
         }
@@ -92,8 +104,11 @@ Json TreeJson(const RecordTree& tree, const ValueInfo* hint) {
     case RecordTree::Kind::Int:
         return IntJson(tree.intValue, hint);
     case RecordTree::Kind::Float:
+        if (!std::isfinite(tree.floatValue) && !IsFloatKind(hint)) return Json{{"$float", FloatJson(tree.floatValue)}};
         return FloatJson(tree.floatValue);
     case RecordTree::Kind::String:
+        if ((hint && hint->kind == ValueKind::Enum) || (IsFloatKind(hint) && IsFloatWord(tree.text)))
+            return Json{{"$text", tree.text}};
         return tree.text;
     case RecordTree::Kind::List: {
         const ValueInfo* element = hint && hint->kind == ValueKind::List ? hint->element : nullptr;
@@ -114,7 +129,49 @@ Json TreeJson(const RecordTree& tree, const ValueInfo* hint) {
 
 Json RecordJson::FromTree(const RecordTree& tree) { return TreeJson(tree, nullptr); }
 
+namespace {
+
+const char* CompressionName(Compression c) {
+    switch (c) {
+    case Compression::None:
+        return "none";
+    case Compression::Zlib:
+        return "zlib";
+    case Compression::Deflate:
+        return "deflate";
+    }
+    return "none";
+}
+
+// The file's envelope as the dump's first keys: in a root record after "$type", around any other root.
+Json WithFileKeys(Json value, std::span<const uint8_t> file) {
+    Json keys = Json::object();
+    if (file.size() > 4 && file[4] == 1) {
+        keys["$version"] = 1;
+    } else if (file.size() > 5) {
+        keys["$compression"] = CompressionName(static_cast<Compression>(file[5]));
+    }
+    if (value.is_object() && value.contains("$type")) {
+        Json out = Json::object();
+        out["$type"] = value["$type"];
+        out.update(keys);
+        for (auto& [name, member] : value.items())
+            if (name != "$type") out[name] = std::move(member);
+        return out;
+    }
+    keys["$value"] = std::move(value);
+    return keys;
+}
+
+} // namespace
+
 std::optional<Json> RecordJson::Dump(std::span<const uint8_t> file, std::string* error) {
+    std::optional<Json> json = DumpValue(file, error);
+    if (!json) return std::nullopt;
+    return WithFileKeys(std::move(*json), file);
+}
+
+std::optional<Json> RecordJson::DumpValue(std::span<const uint8_t> file, std::string* error) {
     std::string lastMessage = "no data";
     ReadOptions options;
     options.messageHandler = [&lastMessage](const std::string& message) { lastMessage = message; };
@@ -136,7 +193,7 @@ Json RecordJson::ToJson(const platform::Record& record) {
         throw RecordJsonError(e.what());
     }
     if (!bytes) throw RecordJsonError("the record cannot be written (more than 127 record types)");
-    std::optional<Json> json = Dump(*bytes);
+    std::optional<Json> json = DumpValue(*bytes);
     if (!json) throw RecordJsonError("the record cannot be read back");
     return std::move(*json);
 }

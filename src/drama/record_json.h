@@ -13,10 +13,23 @@
 // A "$type" may be left out where the declared type is a concrete record.
 //
 // Record files (Dump): the file is read without types, so nothing is lost, and the registry only decides how
-// values are shown (bool, enumeration names); types it does not know are shown as stored. Pack writes a
-// record file from such JSON: a root object with "$type" is a record, another object a dictionary from
-// text, an array a list; inside those two, values are null, numbers, texts or records.
-// Dump then Pack gives the same bytes for files this system writes.
+// values are shown; types it does not know are shown as stored. The dump also names the file's envelope:
+// "$compression" ("none", "zlib" or "deflate"; "$version": 1 for a version-1 file instead) after the root
+// record's "$type", or, for a root list or dictionary, {"$compression": ..., "$value": root}.
+//
+// Null: a stored null is JSON null wherever it is, and "" is an empty text, so the two stay apart (a
+// string member, a list element, a record). Each value is shown so that it packs back as the kind it was
+// stored as: bool members' 0 and 1 as false and true (other numbers as numbers), enumeration numbers by
+// name, floats always with a fraction or exponent (2.0) and integers without; where the member's type
+// would read the plain form as another kind, the value is marked: {"$text": "Bold"} (a text in an
+// enumeration member), {"$float": "NaN"} (a non-finite float outside a float member).
+//
+// Pack of such a dump (a root with "$compression" or "$version") writes that tree exactly: its own members
+// in their stored order, ints, floats, texts and nulls as they are, types numbered and strings pooled as
+// the writer does. Dump then Pack with the same compression gives the same bytes for every file this
+// reader takes that was written as the writer writes (same compressor; the header's length and CRC-32
+// computed). Pack of other JSON (hand-written sources) fills records through their types as above, so a
+// null text there becomes "" unless the member is an optional text.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,8 +56,13 @@ class RecordJson {
 public:
     using Json = nlohmann::ordered_json;
 
-    // A record file as JSON; nullopt (with the reader's message in *error) when it cannot be read.
+    // A record file as JSON with its envelope keys; nullopt (with the reader's message in *error) when it
+    // cannot be read.
     static std::optional<Json> Dump(std::span<const uint8_t> file, std::string* error = nullptr);
+    // The same without the envelope keys: the stored value alone.
+    static std::optional<Json> DumpValue(std::span<const uint8_t> file, std::string* error = nullptr);
+    // The compression a dump names, or nullopt for JSON that names none.
+    static std::optional<Compression> StoredCompression(const Json& json);
     // An untyped value tree as JSON.
     static Json FromTree(const RecordTree& tree);
 

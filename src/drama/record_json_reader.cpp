@@ -4,6 +4,7 @@
 
 #include "drama/record_json.h"
 #include "drama/record_serializer.h"
+#include "drama/record_writer.h"
 
 namespace narravel::drama {
 
@@ -263,7 +264,163 @@ void FillAt(const Json& j, const ValueInfo& info, void* dest, const std::string&
     }
 }
 
+// --- dumps: JSON to the stored value tree, each value of the kind it shows (see record_json.h) ----------------
+
+const ValueInfo* Unwrapped(const ValueInfo* hint) {
+    while (hint && hint->kind == ValueKind::Optional)
+        hint = hint->element;
+    return hint;
+}
+
+bool IsFloatHint(const ValueInfo* hint) {
+    return hint && (hint->kind == ValueKind::Float || hint->kind == ValueKind::Double);
+}
+
+RecordTree TreeOf(const Json& j, const ValueInfo* hint, const std::string& path);
+
+RecordTree FloatTree(const Json& j, const std::string& path) {
+    RecordTree tree;
+    tree.kind = RecordTree::Kind::Float;
+    tree.floatValue = FloatOf(j, path);
+    return tree;
+}
+
+RecordTree ObjectTree(const Json& j, const std::string& path) {
+    RecordTree tree;
+    tree.kind = RecordTree::Kind::Object;
+    const Json& type = j["$type"];
+    if (!type.is_string()) Fail(path + ".$type", "expected a text");
+    const RecordInfo* info = RecordRegistry::Global().FindByName(type.get_ref<const std::string&>());
+    RecordTree name;
+    name.kind = RecordTree::Kind::String;
+    name.text = type.get<std::string>();
+    tree.fields.emplace_back("$type", std::move(name));
+    for (const auto& [member, value] : j.items()) {
+        if (member == "$type") continue;
+        const MemberInfo* known = info ? info->FindMember(member) : nullptr;
+        tree.fields.emplace_back(member, TreeOf(value, known ? known->type : nullptr, path + "." + member));
+    }
+    return tree;
+}
+
+RecordTree DictionaryTree(const Json& j, const ValueInfo* hint, const std::string& path) {
+    const ValueInfo* keyHint = hint && hint->kind == ValueKind::Dictionary ? hint->key : nullptr;
+    const ValueInfo* valueHint = hint && hint->kind == ValueKind::Dictionary ? hint->element : nullptr;
+    RecordTree tree;
+    tree.kind = RecordTree::Kind::Dictionary;
+    const auto pairs = j.find("$dictionary");
+    if (j.size() == 1 && pairs != j.end()) {
+        if (!pairs->is_array()) Expected(path + ".$dictionary", "an array of [key, value] pairs", *pairs);
+        size_t index = 0;
+        for (const Json& pair : *pairs) {
+            const std::string at = path + ".$dictionary[" + std::to_string(index++) + "]";
+            if (!pair.is_array() || pair.size() != 2) Expected(at, "a [key, value] pair", pair);
+            tree.entries.emplace_back(TreeOf(pair[0], keyHint, at), TreeOf(pair[1], valueHint, at));
+        }
+        return tree;
+    }
+    for (const auto& [key, value] : j.items())
+        tree.entries.emplace_back(TreeOf(Json(key), keyHint, path), TreeOf(value, valueHint, path + "." + key));
+    return tree;
+}
+
+RecordTree TreeOf(const Json& j, const ValueInfo* hint, const std::string& path) {
+    hint = Unwrapped(hint);
+    RecordTree tree;
+    switch (j.type()) {
+    case Json::value_t::null:
+        return tree;
+    case Json::value_t::boolean:
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        tree.kind = RecordTree::Kind::Int;
+        tree.intValue = static_cast<int32_t>(IntegerOf(j, INT32_MIN, INT32_MAX, path));
+        return tree;
+    case Json::value_t::number_float:
+        return FloatTree(j, path);
+    case Json::value_t::string: {
+        const std::string& text = j.get_ref<const std::string&>();
+        if (hint && hint->kind == ValueKind::Enum) {
+            const EnumInfo* names = hint->FindEnum();
+            const std::optional<int64_t> number = names ? names->Parse(text) : std::nullopt;
+            if (!number || *number < INT32_MIN || *number > INT32_MAX) Fail(path, "no value named '" + text + "'");
+            tree.kind = RecordTree::Kind::Int;
+            tree.intValue = static_cast<int32_t>(*number);
+            return tree;
+        }
+        if (IsFloatHint(hint) && (text == "NaN" || text == "Infinity" || text == "-Infinity"))
+            return FloatTree(j, path);
+        tree.kind = RecordTree::Kind::String;
+        tree.text = text;
+        return tree;
+    }
+    case Json::value_t::array: {
+        const ValueInfo* element = hint && hint->kind == ValueKind::List ? hint->element : nullptr;
+        tree.kind = RecordTree::Kind::List;
+        size_t index = 0;
+        for (const Json& item : j)
+            tree.items.push_back(TreeOf(item, element, path + "[" + std::to_string(index++) + "]"));
+        return tree;
+    }
+    case Json::value_t::object:
+        if (j.size() == 1 && j.contains("$text")) {
+            if (!j["$text"].is_string()) Expected(path + ".$text", "a text", j["$text"]);
+            tree.kind = RecordTree::Kind::String;
+            tree.text = j["$text"].get<std::string>();
+            return tree;
+        }
+        if (j.size() == 1 && j.contains("$float")) return FloatTree(j["$float"], path + ".$float");
+        if (j.contains("$type")) return ObjectTree(j, path);
+        return DictionaryTree(j, hint, path);
+    default:
+        Expected(path, "null, a number, a text, an array or an object", j);
+    }
+}
+
+bool IsDump(const Json& json) {
+    return json.is_object() && (json.contains("$compression") || json.contains("$version"));
+}
+
+std::vector<uint8_t> PackDump(const Json& json, const WriteOptions& options) {
+    const auto version = json.find("$version");
+    if (version != json.end() && (!version->is_number_integer() || version->get<int64_t>() != 1))
+        Fail("$.$version", "only version 1 is named (version 2 files name their \"$compression\")");
+    RecordTree root;
+    if (json.contains("$type")) {
+        Json value = json;
+        value.erase("$compression");
+        value.erase("$version");
+        root = TreeOf(value, nullptr, "$");
+    } else {
+        const auto value = json.find("$value");
+        if (value == json.end()) Fail("$", "\"$value\" is missing");
+        root = TreeOf(*value, nullptr, "$.$value");
+    }
+    std::optional<std::vector<uint8_t>> body = RecordWriter::WriteTreeBody(root, options);
+    if (!body) throw RecordJsonError("the value cannot be written (more than 127 record types)");
+    if (version == json.end()) {
+        std::optional<std::vector<uint8_t>> file = RecordWriter::Envelope(*body, options.compression);
+        if (!file) throw RecordJsonError("the value cannot be written (the compression failed)");
+        return std::move(*file);
+    }
+    std::vector<uint8_t> file(std::begin(kRecordMagic), std::end(kRecordMagic));
+    file.push_back(1);
+    file.insert(file.end(), body->begin(), body->end());
+    return file;
+}
+
 } // namespace
+
+std::optional<Compression> RecordJson::StoredCompression(const Json& json) {
+    if (!json.is_object()) return std::nullopt;
+    const auto it = json.find("$compression");
+    if (it == json.end() || !it->is_string()) return std::nullopt;
+    const std::string& name = it->get_ref<const std::string&>();
+    if (name == "none") return Compression::None;
+    if (name == "zlib") return Compression::Zlib;
+    if (name == "deflate") return Compression::Deflate;
+    throw RecordJsonError("$.$compression: unknown compression '" + name + "' (none, zlib or deflate)");
+}
 
 void RecordJson::FillValue(const Json& json, const ValueInfo& info, void* dest) { FillAt(json, info, dest, "$"); }
 
@@ -275,6 +432,7 @@ platform::RecordPtr RecordJson::FromJson(const Json& json) {
 std::vector<uint8_t> RecordJson::Pack(const Json& json, const WriteOptions& options) {
     std::optional<std::vector<uint8_t>> bytes;
     try {
+        if (IsDump(json)) return PackDump(json, options);
         if (json.is_null() || (json.is_object() && json.contains("$type"))) {
             const platform::RecordPtr root = FromJson(json);
             bytes = RecordSerializer::SerializeValue(ValueInfoOf<platform::RecordPtr>(), &root, options);

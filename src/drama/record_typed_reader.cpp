@@ -305,16 +305,12 @@ RecordTypedReader::Outcome RecordTypedReader::StoreInt(const ValueInfo& hint, vo
     case ValueKind::Int64:
         *static_cast<int64_t*>(dest) = n;
         break;
-    case ValueKind::Float:
-        *static_cast<float*>(dest) = static_cast<float>(n);
-        break;
-    case ValueKind::Double:
-        *static_cast<double*>(dest) = n;
-        break;
     case ValueKind::Enum:
         hint.setEnum(dest, n);
         break;
     default:
+        // Float members take only stored floats: a boxed integer is not a float, so the member keeps what
+        // it had.
         return Mismatch("Int32");
     }
     return Outcome::Stored;

@@ -380,9 +380,21 @@ std::optional<std::vector<uint8_t>> RecordWriter::Write(const ValueInfo& type, c
         return std::nullopt;
     }
     std::optional<std::vector<uint8_t>> body = WriteBody(type, value, options);
-    if (!body || body->size() > static_cast<size_t>(INT32_MAX)) {
+    if (!body) {
         return std::nullopt;
     }
+    return Envelope(*body, compression);
+}
+
+std::optional<std::vector<uint8_t>> RecordWriter::Envelope(const std::vector<uint8_t>& bodyBytes,
+                                                           Compression compression) {
+    if (compression != Compression::None && compression != Compression::Zlib && compression != Compression::Deflate) {
+        return std::nullopt;
+    }
+    if (bodyBytes.size() > static_cast<size_t>(INT32_MAX)) {
+        return std::nullopt;
+    }
+    const std::vector<uint8_t>* body = &bodyBytes;
     const uint32_t crc = platform::Crc32::Compute(*body);
     std::optional<std::vector<uint8_t>> packed;
     switch (compression) {

@@ -340,6 +340,16 @@ struct ConversionCase {
 
 class ConversionTest : public RecordFormatTest, public ::testing::WithParamInterface<ConversionCase> {};
 
+// Float members take stored floats only: an Int is an invalid cast and the member keeps its default.
+TEST_F(RecordFormatTest, AnIntIsNotStoredInAFloatMember) {
+    TestBytes body;
+    body.Int(1).Str("Test.Scalars").Raw({1}).Str("ratio").Int(0).Raw({0, 0xF8}).Int(3);
+    const auto scalars = RecordSerializer::Deserialize<TestScalars>(body.AsFile(), Reading());
+    ASSERT_TRUE(scalars);
+    EXPECT_EQ(scalars->ratio, TestScalars().ratio);
+    EXPECT_THAT(messages, ElementsAre("Invalid cast: Int32 to Single in ratio"));
+}
+
 TEST_P(ConversionTest, StoredKindIsConvertedToTheMemberType) {
     const ConversionCase& c = GetParam();
     TestBytes body;
@@ -370,7 +380,6 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"IntFromHugeFloatSaturates", "count", FloatValue(1e20f),
                        [](const TestScalars& s) { EXPECT_EQ(s.count, INT32_MAX); }},
         ConversionCase{"IntFromNaN", "count", FloatValue(NAN), [](const TestScalars& s) { EXPECT_EQ(s.count, 0); }},
-        ConversionCase{"FloatFromInt", "ratio", IntValue(3), [](const TestScalars& s) { EXPECT_EQ(s.ratio, 3.0f); }},
         ConversionCase{"EnumFromNumber", "kind", IntValue(2),
                        [](const TestScalars& s) { EXPECT_EQ(s.kind, TestKind::Italic); }},
         ConversionCase{"EnumFromNameIgnoringCase", "kind", TextValue("iTaLiC"),

@@ -18,6 +18,7 @@
 #include "platform/host/host.h"
 #include "player/drama_view.h"
 #include "player/player_app.h"
+#include "resources/zip_fixture.h"
 #include "support/log_capture.h"
 
 #if NARRAVEL_HAVE_SCENE2D
@@ -169,6 +170,41 @@ TEST_F(PlayerDramaTest, InAWindowTheReaderTapsToReadOnAndClicksAChoice) {
     EXPECT_NE(all.find("line: Mira: Two tickets, please."), std::string::npos) << all;
     EXPECT_NE(all.find("chose 1: Go down to the cabin"), std::string::npos) << all;
     EXPECT_NE(all.find("line: Theo: Wake me when we land."), std::string::npos) << all;
+}
+
+TEST_F(PlayerDramaTest, ADramaInAZipArchivePlays) {
+    // The packed folder as an archive, its files at the archive's root.
+    std::vector<ZipFixtureEntry> entries;
+    for (const auto& file : fs::recursive_directory_iterator(dir)) {
+        if (!file.is_regular_file()) continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        entries.push_back({fs::relative(file.path(), dir).generic_string(),
+                           std::string(std::istreambuf_iterator<char>(in), {}), true});
+    }
+    const fs::path zip = dir / "sample-drama.zip";
+    const auto bytes = BuildZip(entries);
+    std::ofstream(zip, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (const auto& entry : entries)
+        fs::remove(dir / entry.name); // nothing may come from the folder itself
+
+    LogCapture log;
+    platform::HostOptions options;
+    options.headless = true;
+    options.width = 64;
+    options.height = 64;
+    options.targetFrameRate = 10;
+    options.maxSeconds = 3;
+    platform::Host host(options);
+    ASSERT_TRUE(host.Start());
+    std::string error;
+    ASSERT_NE(player::StartDrama(host.GetWorld(), zip.string(), std::nullopt, {}, true, error), nullptr) << error;
+    EXPECT_EQ(host.Run(), 0);
+    std::string all;
+    for (const auto& entry : log.Entries())
+        all += entry.message + "\n";
+    EXPECT_NE(all.find("line: Theo: Five coins, found in my coat. Just enough."), std::string::npos) << all;
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
 }
 
 TEST_F(PlayerDramaTest, AMissingChapterOrDramaIsAnErrorNotACrash) {

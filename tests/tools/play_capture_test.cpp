@@ -25,8 +25,7 @@ class PlayCaptureTest : public PlayToolTest {
 protected:
     void SetUp() override {
         PlayToolTest::SetUp();
-        Pack(kSampleDrama / "drama.json", dir / "drama.dat");
-        Pack(kSampleDrama / "chapter1.json", dir / "chapter1.dat");
+        PackSample(dir);
     }
 };
 

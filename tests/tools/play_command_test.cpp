@@ -15,9 +15,12 @@
 #include "drama/record_json.h"
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
+#include "drama/chapter.h"
 #include "engine/engine.h"
 #include "platform/core/world.h"
 #include "play_tool_test.h"
+#include "raw_record_file.h"
+#include "resources/zip_fixture.h"
 #include "tool_command.h"
 
 namespace narravel::test {
@@ -33,9 +36,8 @@ protected:
     void SetUp() override {
         PlayToolTest::SetUp();
         // The sample's sources, packed as the build packs them.
+        PackSample(dir);
         drama = ReadJson(kSampleDrama / "drama.json");
-        Pack(kSampleDrama / "chapter1.json", dir / "chapter1.dat");
-        WriteDrama();
     }
 
     void WriteDrama() { WriteBytes(dir / "drama.dat", RecordJson::Pack(drama)); }
@@ -44,14 +46,16 @@ protected:
 };
 
 TEST_F(PlayCommandTest, SampleChapterPlaysItsBranchFrameByFrame) {
-    ASSERT_EQ(Run({dir.string(), "--chapter", "ch1", "--frames", "150", "--log"}), 0) << err.str();
+    ASSERT_EQ(Run({dir.string(), "--chapter", "ch1", "--frames", "300", "--log"}), 0) << err.str();
     const std::string text = out.str();
-    // In story order: the first state, the expression, the condition's branch, the jump to the last state.
+    // In story order: the first state and its lines, the expression, the condition's branch, the jump to
+    // the last state, whose choice takes its first button.
     const std::vector<std::string> expected = {
         "chapter \"ch1\" from \"chapter1.dat\": 6 states",
         "frame 0 ",
         "state \"dock\" starts",
         "fired Text {\"disableTyping\":false,\"speaker\":\"Mira\"",
+        "text \"Mira\": \"The ferry leaves at nine. Do we have the fare?\"",
         "fired Expression \"find-coins\" {\"expression\":\"gold = gold + 5\"}",
         "variables gold=\"5\"",
         "fired Condition \"can-pay\"",
@@ -60,7 +64,9 @@ TEST_F(PlayCommandTest, SampleChapterPlaysItsBranchFrameByFrame) {
         "variables gold=\"0\" took_ferry=\"1\"",
         "jump -> \"end\"",
         "state \"end\" starts",
-        "after 150 frames of 0.033 s: playing",
+        "chose 0 \"Stay on deck\"",
+        "jump to chapter \"ch2\" at \"to-crossing\"",
+        "after 300 frames of 0.033 s: playing",
         "variables: gold=\"0\" took_ferry=\"1\"",
     };
     size_t at = 0;
@@ -163,6 +169,106 @@ TEST_F(PlayCommandTest, ChapterFilesStayInsideTheDramaFolder) {
     WriteBytes(dir / "chapter1.dat", {'T', 'B', 'S', 'D', 1, 2, 3});
     EXPECT_EQ(Run({dir.string(), "--frames", "1"}), 1);
     EXPECT_THAT(err.str(), HasSubstr("narravel-tool: cannot read chapter file 'chapter1.dat'"));
+}
+
+TEST_F(PlayCommandTest, AnIntStoredInAFloatMemberIsAnInvalidCastAndTheDefaultStays) {
+    using R = RawRecordFile;
+    RawRecordFile file;
+    const uint8_t chapter = file.Type("Narravel.Player.Chapter", {"id", "states"});
+    const uint8_t state = file.Type("Narravel.Player.Chapter+CommandState", {"id", "commands"});
+    const uint8_t jump = file.Type("Narravel.Player.Commands.Jump", {"id", "startTime", "nextID"});
+    file.SetRoot(R::Object(
+        chapter, {R::Str("ch1"),
+                  R::List({R::Object(state, {R::Str("first"),
+                                             R::List({R::Object(jump, {R::Str("go"), R::Int(2), R::Str("second")})})}),
+                           R::Object(state, {R::Str("second"), R::List({})})})}));
+    WriteBytes(dir / "chapter1.dat", file.Bytes());
+    ASSERT_EQ(Run({dir.string(), "--frames", "3", "--log"}), 0) << err.str();
+    // startTime kept its default of 0: the jump fires at once, not two seconds in.
+    const std::string text = out.str();
+    const size_t jumped = text.find("jump -> \"second\"");
+    ASSERT_NE(jumped, std::string::npos) << text;
+    EXPECT_EQ(text.find("frame 1 "), std::string::npos) << text;
+
+    // The reader says why (the chapter loader keeps its messages to itself).
+    std::vector<std::string> messages;
+    drama::ReadOptions options;
+    options.messageHandler = [&](const std::string& m) { messages.push_back(m); };
+    const auto read = drama::RecordSerializer::Deserialize<player::Chapter>(file.Bytes(), options);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(messages, std::vector<std::string>{"Invalid cast: Int32 to Single in startTime"});
+    EXPECT_EQ(read->states[0]->commands[0]->startTime, 0.0f);
+}
+
+TEST_F(PlayCommandTest, AJumpWithANullTargetRestartsAtTheFirstState) {
+    using R = RawRecordFile;
+    RawRecordFile file;
+    const uint8_t chapter = file.Type("Narravel.Player.Chapter", {"id", "states"});
+    const uint8_t state = file.Type("Narravel.Player.Chapter+CommandState", {"id", "commands"});
+    const uint8_t expression = file.Type("Narravel.Player.Commands.Expression", {"expression", "id", "startTime"});
+    const uint8_t jump = file.Type("Narravel.Player.Commands.Jump", {"id", "nextID", "startTime"});
+    file.SetRoot(R::Object(
+        chapter,
+        {R::Str("ch1"),
+         R::List({R::Object(state, {R::Str("first"),
+                                    R::List({R::Object(expression, {R::Str("n = n + 1"), R::Str("count"), R::Float(0)}),
+                                             R::Object(jump, {R::Str("on"), R::Str("second"), R::Float(0.5f)})})}),
+                  R::Object(state, {R::Str("second"),
+                                    R::List({R::Object(jump, {R::Str("back"), R::Null(), R::Float(0.5f)})})})})}));
+    WriteBytes(dir / "chapter1.dat", file.Bytes());
+    ASSERT_EQ(Run({dir.string(), "--frames", "40", "--log"}), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("jump -> null"));
+    EXPECT_THAT(out.str(), HasSubstr("variables: n=\"2\""));
+}
+
+TEST_F(PlayCommandTest, ADramaInAZipArchivePlays) {
+    std::vector<ZipFixtureEntry> entries;
+    for (const auto& file : fs::recursive_directory_iterator(dir)) {
+        if (!file.is_regular_file()) continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        entries.push_back({fs::relative(file.path(), dir).generic_string(),
+                           std::string(std::istreambuf_iterator<char>(in), {}), true});
+    }
+    const fs::path zip = dir.string() + ".zip";
+    WriteBytes(zip, BuildZip(entries));
+    fs::remove_all(dir);
+    EXPECT_EQ(Run({zip.string(), "--frames", "300", "--log"}), 0) << err.str();
+    fs::remove(zip);
+    EXPECT_THAT(out.str(), HasSubstr("chapter \"ch1\" from \"chapter1.dat\": 6 states"));
+    EXPECT_THAT(out.str(), HasSubstr("text \"Theo\": \"Five coins, found in my coat. Just enough.\""));
+    EXPECT_THAT(out.str(), HasSubstr("jump to chapter \"ch2\""));
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PlayCommandTest, AFileTheDramaNamesThatCannotBeReadFailsTheRunAfterPlaying) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<uint8_t> bytes; // none: the file is removed
+        const char* message;
+    };
+    const Case cases[] = {
+        {"MissingChapter", "chapter2.dat", {}, "cannot read chapter file 'chapter2.dat' of chapter 'ch2'"},
+        {"DamagedChapter", "chapter2.dat", {'T', 'B', 'S', 'D', 2, 0}, "cannot read chapter file 'chapter2.dat'"},
+        {"MissingScene", "scenes/scene2.dat", {}, "cannot read scene file 'scenes/scene2.dat' of chapter 'ch2'"},
+        {"DamagedScene", "scenes/scene2.dat", {'j', 'u', 'n', 'k'}, "cannot read scene file 'scenes/scene2.dat'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackSample(dir);
+        if (c.bytes.empty())
+            fs::remove(dir / c.file);
+        else
+            WriteBytes(dir / c.file, c.bytes);
+        // The first chapter plays to its end; the check comes after.
+        EXPECT_EQ(Run({dir.string(), "--chapter", "ch1", "--frames", "300", "--log"}), 1);
+        EXPECT_THAT(out.str(), HasSubstr("jump to chapter \"ch2\""));
+        EXPECT_THAT(out.str(), HasSubstr("after 300 frames of 0.033 s: playing"));
+        EXPECT_THAT(err.str(), HasSubstr("log error: " + std::string(c.message)));
+        EXPECT_THAT(err.str(), HasSubstr("narravel-tool: 1 file that the drama names cannot be read"));
+    }
+    PackSample(dir);
+    EXPECT_EQ(Run({dir.string(), "--frames", "1"}), 0) << err.str();
 }
 
 } // namespace

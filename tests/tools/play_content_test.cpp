@@ -48,7 +48,7 @@ class PlayContentTest : public PlayToolTest {
 protected:
     void SetUp() override {
         PlayToolTest::SetUp();
-        Pack(kSampleDrama / "drama.json", dir / "drama.dat");
+        PackSample(dir);
         const Json chapter = {
             {"$type", "Narravel.Player.Chapter"},
             {"id", "ch1"},
@@ -87,6 +87,57 @@ TEST_F(PlayContentTest, TheStoryWaitsWhenTheAnswersRunOutOrMissTheList) {
 
     ASSERT_EQ(Run({dir.string(), "--frames", "20", "--log", "--choose", "5"}), 0) << err.str();
     EXPECT_THAT(out.str(), HasSubstr("--choose answer 5 is not offered (2 choices): the story waits"));
+}
+
+TEST_F(PlayContentTest, WithoutChooseLinesAdvanceAndEachListTakesTheFirstButton) {
+    ASSERT_EQ(Run({dir.string(), "--frames", "20", "--log"}), 0) << err.str();
+    const std::string text = out.str();
+    const std::vector<std::string> expected = {
+        "text \"Pick a door\"", "chose 0 \"Red\"", "text \"Red room\"", "chose 0 \"Stay\"", "text \"Stayed\"",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << text;
+        at = found + line.size();
+    }
+    EXPECT_EQ(err.str(), "");
+    std::ostringstream help, helpErr;
+    EXPECT_EQ(tools::RunTool(std::vector<std::string>{"help"}, help, helpErr), 0);
+    EXPECT_THAT(help.str(), HasSubstr("lines advance by themselves"));
+}
+
+// Bytes that a terminal would act on: C0 controls, DEL and the C1 control CSI in UTF-8.
+bool HasTerminalControls(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return true;
+    }
+    return false;
+}
+
+TEST_F(PlayContentTest, ControlCharactersFromContentAreEscapedInEveryLine) {
+    const std::string hostile = "\x1b]0;owned\x07\x1b[2J\xc2\x9b"
+                                "1m\r\x7f";
+    const Json chapter = {{"$type", "Narravel.Player.Chapter"},
+                          {"id", "ch1"},
+                          {"states", Json::array({State("door" + hostile, {Text("t1", "Hi " + hostile)})})}};
+    WriteBytes(dir / "chapter1.dat", RecordJson::Pack(chapter));
+    ASSERT_EQ(Run({dir.string(), "--frames", "5", "--log"}), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("text \"Hi \\u001b]0;owned\\u0007\\u001b[2J\\u009b1m\\r\\u007f\""));
+    EXPECT_FALSE(HasTerminalControls(out.str())) << out.str();
+
+    EXPECT_EQ(Run({dir.string(), "--chapter", "ch" + hostile}), 1);
+    EXPECT_THAT(err.str(), HasSubstr("no chapter 'ch\\u001b]0;owned\\u0007\\u001b[2J\\u009b1m\\r\\u007f'"));
+    EXPECT_FALSE(HasTerminalControls(err.str())) << err.str();
+
+    // The player's view logs the lines it shows.
+    Run({dir.string(), "--frames", "3", "--capture", (dir / "frames").string(), "--at", "0.05"});
+    EXPECT_THAT(err.str(), HasSubstr("log info: "));
+    EXPECT_THAT(err.str(), HasSubstr("Hi \\u001b]0;owned"));
+    EXPECT_FALSE(HasTerminalControls(err.str())) << err.str();
+    EXPECT_FALSE(HasTerminalControls(out.str())) << out.str();
 }
 
 TEST_F(PlayContentTest, BadAnswerListsAreUsageErrors) {

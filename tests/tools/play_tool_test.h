@@ -37,6 +37,20 @@ inline void Pack(const std::filesystem::path& source, const std::filesystem::pat
     WriteBytes(out, drama::RecordJson::Pack(ReadJson(source)));
 }
 
+// Packs every JSON source of the sample drama into `out` with "narravel-tool records pack", as the build
+// does (chapters, the drama and its scene files, in their sub-folders).
+inline void PackSample(const std::filesystem::path& out) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kSampleDrama)) {
+        if (entry.path().extension() != ".json") continue;
+        std::filesystem::path target = out / std::filesystem::relative(entry.path(), kSampleDrama);
+        target.replace_extension(".dat");
+        std::filesystem::create_directories(target.parent_path());
+        std::ostringstream sink, err;
+        const std::vector<std::string> args = {"records", "pack", entry.path().string(), target.string()};
+        ASSERT_EQ(tools::RunTool(args, sink, err), 0) << err.str();
+    }
+}
+
 class PlayToolTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -8,6 +8,12 @@
 // Abstract bases have a protected constructor: they are never created or stored as themselves.
 //
 // Call RegisterCommandRecords (command_records.h) once before chapter files are read or written.
+//
+// Null: a text field is a std::string, and a stored null reads as "" (the two mean the same to the
+// modules). Where null has a meaning of its own, the field is a std::optional<std::string> and keeps it:
+// a Jump or Condition target that is null restarts the chapter at its first state, while "" names an
+// entry with an empty id. (Record files keep null and "" apart everywhere; "narravel-tool records" too.)
+#include <optional>
 #include <string>
 
 #include "drama/command.h"
@@ -26,7 +32,7 @@ protected:
 struct UnknownCommand : Command {};
 
 struct Jump : Command {
-    std::string nextID; // command or state id to go to
+    std::optional<std::string> nextID; // command or state id to go to; null: the first state
 };
 
 struct Expression : Command {
@@ -34,9 +40,9 @@ struct Expression : Command {
 };
 
 struct Condition : Command {
-    std::string condition; // condition on the story variables
-    std::string nextID;    // target when true
-    std::string elseID;    // target when false
+    std::string condition;             // condition on the story variables
+    std::optional<std::string> nextID; // target when true; null: the first state
+    std::optional<std::string> elseID; // target when false; null: the first state
 };
 
 // One line of dialogue, rewritten into a Text and a WaitInput before play.

@@ -1,7 +1,11 @@
 #pragma once
 // Log: the engine's log (information, warning, error). Messages go to one process-wide sink, stderr by
 // default; tests swap the sink to capture what was logged. Safe to call from any thread.
+//
+// Messages carry content (drama text, paths, ids) that must not act on a terminal: the stderr sink, and
+// every sink or message that reaches a terminal, passes the text through Escaped first.
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace narravel::platform {
@@ -19,6 +23,11 @@ public:
 
     // Installs a sink (an empty one restores stderr) and returns the previous one.
     static Sink SetSink(Sink sink);
+
+    // The text with control characters written as escapes, safe to print: line feed, carriage return and
+    // tab as \n, \r and \t, other C0 controls, DEL and the C1 controls (U+0080-U+009F) as \u00xx (so a
+    // JSON string stays JSON), and bytes that are not UTF-8 as \xhh. Everything else is kept as it is.
+    static std::string Escaped(std::string_view text);
 };
 
 } // namespace narravel::platform
