@@ -6,14 +6,14 @@ namespace narravel::api {
 
 namespace {
 
-nlohmann::json Bytes(std::string_view bytes) {
-    nlohmann::json array = nlohmann::json::array();
+nlohmann::ordered_json Bytes(std::string_view bytes) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const char c : bytes)
         array.push_back(static_cast<uint8_t>(c));
     return array;
 }
 
-nlohmann::json Read(MsgPackReader& reader, int depth) {
+nlohmann::ordered_json Read(MsgPackReader& reader, int depth) {
     if (depth > MsgPackReader::kMaxDepth)
         reader.Fail("values nested deeper than " + std::to_string(MsgPackReader::kMaxDepth));
     switch (reader.PeekType()) {
@@ -36,20 +36,20 @@ nlohmann::json Read(MsgPackReader& reader, int depth) {
     }
     case MsgPackType::Array: {
         const uint32_t n = reader.ReadArrayHeader();
-        nlohmann::json array = nlohmann::json::array();
+        nlohmann::ordered_json array = nlohmann::ordered_json::array();
         for (uint32_t i = 0; i < n; ++i)
             array.push_back(Read(reader, depth + 1));
         return array;
     }
     case MsgPackType::Map: {
         const uint32_t n = reader.ReadMapHeader();
-        nlohmann::json object = nlohmann::json::object();
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
         for (uint32_t i = 0; i < n; ++i) {
             std::string key;
             if (reader.PeekType() == MsgPackType::Str)
                 key = reader.ReadStr();
             else
-                key = Read(reader, depth + 1).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                key = Read(reader, depth + 1).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
             object[key] = Read(reader, depth + 1);
         }
         return object;
@@ -64,9 +64,9 @@ nlohmann::json Read(MsgPackReader& reader, int depth) {
 
 } // namespace
 
-nlohmann::json MsgPackToJson(MsgPackReader& reader) { return Read(reader, 0); }
+nlohmann::ordered_json MsgPackToJson(MsgPackReader& reader) { return Read(reader, 0); }
 
-nlohmann::json MsgPackToJson(std::span<const uint8_t> bytes) {
+nlohmann::ordered_json MsgPackToJson(std::span<const uint8_t> bytes) {
     MsgPackReader reader(bytes);
     return Read(reader, 0);
 }

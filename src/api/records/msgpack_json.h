@@ -14,9 +14,9 @@
 namespace narravel::api {
 
 // Reads one value at the reader's position; throws ApiReadError on malformed or too deeply nested input.
-nlohmann::json MsgPackToJson(MsgPackReader& reader);
+nlohmann::ordered_json MsgPackToJson(MsgPackReader& reader);
 
 // One value from the start of bytes; throws ApiReadError.
-nlohmann::json MsgPackToJson(std::span<const uint8_t> bytes);
+nlohmann::ordered_json MsgPackToJson(std::span<const uint8_t> bytes);
 
 } // namespace narravel::api

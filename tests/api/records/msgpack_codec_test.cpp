@@ -135,7 +135,7 @@ TEST(MsgPackReader, SkipsEveryKindWhole) {
     MsgPackReader reader(bytes);
     reader.Skip();
     EXPECT_EQ(reader.ReadInt32(), 7);
-    EXPECT_EQ(MsgPackToJson(bytes).dump(), R"([1.5,[97,98],{"data":[120],"ext":1},{"k":[null,true]},"s"])");
+    EXPECT_EQ(MsgPackToJson(bytes).dump(), R"([1.5,[97,98],{"ext":1,"data":[120]},{"k":[null,true]},"s"])");
 }
 
 TEST(MsgPackWriter, StringHeadersTakeTheSmallestForm) {
