@@ -108,8 +108,8 @@ int Pack(ToolArgs args, std::ostream& err) {
     }
     const RecordType& type = typeName == endpoint->Response().Name() ? endpoint->Response() : endpoint->Call();
     std::vector<uint8_t> bytes;
-    api::MsgPackWriter writer(bytes);
     try {
+        api::MsgPackWriter writer(bytes);
         if (json.is_null()) {
             writer.Nil();
         } else {

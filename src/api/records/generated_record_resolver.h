@@ -39,8 +39,10 @@ public:
     std::string TypeName() const override { return detail::Codec<M>::TypeName(); }
     size_t Serialize(std::vector<uint8_t>& buffer, size_t offset, const void* value) const override {
         buffer.resize(offset); // an offset past the end pads with zero bytes
-        MsgPackWriter writer(buffer);
-        detail::Codec<M>::Write(writer, *static_cast<const M*>(value));
+        {
+            MsgPackWriter writer(buffer);
+            detail::Codec<M>::Write(writer, *static_cast<const M*>(value));
+        }
         return buffer.size() - offset;
     }
     size_t Deserialize(std::span<const uint8_t> bytes, size_t offset, void* value) const override {

@@ -31,6 +31,20 @@ void Codec<int32_t>::Sample(int32_t& v, int seed) {
     v = kValues[static_cast<size_t>(seed) % std::size(kValues)];
 }
 
+bool WritesAsZero(const FieldInfo& field, void* freshRecord) {
+    std::vector<uint8_t> preset, zero;
+    {
+        MsgPackWriter presetWriter(preset);
+        field.write(presetWriter, freshRecord);
+    }
+    field.reset(freshRecord);
+    {
+        MsgPackWriter zeroWriter(zero);
+        field.write(zeroWriter, freshRecord);
+    }
+    return preset == zero;
+}
+
 } // namespace detail
 
 int RecordType::FindKey(std::string_view key, size_t hint) const {
@@ -68,7 +82,7 @@ void RecordType::ReadBody(MsgPackReader& reader, void* record) const {
     if (layout_ == Layout::Map) {
         const uint32_t n = reader.ReadMapHeader();
         for (const FieldInfo& f : fields_) {
-            if (!f.presetId) f.reset(record);
+            if (!f.presetId && !f.zeroPreset) f.reset(record);
         }
         for (uint32_t i = 0; i < n; ++i) {
             const std::string_view key = reader.ReadStr();
@@ -80,8 +94,9 @@ void RecordType::ReadBody(MsgPackReader& reader, void* record) const {
         }
     } else {
         const uint32_t n = reader.ReadArrayHeader();
-        for (const FieldInfo& f : fields_)
-            f.reset(record);
+        for (const FieldInfo& f : fields_) {
+            if (!f.zeroPreset) f.reset(record);
+        }
         for (uint32_t i = 0; i < n; ++i) {
             if (i < fields_.size())
                 fields_[i].read(reader, record);

@@ -66,6 +66,7 @@ struct FieldInfo {
     size_t position = 0;             // index in write order
     std::string typeName;            // "string", "int32", "list of ShopItem", ...
     bool presetId = false;           // read and dropped: the record keeps its preset
+    bool zeroPreset = false;         // the constructor leaves it null, 0 or false: no reset before a read
     std::vector<uint8_t> encodedKey; // the key as a complete str value, copied on every write
 
     void (*write)(MsgPackWriter&, const void* record) = nullptr;
@@ -101,7 +102,8 @@ public:
     std::shared_ptr<void> New() const { return newInstance_(); }
     // The record's own layout (never nil).
     void WriteBody(MsgPackWriter& writer, const void* record) const;
-    // Reads the layout into record, an instance holding the constructor's presets.
+    // Reads the layout into record, an instance fresh from its constructor (fields it presets to null,
+    // 0 or false are not cleared again).
     void ReadBody(MsgPackReader& reader, void* record) const;
     // {"$type": name, field: value, ...}; FromJson starts from the record's current values and sets the
     // fields the JSON names (unknown names and a "$type" of another record are errors).
@@ -200,6 +202,9 @@ template <class X> struct Codec<std::optional<X>> {
     static std::string TypeName() { return Body<X>::TypeName(); }
 };
 
+// Strings are the bulk of a reply: read straight into the value, without an empty string first.
+template <> struct Codec<std::optional<std::string>>;
+
 template <> struct Body<std::string> {
     static void Write(MsgPackWriter& w, const std::string& v) { w.Str(v); }
     static void Read(MsgPackReader& r, std::string& v) { v = r.ReadStr(); }
@@ -290,6 +295,38 @@ template <class V> struct Body<tsl::ordered_map<std::string, V>> {
     }
 };
 
+template <> struct Codec<std::optional<std::string>> {
+    using V = std::optional<std::string>;
+    static void Write(MsgPackWriter& w, const V& v) {
+        if (v)
+            w.Str(*v);
+        else
+            w.Nil();
+    }
+    static void Read(MsgPackReader& r, V& v) {
+        if (r.TryReadNil()) {
+            v.reset();
+            return;
+        }
+        const std::string_view text = r.ReadStr();
+        if (v)
+            v->assign(text);
+        else
+            v.emplace(text);
+    }
+    static Json ToJson(const V& v) { return v ? Json(*v) : Json(nullptr); }
+    static void FromJson(const Json& j, V& v) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!j.is_string()) JsonFail("expected a string or null");
+        v = j.get<std::string>();
+    }
+    static void Sample(V& v, int seed) { v = "s" + std::to_string(seed); }
+    static std::string TypeName() { return "string"; }
+};
+
 // A nested record: its own layout.
 template <class R> struct Body {
     static void Write(MsgPackWriter& w, const R& v) { RecordTypeOf<R>().WriteBody(w, &v); }
@@ -306,6 +343,8 @@ template <class R, auto Member> const auto& MemberOf(const void* record) {
 }
 
 std::vector<uint8_t> EncodeKey(std::string_view key);
+// True when the field of a fresh record writes the same as after its reset (its preset is null, 0, false).
+bool WritesAsZero(const FieldInfo& field, void* freshRecord);
 
 } // namespace detail
 
@@ -335,8 +374,11 @@ template <class R> RecordType RecordType::Make(std::string_view name, Layout lay
     t.layout_ = layout;
     t.type_ = &typeid(R);
     t.newInstance_ = []() -> std::shared_ptr<void> { return std::make_shared<R>(); };
-    for (size_t i = 0; i < fields.size(); ++i)
+    R fresh{};
+    for (size_t i = 0; i < fields.size(); ++i) {
         fields[i].position = i;
+        fields[i].zeroPreset = detail::WritesAsZero(fields[i], &fresh);
+    }
     t.fields_ = std::move(fields);
     return t;
 }
@@ -349,8 +391,10 @@ template <class R> void EncodeTo(std::vector<uint8_t>& out, const std::optional<
 }
 template <class R> std::vector<uint8_t> Encode(const R& record) {
     std::vector<uint8_t> out;
-    MsgPackWriter writer(out);
-    RecordTypeOf<R>().WriteBody(writer, &record);
+    {
+        MsgPackWriter writer(out);
+        RecordTypeOf<R>().WriteBody(writer, &record);
+    }
     return out;
 }
 template <class R> std::optional<R> Decode(std::span<const uint8_t> bytes, size_t* bytesRead = nullptr) {

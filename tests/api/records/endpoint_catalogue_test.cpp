@@ -17,8 +17,10 @@ namespace {
 
 std::vector<uint8_t> FreshCall(const EndpointInfo& e) {
     std::vector<uint8_t> bytes;
-    MsgPackWriter writer(bytes);
-    e.Call().WriteBody(writer, e.Call().New().get());
+    {
+        MsgPackWriter writer(bytes);
+        e.Call().WriteBody(writer, e.Call().New().get());
+    }
     return bytes;
 }
 

@@ -233,9 +233,10 @@ TEST(RecordResolver, AnswersForRecordsEnumsAndContainersOnly) {
     EXPECT_EQ(GeneratedRecordResolver::GetFormatter<int32_t>(), nullptr);
     EXPECT_EQ(GeneratedRecordResolver::GetFormatter<std::string>(), nullptr);
 
+    EXPECT_EQ(GeneratedRecordResolver::GetFormatter<AssetGroup>()->Type(), typeid(AssetGroup));
     Bytes bytes;
     const AssetGroup group = AssetGroup::Tickets;
-    GeneratedRecordResolver::GetFormatter<AssetGroup>()->Serialize(bytes, 0, &group);
+    ApiValueFormatter<AssetGroup>().Serialize(bytes, 0, &group);
     EXPECT_EQ(bytes, Hex("03"));
 }
 

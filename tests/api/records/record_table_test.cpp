@@ -202,8 +202,10 @@ class RecordRoundTrip : public ::testing::TestWithParam<RecordCase> {};
 
 std::vector<uint8_t> Write(const RecordType& type, const void* record) {
     std::vector<uint8_t> out;
-    MsgPackWriter writer(out);
-    type.WriteBody(writer, record);
+    {
+        MsgPackWriter writer(out);
+        type.WriteBody(writer, record);
+    }
     return out;
 }
 
