@@ -13,6 +13,18 @@ nlohmann::ordered_json Bytes(std::string_view bytes) {
     return array;
 }
 
+nlohmann::ordered_json Read(MsgPackReader& reader, int depth);
+
+// A key that is not a string is shown as its JSON text, cut short: nested keys escaped again at every
+// level would otherwise grow the text exponentially with the depth.
+std::string Key(MsgPackReader& reader, int depth) {
+    constexpr size_t kMaxKeyText = 64;
+    if (reader.PeekType() == MsgPackType::Str) return std::string(reader.ReadStr());
+    std::string text = Read(reader, depth + 1).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (text.size() > kMaxKeyText) text = text.substr(0, kMaxKeyText) + "...";
+    return text;
+}
+
 nlohmann::ordered_json Read(MsgPackReader& reader, int depth) {
     if (depth > MsgPackReader::kMaxDepth)
         reader.Fail("values nested deeper than " + std::to_string(MsgPackReader::kMaxDepth));
@@ -45,11 +57,7 @@ nlohmann::ordered_json Read(MsgPackReader& reader, int depth) {
         const uint32_t n = reader.ReadMapHeader();
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
         for (uint32_t i = 0; i < n; ++i) {
-            std::string key;
-            if (reader.PeekType() == MsgPackType::Str)
-                key = reader.ReadStr();
-            else
-                key = Read(reader, depth + 1).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+            const std::string key = Key(reader, depth);
             object[key] = Read(reader, depth + 1);
         }
         return object;

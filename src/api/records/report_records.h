@@ -34,8 +34,12 @@ class PayloadListHolder {
 public:
     virtual const NullableList<std::string>& GetPayloadList() const = 0;
 
-protected:
-    ~PayloadListHolder() = default;
+    PayloadListHolder() = default;
+    PayloadListHolder(const PayloadListHolder&) = default;
+    PayloadListHolder(PayloadListHolder&&) = default;
+    PayloadListHolder& operator=(const PayloadListHolder&) = default;
+    PayloadListHolder& operator=(PayloadListHolder&&) = default;
+    virtual ~PayloadListHolder() = default;
 };
 
 struct PayloadListBase : PayloadListHolder {

@@ -31,8 +31,12 @@ public:
     // Puts a new JsonPayloadRequest holding json into the payload position, replacing an earlier one.
     virtual void AttachAnalytics(std::string json) = 0;
 
-protected:
-    ~AnalyticsPayloadCarrier() = default;
+    AnalyticsPayloadCarrier() = default;
+    AnalyticsPayloadCarrier(const AnalyticsPayloadCarrier&) = default;
+    AnalyticsPayloadCarrier(AnalyticsPayloadCarrier&&) = default;
+    AnalyticsPayloadCarrier& operator=(const AnalyticsPayloadCarrier&) = default;
+    AnalyticsPayloadCarrier& operator=(AnalyticsPayloadCarrier&&) = default;
+    virtual ~AnalyticsPayloadCarrier() = default;
 };
 
 struct UserStateCall : AnalyticsPayloadCarrier {

@@ -138,6 +138,19 @@ TEST(MsgPackReader, SkipsEveryKindWhole) {
     EXPECT_EQ(MsgPackToJson(bytes).dump(), R"([1.5,[97,98],{"ext":1,"data":[120]},{"k":[null,true]},"s"])");
 }
 
+TEST(MsgPackJson, KeysThatAreNotStringsStayShortAtAnyDepth) {
+    // {{{...{"\"": 1}: 1 ...}: 1}: 1}: nested map keys would double their escapes at every level.
+    Bytes bytes;
+    for (int i = 0; i < 40; ++i)
+        bytes.push_back(0x81);
+    bytes.insert(bytes.end(), {0xa1, '"', 0x01});
+    for (int i = 0; i < 39; ++i)
+        bytes.push_back(0x01);
+    const auto json = MsgPackToJson(bytes);
+    EXPECT_LT(json.dump().size(), 400u);
+    EXPECT_EQ(MsgPackToJson(Bytes{0x81, 0x05, 0xa1, 'x'}).dump(), R"({"5":"x"})");
+}
+
 TEST(MsgPackWriter, StringHeadersTakeTheSmallestForm) {
     const auto header = [](size_t length) {
         Bytes out;
