@@ -3,11 +3,17 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/log.h"
+
 namespace narravel::api {
 
 namespace detail {
 
 void JsonFail(const std::string& what) { throw ApiJsonError(what); }
+
+void LogReadError(std::string_view record, const ApiReadError& error) {
+    platform::Log::Error("Unable to read " + std::string(record) + ": " + error.what());
+}
 
 std::vector<uint8_t> EncodeKey(std::string_view key) {
     std::vector<uint8_t> bytes;

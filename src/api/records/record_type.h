@@ -405,6 +405,22 @@ template <class R> std::optional<R> Decode(std::span<const uint8_t> bytes, size_
     return record;
 }
 
+namespace detail {
+void LogReadError(std::string_view record, const ApiReadError& error);
+} // namespace detail
+
+// Decode for untrusted replies: false (with "Unable to read <record>: <reason> at offset N" logged and
+// record left as it was) instead of an exception.
+template <class R> bool TryDecode(std::span<const uint8_t> bytes, std::optional<R>& record) {
+    try {
+        record = Decode<R>(bytes);
+        return true;
+    } catch (const ApiReadError& e) {
+        detail::LogReadError(RecordTypeOf<R>().Name(), e);
+        return false;
+    }
+}
+
 } // namespace narravel::api
 
 // Table macros, used inside a RecordTypeOf<R>() specialisation (they name the record R).

@@ -15,6 +15,7 @@
 #include "api/records/report_records.h"
 #include "api/records/shop_records.h"
 #include "api/records/user_state_records.h"
+#include "platform/core/log.h"
 #include "record_test_util.h"
 
 namespace narravel::api {
@@ -207,6 +208,20 @@ TEST(RecordReading, ReadErrorsLeaveNoRecord) {
     ASSERT_NE(formatter, nullptr);
     EXPECT_THROW(formatter->Deserialize(Hex("82 A5 70 6F 69 6E 74 01"), 0, &target), ApiReadError);
     EXPECT_EQ(target->point, 9);
+}
+
+TEST(RecordReading, TryDecodeLogsWhatFailed) {
+    std::vector<std::string> logged;
+    const auto previous =
+        platform::Log::SetSink([&](platform::LogLevel, std::string_view message) { logged.emplace_back(message); });
+    std::optional<UserState> state = UserState{};
+    EXPECT_FALSE(TryDecode(Hex("81 A5 70 6F 69 6E 74 A1 35"), state)); // "point": "5"
+    platform::Log::SetSink(previous);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "Unable to read UserState: expected integer, found string at offset 7");
+    EXPECT_TRUE(state.has_value()); // left as it was
+    EXPECT_TRUE(TryDecode(Hex("C0"), state));
+    EXPECT_FALSE(state.has_value());
 }
 
 TEST(RecordFormatter, WritesAtAnOffsetAndReadsFromOne) {
