@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "api_command.h"
 #include "decode_command.h"
 #include "platform/core/log.h"
 #include "play_command.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"records", kRecordsUsage, &RunRecordsCommand},        {"store", kStoreUsage, &RunStoreCommand},
     {"decode", kDecodeUsage, &RunDecodeCommand},           {"play", kPlayUsage, &RunPlayCommand},
-    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
+    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand}, {"api", kApiUsage, &RunApiCommand},
 };
 
 void PrintUsage(std::ostream& out) {
