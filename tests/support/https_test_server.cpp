@@ -186,7 +186,7 @@ HttpsTestServer::HttpsTestServer() : impl_(std::make_unique<Impl>()) {
     auto& server = impl_->server;
     if (!server.is_valid()) throw std::runtime_error("test server: TLS set-up failed");
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
-    server.set_keep_alive_timeout(1);
+    server.set_keep_alive_max_count(1); // one request per connection: stopping never waits on idle ones
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Impl::Answer(this, req, res); };
