@@ -70,6 +70,10 @@ AssetDownloader::BufferLease::BufferLease(std::int64_t n) {
     data_ = &shared;
 }
 
+void AssetDownloader::BufferLease::ReleaseShared() {
+    if (!sharedInUse_) Bytes().swap(Shared());
+}
+
 void AssetDownloader::BufferLease::Dispose() {
     if (!ownsShared) return;
     ownsShared = false;

@@ -60,6 +60,8 @@ public:
         void Dispose();
         static const Bytes& SharedBuffer() { return Shared(); }
         static bool SharedInUse() { return sharedInUse_; }
+        // Frees the shared buffer while it is not lent (memory relief; tests start from none).
+        static void ReleaseShared();
 
     private:
         static Bytes& Shared();
