@@ -27,7 +27,12 @@ class DramaFolder {
 public:
     static constexpr const char* kDramaFile = "drama.dat";
 
-    explicit DramaFolder(std::string dir);
+    // `dir` is a folder, or an https address of a served drama folder, read through a cached web
+    // provider whose cache is `webCacheDir` (empty: DefaultWebCache()).
+    explicit DramaFolder(std::string dir, std::string webCacheDir = {});
+    static std::shared_ptr<ResourceProvider> MakeProvider(const std::string& dir, const std::string& webCacheDir);
+    static bool IsAddress(const std::string& dir);
+    static std::string DefaultWebCache();
 
     // Reads drama.dat; false with the reason in error.
     bool LoadDrama(platform::World& world, std::string& error);

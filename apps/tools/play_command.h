@@ -49,7 +49,9 @@ inline constexpr std::string_view kPlayUsage =
     "                                    (commands fired, jumps taken, variables changed); --choose plays\n"
     "                                    the lines and answers the choice lists with these buttons\n"
     "       [--capture DIR --at T1,T2]   render the player's view headless and write the frames at these\n"
-    "                                    times (seconds) to DIR/frame_<t>.png\n";
+    "                                    times (seconds) to DIR/frame_<t>.png\n"
+    "       [--ca-file FILE] [--cache DIR]  DRAMA_DIR may be https://HOST/PATH/, read through a web cache\n"
+    "                                    in DIR, trusting the CAs of FILE\n";
 
 struct PlayOptions {
     std::string dramaDir;
@@ -60,6 +62,8 @@ struct PlayOptions {
     std::optional<std::vector<int>> choose; // --choose: answers, with the content module (play_content.h)
     std::string captureDir;                 // --capture: the player's view is rendered and captured
     std::vector<double> captureTimes;       // --at: ascending frame-clock times
+    std::string caFile;                     // --ca-file: PEM CAs trusted for an https drama address
+    std::string cacheDir;                   // --cache: the web cache folder (default: the user's cache)
 };
 
 // Parses the arguments after "play"; false with a reason in error.

@@ -76,6 +76,12 @@ CachedWebResourceProvider::CachedWebResourceProvider(std::string cacheDirectory)
     fs::create_directories(cacheDirectory_, ec);
 }
 
+CachedWebResourceProvider::CachedWebResourceProvider(std::string cacheDirectory, const std::string& baseUrl)
+    : WebResourceProvider(baseUrl, false), cacheDirectory_(std::move(cacheDirectory)) {
+    std::error_code ec;
+    fs::create_directories(cacheDirectory_, ec);
+}
+
 std::string CachedWebResourceProvider::CacheFileName(const std::string& path) {
     std::string name = platform::Base64Encode(std::string_view(path));
     for (char& c : name) {
@@ -89,7 +95,14 @@ void CachedWebResourceProvider::LoadDataImplementation(const std::string& path, 
         onLoaded(std::nullopt);
         return;
     }
-    const fs::path cachePath = fs::path(ResourcePath::Join(cacheDirectory_, CacheFileName(path)));
+    // Without a base URL the path is the URL itself; with one, the resolved URL names the file.
+    std::string url = path;
+    if (basePath()) TryGetFilePathImplementation(path, url);
+    if (url.empty()) {
+        onLoaded(std::nullopt);
+        return;
+    }
+    const fs::path cachePath = fs::path(ResourcePath::Join(cacheDirectory_, CacheFileName(url)));
     if (auto bytes = CacheFile::Read(cachePath)) {
         onLoaded(std::move(bytes));
         return;

@@ -56,6 +56,9 @@ private:
 class CachedWebResourceProvider : public WebResourceProvider {
 public:
     explicit CachedWebResourceProvider(std::string cacheDirectory);
+    // Paths relative to `baseUrl` (full URLs only under it); files are cached under their full URL, so
+    // one cache folder can serve several bases.
+    CachedWebResourceProvider(std::string cacheDirectory, const std::string& baseUrl);
 
     const std::string& cacheDirectory() const { return cacheDirectory_; }
     // The cache file name of a path: its Base64 text with "/" written as "_".
