@@ -85,6 +85,30 @@ TEST_F(HttpClientTest, PostsFormFieldsAndBinaryBodies) {
     EXPECT_EQ(std::string(res.body.begin(), res.body.end()), std::string("application/x-msgpack|\x00\x01\xff", 25));
 }
 
+TEST_F(HttpClientTest, StreamsBodiesOfSuccessfulResponsesToTheReceiver) {
+    std::string big(300000, 'q');
+    server.Serve("/big", big);
+    HttpRequest r;
+    r.url = server.Url("/big");
+    std::string streamed;
+    r.onBodyData = [&](std::span<const std::uint8_t> piece) {
+        streamed.append(piece.begin(), piece.end());
+        return true;
+    };
+    auto res = Fetch(r);
+    EXPECT_TRUE(res.ok());
+    EXPECT_TRUE(res.body.empty());
+    EXPECT_EQ(streamed, big);
+
+    r.onBodyData = [](std::span<const std::uint8_t>) { return false; };
+    EXPECT_EQ(Fetch(r).error, HttpError::Cancelled);
+    r.url = server.Url("/missing"); // an error body stays in the response
+    r.onBodyData = [](std::span<const std::uint8_t>) { return true; };
+    res = Fetch(r);
+    EXPECT_EQ(res.status, 404);
+    EXPECT_FALSE(res.body.empty());
+}
+
 TEST_F(HttpClientTest, SameOriginRedirectIsFollowedOtherOriginIsRefused) {
     server.Serve("/target", "there");
     server.Redirect("/here", "/target");

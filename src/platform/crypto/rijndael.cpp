@@ -22,6 +22,9 @@ struct Tables {
     std::array<std::uint8_t, 256> sbox{};
     std::array<std::uint8_t, 256> inverse{};
     std::array<std::uint8_t, 256> mul9{}, mul11{}, mul13{}, mul14{};
+    // te[r][x]: the column that S-box output S(x) in row r contributes through MixColumns; byte k (bits
+    // 8k) is row k.
+    std::array<std::array<std::uint32_t, 256>, 4> te{};
     Tables() {
         for (int x = 0; x < 256; ++x) {
             std::uint8_t inv = 0;
@@ -47,6 +50,15 @@ struct Tables {
             mul11[x] = Mul(b, 11);
             mul13[x] = Mul(b, 13);
             mul14[x] = Mul(b, 14);
+        }
+        static constexpr std::uint8_t kMix[4][4] = {{2, 3, 1, 1}, {1, 2, 3, 1}, {1, 1, 2, 3}, {3, 1, 1, 2}};
+        for (int r = 0; r < 4; ++r) {
+            for (int x = 0; x < 256; ++x) {
+                std::uint32_t w = 0;
+                for (int k = 0; k < 4; ++k)
+                    w |= static_cast<std::uint32_t>(Mul(sbox[x], kMix[k][r])) << (8 * k);
+                te[r][x] = w;
+            }
         }
     }
 };
@@ -74,6 +86,11 @@ std::optional<Rijndael> Rijndael::Make(std::size_t blockBytes, std::span<const s
     c.nb_ = blockBytes / 4;
     const std::size_t nk = key.size() / 4;
     c.rounds_ = static_cast<int>(std::max(c.nb_, nk)) + 6;
+    for (std::size_t col = 0; col < c.nb_; ++col) {
+        for (int r = 0; r < 4; ++r) {
+            c.shiftIndex_[4 * col + r] = static_cast<std::uint8_t>(4 * ((col + Shift(c.nb_, r)) % c.nb_) + r);
+        }
+    }
     const std::size_t words = c.nb_ * static_cast<std::size_t>(c.rounds_ + 1);
     std::uint8_t* w = c.roundKeys_.data();
     std::memcpy(w, key.data(), key.size());
@@ -107,27 +124,29 @@ void Rijndael::AddRoundKey(std::uint8_t* state, int round) const {
 // The state is stored column by column, as the block's bytes come: byte 4c + r is row r of column c.
 void Rijndael::EncryptBlock(std::uint8_t* s) const {
     const Tables& t = T();
+    const std::size_t nb = nb_;
+    const std::uint8_t* at = shiftIndex_.data();
     std::uint8_t tmp[32];
     AddRoundKey(s, 0);
-    for (int round = 1; round <= rounds_; ++round) {
-        for (std::size_t c = 0; c < nb_; ++c) {
-            for (int r = 0; r < 4; ++r)
-                tmp[4 * c + r] = t.sbox[s[4 * ((c + Shift(nb_, r)) % nb_) + r]];
+    for (int round = 1; round < rounds_; ++round) {
+        // SubBytes, ShiftRows and MixColumns of each column at once through the tables.
+        for (std::size_t c = 0; c < nb; ++c) {
+            const std::uint8_t* i = at + 4 * c;
+            const std::uint32_t w = t.te[0][s[i[0]]] ^ t.te[1][s[i[1]]] ^ t.te[2][s[i[2]]] ^ t.te[3][s[i[3]]];
+            tmp[4 * c] = static_cast<std::uint8_t>(w);
+            tmp[4 * c + 1] = static_cast<std::uint8_t>(w >> 8);
+            tmp[4 * c + 2] = static_cast<std::uint8_t>(w >> 16);
+            tmp[4 * c + 3] = static_cast<std::uint8_t>(w >> 24);
         }
-        if (round != rounds_) {
-            for (std::size_t c = 0; c < nb_; ++c) {
-                std::uint8_t* col = tmp + 4 * c;
-                const std::uint8_t a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-                const std::uint8_t all = a0 ^ a1 ^ a2 ^ a3;
-                col[0] = static_cast<std::uint8_t>(a0 ^ all ^ XTime(a0 ^ a1));
-                col[1] = static_cast<std::uint8_t>(a1 ^ all ^ XTime(a1 ^ a2));
-                col[2] = static_cast<std::uint8_t>(a2 ^ all ^ XTime(a2 ^ a3));
-                col[3] = static_cast<std::uint8_t>(a3 ^ all ^ XTime(a3 ^ a0));
-            }
-        }
-        std::memcpy(s, tmp, nb_ * 4);
+        std::memcpy(s, tmp, nb * 4);
         AddRoundKey(s, round);
     }
+    for (std::size_t c = 0; c < nb; ++c) {
+        for (int r = 0; r < 4; ++r)
+            tmp[4 * c + r] = t.sbox[s[at[4 * c + r]]];
+    }
+    std::memcpy(s, tmp, nb * 4);
+    AddRoundKey(s, rounds_);
 }
 
 void Rijndael::DecryptBlock(std::uint8_t* s) const {

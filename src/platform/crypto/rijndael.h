@@ -31,6 +31,7 @@ private:
     std::size_t nb_ = 4; // columns of the state
     int rounds_ = 10;
     std::array<std::uint8_t, 4 * 8 * 15> roundKeys_{}; // (rounds + 1) round keys of nb columns
+    std::array<std::uint8_t, 32> shiftIndex_{};        // ShiftRows: state byte feeding each position
 };
 
 struct RijndaelCbc {

@@ -111,6 +111,7 @@ struct HttpClient::Transfer {
     std::string url;
     std::string postData;
     std::uint64_t headerBytes = 0;
+    std::uint64_t bodyBytes = 0;
     int redirectsLeft = 0;
     HttpError abortError = HttpError::None; // set by a callback that stopped the transfer
     std::string abortText;
@@ -150,7 +151,7 @@ struct HttpClient::Transfer {
                 t->Abort(HttpError::TooLarge, "declared body of " + value + " bytes beyond the limit");
                 return 0;
             }
-            t->response.body.reserve(static_cast<size_t>(length));
+            if (!t->request.onBodyData) t->response.body.reserve(static_cast<size_t>(length));
         }
         t->response.headers.emplace_back(std::move(name), std::move(value));
         return n;
@@ -159,9 +160,19 @@ struct HttpClient::Transfer {
     static size_t OnBody(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
-        if (t->response.body.size() + n > t->request.maxBodyBytes) {
+        t->bodyBytes += n;
+        if (t->bodyBytes > t->request.maxBodyBytes) {
             t->Abort(HttpError::TooLarge, "body beyond " + std::to_string(t->request.maxBodyBytes) + " bytes");
             return 0;
+        }
+        long status = 0;
+        if (t->request.onBodyData && curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+            status >= 200 && status < 300) {
+            if (!t->request.onBodyData({reinterpret_cast<const std::uint8_t*>(data), n})) {
+                t->Abort(HttpError::Cancelled, "the receiver stopped the body");
+                return 0;
+            }
+            return n;
         }
         t->response.body.insert(t->response.body.end(), data, data + n);
         return n;
@@ -240,7 +251,7 @@ void HttpClient::Start(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L << 10);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE));
 
     if (t.headerList) curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
@@ -333,9 +344,9 @@ void HttpClient::Finish(RequestId id, int curlCode) {
         res.errorText = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
         const auto declared = res.Header("content-length");
         if (declared && res.error != HttpError::Timeout && res.status != 0 &&
-            res.body.size() < std::strtoull(declared->c_str(), nullptr, 10)) {
+            t.bodyBytes < std::strtoull(declared->c_str(), nullptr, 10)) {
             res.error = HttpError::Data; // the connection ended inside the body
-            res.errorText = "truncated body: " + std::to_string(res.body.size()) + " of " + *declared + " bytes (" +
+            res.errorText = "truncated body: " + std::to_string(t.bodyBytes) + " of " + *declared + " bytes (" +
                             res.errorText + ")";
         }
     } else if (res.status >= 300 && res.status < 400 && res.Header("location")) {
@@ -357,6 +368,7 @@ void HttpClient::Finish(RequestId id, int curlCode) {
             --t.redirectsLeft;
             res = {};
             t.headerBytes = 0;
+            t.bodyBytes = 0;
             Start(t); // same request, same id, new address
             return;
         }

@@ -3,7 +3,9 @@
 // URL, headers, body and limits; a response carries the status, headers, body and, on failure, a typed
 // error with a short text for the log.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +47,10 @@ struct HttpRequest {
     std::uint64_t maxBodyBytes = 512ull << 20;
     std::uint64_t maxHeaderBytes = 64u << 10;
     int maxRedirects = 5; // same-origin GET redirects only
+    // When set, the body of a 2xx response is handed over in pieces as it arrives instead of being kept in
+    // the response (large files go straight to disk). Runs inside Poll; it must not call the client.
+    // Returning false stops the transfer with the error Cancelled.
+    std::function<bool(std::span<const std::uint8_t> piece)> onBodyData;
 };
 
 struct HttpResponse {
