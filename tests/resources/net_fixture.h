@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/core/world.h"
 #include "platform/net/http_client.h"
 #include "support/https_test_server.h"
@@ -19,9 +21,9 @@ protected:
     NetFixture() {
         world.MakeCurrent();
         platform::HttpClient::Shared().SetCaFile(test::HttpsTestServer::CaFile());
-        temp = std::filesystem::temp_directory_path() /
-               ("narravel-net-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        temp =
+            std::filesystem::temp_directory_path() / ("narravel-net-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(temp);
         std::filesystem::create_directories(temp);
     }
