@@ -66,9 +66,8 @@ std::optional<PlayerAppOptions> ParsePlayerArgs(std::span<const char* const> arg
 
 std::string PlayerUsage() {
     return platform::HostUsage() +
-           "                       [--chapter ID] [--choose 1,0]\n"
+           "                       [--chapter ID] [--choose 1,0] [--ca-file FILE] [--cache DIR]\n"
            "  --chapter ID   start the drama at this chapter (default: its first)\n"
-           "                       [--ca-file FILE] [--cache DIR]\n"
            "  --choose 1,0   headless: the button picked at each choice list (default: the first)\n"
            "  --drama https://HOST/PATH/  a drama folder served over https, kept in a cache\n"
            "  --ca-file FILE trust the CAs in this PEM file for https (default: the system's)\n"
