@@ -25,6 +25,8 @@ struct Tables {
     // te[r][x]: the column that S-box output S(x) in row r contributes through MixColumns; byte k (bits
     // 8k) is row k.
     std::array<std::array<std::uint32_t, 256>, 4> te{};
+    // td[r][x]: the same for the inverse S-box and InvMixColumns.
+    std::array<std::array<std::uint32_t, 256>, 4> td{};
     Tables() {
         for (int x = 0; x < 256; ++x) {
             std::uint8_t inv = 0;
@@ -60,6 +62,16 @@ struct Tables {
                 te[r][x] = w;
             }
         }
+        static constexpr std::uint8_t kInvMix[4][4] = {
+            {14, 11, 13, 9}, {9, 14, 11, 13}, {13, 9, 14, 11}, {11, 13, 9, 14}};
+        for (int r = 0; r < 4; ++r) {
+            for (int x = 0; x < 256; ++x) {
+                std::uint32_t w = 0;
+                for (int k = 0; k < 4; ++k)
+                    w |= static_cast<std::uint32_t>(Mul(inverse[x], kInvMix[k][r])) << (8 * k);
+                td[r][x] = w;
+            }
+        }
     }
 };
 
@@ -89,6 +101,8 @@ std::optional<Rijndael> Rijndael::Make(std::size_t blockBytes, std::span<const s
     for (std::size_t col = 0; col < c.nb_; ++col) {
         for (int r = 0; r < 4; ++r) {
             c.shiftIndex_[4 * col + r] = static_cast<std::uint8_t>(4 * ((col + Shift(c.nb_, r)) % c.nb_) + r);
+            c.invShiftIndex_[4 * col + r] =
+                static_cast<std::uint8_t>(4 * ((col + c.nb_ - static_cast<std::size_t>(Shift(c.nb_, r))) % c.nb_) + r);
         }
     }
     const std::size_t words = c.nb_ * static_cast<std::size_t>(c.rounds_ + 1);
@@ -111,6 +125,16 @@ std::optional<Rijndael> Rijndael::Make(std::size_t blockBytes, std::span<const s
         }
         for (int j = 0; j < 4; ++j)
             w[4 * i + j] = static_cast<std::uint8_t>(w[4 * (i - nk) + j] ^ temp[j]);
+    }
+    // Round keys 1 .. rounds-1 through InvMixColumns, for the table-driven inverse rounds.
+    c.decryptKeys_ = c.roundKeys_;
+    for (std::size_t col = c.nb_; col < c.nb_ * static_cast<std::size_t>(c.rounds_); ++col) {
+        std::uint8_t* k = c.decryptKeys_.data() + 4 * col;
+        const std::uint8_t a0 = k[0], a1 = k[1], a2 = k[2], a3 = k[3];
+        k[0] = t.mul14[a0] ^ t.mul11[a1] ^ t.mul13[a2] ^ t.mul9[a3];
+        k[1] = t.mul9[a0] ^ t.mul14[a1] ^ t.mul11[a2] ^ t.mul13[a3];
+        k[2] = t.mul13[a0] ^ t.mul9[a1] ^ t.mul14[a2] ^ t.mul11[a3];
+        k[3] = t.mul11[a0] ^ t.mul13[a1] ^ t.mul9[a2] ^ t.mul14[a3];
     }
     return c;
 }
@@ -149,27 +173,32 @@ void Rijndael::EncryptBlock(std::uint8_t* s) const {
     AddRoundKey(s, rounds_);
 }
 
+// The equivalent inverse cipher: InvShiftRows, InvSubBytes and InvMixColumns of a column at once through the
+// tables, with round keys 1 .. rounds-1 passed through InvMixColumns in advance (see Make).
 void Rijndael::DecryptBlock(std::uint8_t* s) const {
     const Tables& t = T();
+    const std::size_t nb = nb_;
+    const std::uint8_t* at = invShiftIndex_.data();
     std::uint8_t tmp[32];
-    for (int round = rounds_; round >= 1; --round) {
-        AddRoundKey(s, round);
-        if (round != rounds_) {
-            for (std::size_t c = 0; c < nb_; ++c) {
-                std::uint8_t* col = s + 4 * c;
-                const std::uint8_t a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-                col[0] = t.mul14[a0] ^ t.mul11[a1] ^ t.mul13[a2] ^ t.mul9[a3];
-                col[1] = t.mul9[a0] ^ t.mul14[a1] ^ t.mul11[a2] ^ t.mul13[a3];
-                col[2] = t.mul13[a0] ^ t.mul9[a1] ^ t.mul14[a2] ^ t.mul11[a3];
-                col[3] = t.mul11[a0] ^ t.mul13[a1] ^ t.mul9[a2] ^ t.mul14[a3];
-            }
+    AddRoundKey(s, rounds_);
+    for (int round = rounds_ - 1; round >= 1; --round) {
+        for (std::size_t c = 0; c < nb; ++c) {
+            const std::uint8_t* i = at + 4 * c;
+            const std::uint32_t w = t.td[0][s[i[0]]] ^ t.td[1][s[i[1]]] ^ t.td[2][s[i[2]]] ^ t.td[3][s[i[3]]];
+            tmp[4 * c] = static_cast<std::uint8_t>(w);
+            tmp[4 * c + 1] = static_cast<std::uint8_t>(w >> 8);
+            tmp[4 * c + 2] = static_cast<std::uint8_t>(w >> 16);
+            tmp[4 * c + 3] = static_cast<std::uint8_t>(w >> 24);
         }
-        for (std::size_t c = 0; c < nb_; ++c) {
-            for (int r = 0; r < 4; ++r)
-                tmp[4 * ((c + Shift(nb_, r)) % nb_) + r] = t.inverse[s[4 * c + r]];
-        }
-        std::memcpy(s, tmp, nb_ * 4);
+        const std::uint8_t* k = decryptKeys_.data() + static_cast<std::size_t>(round) * nb * 4;
+        for (std::size_t j = 0; j < nb * 4; ++j)
+            s[j] = tmp[j] ^ k[j];
     }
+    for (std::size_t c = 0; c < nb; ++c) {
+        for (int r = 0; r < 4; ++r)
+            tmp[4 * c + r] = t.inverse[s[at[4 * c + r]]];
+    }
+    std::memcpy(s, tmp, nb * 4);
     AddRoundKey(s, 0);
 }
 

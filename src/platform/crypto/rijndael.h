@@ -30,8 +30,10 @@ private:
 
     std::size_t nb_ = 4; // columns of the state
     int rounds_ = 10;
-    std::array<std::uint8_t, 4 * 8 * 15> roundKeys_{}; // (rounds + 1) round keys of nb columns
-    std::array<std::uint8_t, 32> shiftIndex_{};        // ShiftRows: state byte feeding each position
+    std::array<std::uint8_t, 4 * 8 * 15> roundKeys_{};   // (rounds + 1) round keys of nb columns
+    std::array<std::uint8_t, 4 * 8 * 15> decryptKeys_{}; // round keys for the equivalent inverse cipher
+    std::array<std::uint8_t, 32> shiftIndex_{};          // ShiftRows: state byte feeding each position
+    std::array<std::uint8_t, 32> invShiftIndex_{};       // InvShiftRows: the same
 };
 
 struct RijndaelCbc {
