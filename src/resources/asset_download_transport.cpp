@@ -73,8 +73,10 @@ void AssetDownloadTransport::Download(const std::string& url, std::int32_t retry
         return;
     }
     auto callback = std::make_shared<ResourceProvider::BytesCallback>(std::move(onLoaded));
-    auto retry = [url, retryCount, key, callback, expectedMd5](const std::string&) {
-        if (retryCount - 1 < 0) {
+    auto retry = [url, retryCount, key, callback, expectedMd5](const std::string& error) {
+        // A cancelled request (its host is going away) is final: retrying would only be cancelled again.
+        const bool cancelled = error.starts_with(platform::Describe(platform::HttpError::Cancelled));
+        if (cancelled || retryCount - 1 < 0) {
             platform::Log::Warning("Download of " + platform::Url::Redact(url) + " failed; no attempts left");
             (*callback)(std::nullopt);
             return;

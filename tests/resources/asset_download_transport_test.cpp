@@ -123,5 +123,21 @@ TEST_F(TransportTest, SixRequestsWithLimitFourRunFiveAtOnce) {
     EXPECT_EQ(countSeenByCallback, 5); // the finishing request still counts inside its callback
 }
 
+TEST_F(TransportTest, DestroyedHostFailsItsRequestsOnceWithoutRetrying) {
+    server.Stall("/slow");
+    int calls = 0;
+    for (int i = 0; i < 7; ++i) {
+        AssetDownloadTransport::Download(server.Url("/slow"), 4, std::nullopt, [&](std::optional<Bytes> b) {
+            EXPECT_FALSE(b);
+            ++calls;
+        });
+    }
+    Frames(2);
+    world.Destroy(&AssetDownloadTransport::GetRequestHost()->GetEntity());
+    world.Tick(1.0 / 60);
+    EXPECT_EQ(calls, 7);
+    server.Release();
+}
+
 } // namespace
 } // namespace narravel::player
