@@ -22,10 +22,10 @@ void HttpRequestHost::Request(std::string url, platform::HttpHeaders headers, Co
         FailAll();
         return;
     }
-    if (MayStart()) Start(pending_.back());
+    if (MayStart()) Launch(pending_.back());
 }
 
-void HttpRequestHost::Start(Pending& p) {
+void HttpRequestHost::Launch(Pending& p) {
     p.started = true;
     ++activeRequests_;
     const std::uint64_t key = p.key;
@@ -53,7 +53,7 @@ void HttpRequestHost::Finish(std::uint64_t key, platform::HttpResponse response)
 void HttpRequestHost::StartWaiting() {
     for (auto& p : pending_) {
         if (!MayStart()) break;
-        if (!p.started) Start(p);
+        if (!p.started) Launch(p);
     }
 }
 

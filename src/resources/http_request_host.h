@@ -57,7 +57,7 @@ private:
         bool started = false;
     };
     bool MayStart() const { return maxConnections < 1 || activeRequests_ <= maxConnections; }
-    void Start(Pending& p);
+    void Launch(Pending& p);
     void Finish(std::uint64_t key, platform::HttpResponse response);
     void StartWaiting();
     void FailAll();
