@@ -209,7 +209,7 @@ std::optional<std::vector<std::uint8_t>> RijndaelCbc::Encrypt(std::span<const st
     if (!cipher) return std::nullopt;
     const std::size_t n = iv.size();
     std::vector<std::uint8_t> out((plain.size() + n - 1) / n * n, 0);
-    std::memcpy(out.data(), plain.data(), plain.size());
+    if (!plain.empty()) std::memcpy(out.data(), plain.data(), plain.size());
     const std::uint8_t* previous = iv.data();
     for (std::size_t at = 0; at < out.size(); at += n) {
         for (std::size_t i = 0; i < n; ++i)
