@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <exception>
@@ -24,6 +25,15 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
+}
+
+// A large body is written once front to back: huge pages spare most of its page faults.
+void AdviseLargeBuffer(std::vector<std::uint8_t>& body) {
+    constexpr std::uintptr_t kHuge = 2u << 20;
+    if (body.capacity() < 4 * kHuge) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(body.data()) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(body.data()) + body.capacity()) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 const char* MethodName(HttpMethod m) { return m == HttpMethod::Get ? "GET" : "POST"; }
@@ -151,7 +161,10 @@ struct HttpClient::Transfer {
                 t->Abort(HttpError::TooLarge, "declared body of " + value + " bytes beyond the limit");
                 return 0;
             }
-            if (!t->request.onBodyData) t->response.body.reserve(static_cast<size_t>(length));
+            if (!t->request.onBodyData) {
+                t->response.body.reserve(static_cast<size_t>(length));
+                AdviseLargeBuffer(t->response.body);
+            }
         }
         t->response.headers.emplace_back(std::move(name), std::move(value));
         return n;
