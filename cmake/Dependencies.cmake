@@ -23,13 +23,13 @@ pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+find_package(CURL REQUIRED)
+find_package(msgpack REQUIRED CONFIG) # Debian names the config "msgpack"; its target is msgpackc-cxx
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
-# Not linked by any target yet (networking, record packing, audio and video decoding).
-find_package(CURL QUIET)
+# Not linked by any target yet (manifest XML, audio and video decoding).
 find_package(pugixml QUIET)
-find_package(msgpack QUIET CONFIG) # Debian names the config "msgpack"; target msgpack-cxx
 pkg_check_modules(VORBISFILE QUIET IMPORTED_TARGET vorbisfile)
 pkg_check_modules(MPG123 QUIET IMPORTED_TARGET libmpg123)
 pkg_check_modules(FFMPEG QUIET IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 pkg_check_modules(VLC QUIET IMPORTED_TARGET libvlc)
-pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)

@@ -11,7 +11,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libvorbis-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libvlc-dev libvlc-bin vlc-plugin-base
-  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libssl-dev libcpp-httplib-dev openssl curl
   python3
   libmsgpack-cxx-dev nlohmann-json3-dev libpugixml-dev libutf8proc-dev libtsl-ordered-map-dev
   clang clang-format libclang-rt-14-dev libstb-dev

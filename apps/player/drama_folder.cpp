@@ -5,19 +5,35 @@
 
 #include "drama/data/drama_data.h"
 #include "drama/drama_loader.h"
+#include "platform/core/folders.h"
 #include "platform/core/world.h"
+#include "platform/net/http_client.h"
+#include "platform/net/url.h"
 #include "resources/local_directory_provider.h"
+#include "resources/web_resource_provider.h"
 #include "resources/zip_archive_provider.h"
 
 namespace narravel::player {
 
-DramaFolder::DramaFolder(std::string dir) : dir_(std::move(dir)), provider_(ProviderFor(dir_)) {}
+DramaFolder::DramaFolder(std::string dir, std::string webCacheDir)
+    : dir_(std::move(dir)), provider_(MakeProvider(dir_, webCacheDir)) {}
 
 std::shared_ptr<ResourceProvider> DramaFolder::ProviderFor(const std::string& path) {
     std::error_code ec;
     // An archive that cannot be opened logs why and then answers every read with no data.
     if (std::filesystem::is_regular_file(path, ec)) return std::make_shared<ZipArchiveProvider>(path);
     return std::make_shared<LocalDirectoryProvider>(path);
+}
+
+bool DramaFolder::IsAddress(const std::string& dir) { return platform::Url::Parse(dir).has_value(); }
+
+std::string DramaFolder::DefaultWebCache() { return (platform::Folders::TemporaryCache() / "web-drama").string(); }
+
+std::shared_ptr<ResourceProvider> DramaFolder::MakeProvider(const std::string& dir, const std::string& webCacheDir) {
+    if (!IsAddress(dir)) return ProviderFor(dir);
+    std::string base = dir;
+    if (!base.ends_with("/")) base += "/";
+    return std::make_shared<CachedWebResourceProvider>(webCacheDir.empty() ? DefaultWebCache() : webCacheDir, base);
 }
 
 void DramaFolder::WithProvider(const std::function<void()>& read) {
@@ -33,6 +49,12 @@ void DramaFolder::WithProvider(const std::function<void()>& read) {
 bool DramaFolder::Await(platform::World& world, const bool& answered) {
     for (int i = 0; i < 100 && !answered; ++i)
         world.MainThread().Drain();
+    // A web provider answers once its download is done (the client's own time-outs bound the wait).
+    auto& http = platform::HttpClient::Shared();
+    while (!answered && http.Pending() > 0) {
+        http.Wait(20);
+        world.MainThread().Drain();
+    }
     return answered;
 }
 

@@ -28,8 +28,12 @@ class DramaFolder {
 public:
     static constexpr const char* kDramaFile = "drama.dat";
 
-    // dir: a folder, or a file taken as a ZIP archive.
-    explicit DramaFolder(std::string dir);
+    // `dir` is a folder, a file taken as a ZIP archive, or an https address of a served drama folder, read
+    // through a cached web provider whose cache is `webCacheDir` (empty: DefaultWebCache()).
+    explicit DramaFolder(std::string dir, std::string webCacheDir = {});
+    static std::shared_ptr<ResourceProvider> MakeProvider(const std::string& dir, const std::string& webCacheDir);
+    static bool IsAddress(const std::string& dir);
+    static std::string DefaultWebCache();
 
     // The provider of a drama's files: a ZIP archive's entries when path is a file, else the folder's files.
     static std::shared_ptr<ResourceProvider> ProviderFor(const std::string& path);

@@ -8,6 +8,7 @@
 #include "demo_scene.h"
 #include "platform/core/log.h"
 #include "platform/host/host.h"
+#include "platform/net/http_client.h"
 #include "player/drama_folder.h"
 #include "player/player_app.h"
 #include "resources/resource_provider.h"
@@ -48,11 +49,13 @@ int main(int argc, char** argv) {
         return host.Run();
     }
     Log::Info("Playing the drama in " + dramaDir);
-    // Assets the chapters fetch while they play come from the drama folder (or archive) only.
-    player::ResourceProvider::SetProvider(player::DramaFolder::ProviderFor(dramaDir));
+    // Assets the chapters fetch while they play come from the drama folder, archive or address only.
+    if (!options->caFile.empty()) platform::HttpClient::Shared().SetCaFile(options->caFile);
+    player::ResourceProvider::SetProvider(player::DramaFolder::MakeProvider(dramaDir, options->cacheDir));
     const bool headless = host.Device().IsHeadless();
     int code = 1;
-    if (player::StartDrama(host.GetWorld(), dramaDir, options->chapterId, options->answers, headless, error))
+    if (player::StartDrama(host.GetWorld(), dramaDir, options->chapterId, options->answers, headless, error,
+                           options->cacheDir))
         code = host.Run();
     else
         Log::Error("Cannot play the drama in '" + dramaDir + "': " + error);

@@ -40,7 +40,7 @@ std::optional<PlayerAppOptions> ParsePlayerArgs(std::span<const char* const> arg
     std::vector<const char*> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i] ? args[i] : "";
-        if (arg == "--chapter" || arg == "--choose") {
+        if (arg == "--chapter" || arg == "--choose" || arg == "--ca-file" || arg == "--cache") {
             if (i + 1 >= args.size() || !args[i + 1]) {
                 error = std::string(arg) + " wants a value";
                 return std::nullopt;
@@ -48,6 +48,10 @@ std::optional<PlayerAppOptions> ParsePlayerArgs(std::span<const char* const> arg
             const std::string value = args[++i];
             if (arg == "--chapter")
                 options.chapterId = value;
+            else if (arg == "--ca-file")
+                options.caFile = value;
+            else if (arg == "--cache")
+                options.cacheDir = value;
             else if (!ParseAnswerList(value, options.answers, error))
                 return std::nullopt;
         } else {
@@ -62,9 +66,12 @@ std::optional<PlayerAppOptions> ParsePlayerArgs(std::span<const char* const> arg
 
 std::string PlayerUsage() {
     return platform::HostUsage() +
-           "                       [--chapter ID] [--choose 1,0]\n"
+           "                       [--chapter ID] [--choose 1,0] [--ca-file FILE] [--cache DIR]\n"
            "  --chapter ID   start the drama at this chapter (default: its first)\n"
            "  --choose 1,0   headless: the button picked at each choice list (default: the first)\n"
+           "  --drama https://HOST/PATH/  a drama folder served over https, kept in a cache\n"
+           "  --ca-file FILE trust the CAs in this PEM file for https (default: the system's)\n"
+           "  --cache DIR    the cache folder of a drama read over https (default: the user's cache)\n"
            "  without --drama: the build's packed sample drama, else a demo scene\n";
 }
 
@@ -76,8 +83,8 @@ std::string DefaultDramaDir(const std::filesystem::path& executable) {
 }
 
 DramaView* StartDrama(platform::World& world, const std::string& dramaDir, const std::optional<std::string>& chapterId,
-                      std::vector<int> answers, bool headless, std::string& error) {
-    auto folder = std::make_shared<DramaFolder>(dramaDir);
+                      std::vector<int> answers, bool headless, std::string& error, const std::string& webCacheDir) {
+    auto folder = std::make_shared<DramaFolder>(dramaDir, webCacheDir);
     if (!folder->LoadDrama(world, error)) return nullptr;
     std::shared_ptr<DramaData::Chapter> entry;
     if (!folder->FindChapter(chapterId, entry, error)) return nullptr;

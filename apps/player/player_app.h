@@ -29,6 +29,8 @@ struct PlayerAppOptions {
     platform::HostOptions host;
     std::optional<std::string> chapterId;
     std::vector<int> answers;
+    std::string caFile;   // --ca-file: PEM CAs trusted for https (default: the system's)
+    std::string cacheDir; // --cache: the web cache folder for a drama at an https address
 };
 
 // Parses argv[1..]; nullopt with the reason in error.
@@ -43,6 +45,6 @@ std::string DefaultDramaDir(const std::filesystem::path& executable);
 // Loads the drama of `dramaDir`, makes the engine and the view in the world and starts the chapter
 // (headless runs answer for the reader). Null with the reason in error.
 DramaView* StartDrama(platform::World& world, const std::string& dramaDir, const std::optional<std::string>& chapterId,
-                      std::vector<int> answers, bool headless, std::string& error);
+                      std::vector<int> answers, bool headless, std::string& error, const std::string& webCacheDir = {});
 
 } // namespace narravel::player

@@ -1,5 +1,6 @@
 #include "play_command.h"
 #include "drama_files_check.h"
+#include "platform/net/http_client.h"
 #include "play_content.h"
 
 #include <charconv>
@@ -98,6 +99,16 @@ constexpr FlagInfo kFlags[] = {
          auto host = platform::ParseHostOptions(args, error);
          if (!host) return false;
          o.captureTimes = std::move(host->captureTimes);
+         return true;
+     }},
+    {"--ca-file", true,
+     [](PlayOptions& o, const std::string& v, std::string&) {
+         o.caFile = v;
+         return true;
+     }},
+    {"--cache", true,
+     [](PlayOptions& o, const std::string& v, std::string&) {
+         o.cacheDir = v;
          return true;
      }},
     {"--log", false,
@@ -329,7 +340,8 @@ void PlaySession::Note(std::string line) {
 
 bool PlaySession::LoadChapter(std::string& error) {
     // Everything the chapter names is read from the drama folder only.
-    folder_ = std::make_shared<player::DramaFolder>(options_.dramaDir);
+    if (!options_.caFile.empty()) platform::HttpClient::Shared().SetCaFile(options_.caFile);
+    folder_ = std::make_shared<player::DramaFolder>(options_.dramaDir, options_.cacheDir);
     std::shared_ptr<player::DramaData::Chapter> entry;
     if (!folder_->LoadDrama(*world_, error) || !folder_->FindChapter(options_.chapterId, entry, error)) return false;
     chapter_ = folder_->LoadChapter(*entry, *world_, error);

@@ -57,7 +57,9 @@ inline constexpr std::string_view kPlayUsage =
     "                                    runs out the story waits); exit code 1 when a file the drama\n"
     "                                    names (a chapter, a scene) is missing or damaged\n"
     "       [--capture DIR --at T1,T2]   render the player's view headless and write the frames at these\n"
-    "                                    times (seconds) to DIR/frame_<t>.png\n";
+    "                                    times (seconds) to DIR/frame_<t>.png\n"
+    "       [--ca-file FILE] [--cache DIR]  DRAMA_DIR may be https://HOST/PATH/, read through a web cache\n"
+    "                                    in DIR, trusting the CAs of FILE\n";
 
 struct PlayOptions {
     std::string dramaDir;
@@ -68,6 +70,8 @@ struct PlayOptions {
     std::optional<std::vector<int>> choose; // --choose: answers (play_content.h); none: first buttons
     std::string captureDir;                 // --capture: the player's view is rendered and captured
     std::vector<double> captureTimes;       // --at: ascending frame-clock times
+    std::string caFile;                     // --ca-file: PEM CAs trusted for an https drama address
+    std::string cacheDir;                   // --cache: the web cache folder (default: the user's cache)
 };
 
 // Parses the arguments after "play"; false with a reason in error.

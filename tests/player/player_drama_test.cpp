@@ -16,9 +16,11 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx_test_support.h"
 #include "platform/host/host.h"
+#include "platform/net/http_client.h"
 #include "player/drama_view.h"
 #include "player/player_app.h"
 #include "resources/zip_fixture.h"
+#include "support/https_test_server.h"
 #include "support/log_capture.h"
 
 #if NARRAVEL_HAVE_SCENE2D
@@ -77,6 +79,41 @@ protected:
 
 bool Near(Color32 a, Color32 b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The same drama served over https: played through the web cache, then again from the cache alone.
+TEST_F(PlayerDramaTest, DramaAtAnHttpsAddressPlaysAndThenPlaysFromTheCache) {
+    test::HttpsTestServer server;
+    server.ServeFolder("/sample/", dir.string());
+    platform::HttpClient::Shared().SetCaFile(test::HttpsTestServer::CaFile());
+    const std::string cache = (dir / "web-cache").string();
+    for (int run = 0; run < 2; ++run) {
+        LogCapture log;
+        {
+            platform::HostOptions options;
+            options.headless = true;
+            options.width = 90;
+            options.height = 160;
+            options.targetFrameRate = 10;
+            options.maxSeconds = 2;
+            platform::Host host(options);
+            ASSERT_TRUE(host.Start());
+            std::string error;
+            auto* view =
+                player::StartDrama(host.GetWorld(), server.Url("/sample"), std::nullopt, {1}, true, error, cache);
+            ASSERT_NE(view, nullptr) << error;
+            EXPECT_EQ(host.Run(), 0);
+        }
+        EXPECT_TRUE(
+            log.Contains(platform::LogLevel::Info, "line: Mira: The ferry leaves at nine. Do we have the fare?"))
+            << run;
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+        if (run == 0) {
+            EXPECT_EQ(server.RequestCount("/sample/drama.dat"), 1u);
+            server.Stop();
+        }
+    }
+    platform::HttpClient::Shared().SetCaFile({});
 }
 
 TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {

@@ -1,0 +1,57 @@
+// "narravel-tool play https://..." reads a served drama folder through the cached web provider, and
+// plays it again from the cache once the server is gone.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/net/http_client.h"
+#include "play_tool_test.h"
+#include "support/https_test_server.h"
+
+namespace narravel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class PlayWebTest : public PlayToolTest {
+protected:
+    void SetUp() override {
+        PlayToolTest::SetUp();
+        fs::create_directories(dir / "served");
+        Pack(kSampleDrama / "drama.json", dir / "served" / "drama.dat");
+        Pack(kSampleDrama / "chapter1.json", dir / "served" / "chapter1.dat");
+        server.ServeFolder("/drama/", (dir / "served").string());
+    }
+    void TearDown() override {
+        platform::HttpClient::Shared().SetCaFile({});
+        PlayToolTest::TearDown();
+    }
+    std::vector<std::string> Args(const std::string& ca) {
+        return {server.Url("/drama/"),   "--chapter", "ch1", "--frames", "150", "--ca-file", ca, "--cache",
+                (dir / "cache").string()};
+    }
+
+    HttpsTestServer server;
+};
+
+TEST_F(PlayWebTest, PlaysOverHttpsAndThenFromTheCacheWithTheServerStopped) {
+    ASSERT_EQ(Run(Args(HttpsTestServer::CaFile())), 0) << err.str();
+    const std::string first = out.str();
+    EXPECT_THAT(first, HasSubstr("chapter \"ch1\" from \"chapter1.dat\": 6 states"));
+    EXPECT_THAT(first, HasSubstr("variables: gold=\"0\" took_ferry=\"1\""));
+    EXPECT_EQ(server.RequestCount("/drama/drama.dat"), 1u);
+    EXPECT_EQ(server.RequestCount("/drama/chapter1.dat"), 1u);
+
+    server.Stop();
+    ASSERT_EQ(Run(Args(HttpsTestServer::CaFile())), 0) << err.str();
+    EXPECT_EQ(out.str(), first);
+}
+
+TEST_F(PlayWebTest, AnUntrustedCertificateIsRefused) {
+    EXPECT_NE(Run(Args(HttpsTestServer::OtherCaFile())), 0);
+    EXPECT_THAT(err.str(), HasSubstr("drama.dat"));
+    EXPECT_FALSE(fs::exists(dir / "cache") && !fs::is_empty(dir / "cache"));
+}
+
+} // namespace
+} // namespace narravel::test
