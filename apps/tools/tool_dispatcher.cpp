@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "audio_command.h"
 #include "decode_command.h"
 #include "play_command.h"
 #include "records_command.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"records", kRecordsUsage, &RunRecordsCommand},        {"store", kStoreUsage, &RunStoreCommand},
     {"decode", kDecodeUsage, &RunDecodeCommand},           {"play", kPlayUsage, &RunPlayCommand},
-    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
+    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand}, {"audio", kAudioUsage, &RunAudioCommand},
 };
 
 void PrintUsage(std::ostream& out) {
