@@ -6,6 +6,8 @@
 #include <typeinfo>
 
 #include "drama/commands/ui_commands.h"
+#include "drama/record_registry.h"
+#include "engine/command_handlers.h"
 #include "engine/text_wait_helper.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -39,6 +41,8 @@ struct Statics {
     std::vector<std::unique_ptr<EngineModule>> owned;
     std::vector<std::unique_ptr<EngineModule>> retired;
     int walkDepth = 0;
+    // Command kinds already reported as handled by no module.
+    std::set<std::type_index> unhandledReported;
 };
 
 Statics& S() {
@@ -58,6 +62,26 @@ uint64_t CurrentProviderId() {
 }
 
 std::string DescribeModule(const EngineModule* module) { return module ? typeid(*module).name() : "null"; }
+
+// Once per kind and process: a command no registered module schedules (it still gets its jump entry).
+void ReportUnhandledKind(const Command& command) {
+    if (!S().unhandledReported.insert(std::type_index(typeid(command))).second) return;
+    const drama::RecordInfo* info = drama::RecordRegistry::Global().FindFor(command);
+    platform::Log::Warning("No engine module handles command kind " +
+                           (info ? info->FullName() : std::string(typeid(command).name())));
+}
+
+bool Offered(const EngineModule& module, const Command& command) {
+    const CommandHandlers* handlers = module.Handlers();
+    return !handlers || handlers->Handles(command);
+}
+
+bool InSomeTable(const Command& command, const std::vector<ModuleRecord>& modules) {
+    return std::any_of(modules.begin(), modules.end(), [&](const ModuleRecord& r) {
+        const CommandHandlers* handlers = r.module->Handlers();
+        return handlers && handlers->Handles(command);
+    });
+}
 
 // Keeps retired modules alive until the outermost walk ends.
 struct WalkScope {
@@ -145,6 +169,7 @@ void Engine::ResetStaticsForTesting() {
         for (auto& m : s.owned)
             s.retired.push_back(std::move(m));
     s.owned.clear();
+    s.unhandledReported.clear();
 }
 
 void Engine::SetPointerOverUiQuery(std::function<bool()> query) { S().pointerOverUi = std::move(query); }
@@ -317,7 +342,7 @@ std::string Engine::EvaluateExpression(const std::string& expression) {
     return e ? e->store_.Eval(expression) : VariableStore().Eval(expression);
 }
 
-void Engine::ExecuteOnce(const CommandPtr& command, const std::string& statement) {
+void Engine::ExecuteOnce(const std::shared_ptr<const Command>& command, const std::string& statement) {
     auto* e = Instance();
     if (!e) return;
     // Commands are held by pointer identity (and kept alive) until the next state is installed.
@@ -578,6 +603,7 @@ void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, co
                 for (const auto& record : snapshot) {
                     if (!StillRegistered(record.module, version)) continue;
                     try {
+                        if (!Offered(*record.module, *command)) continue;
                         handled = record.module->Apply(*t, command, *batch) || handled;
                     } catch (const std::exception& e) {
                         ReportModuleException(record.module, "Apply", e.what());
@@ -585,6 +611,8 @@ void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, co
                         ReportModuleException(record.module, "Apply", "unknown exception");
                     }
                 }
+                // A kind some table handles is known even when its handler declined (a module without its UI).
+                if (!handled && !InSomeTable(*command, S().modules)) ReportUnhandledKind(*command);
                 // Unclaimed commands still need an entry so that jumps to them work.
                 if (!handled && !command->id.empty()) t->AddEvent(command->id, command->startTime, [](float) {});
             }

@@ -116,7 +116,7 @@ public:
 
     static bool EvaluateCondition(const std::string& condition);
     static std::string EvaluateExpression(const std::string& expression);
-    static void ExecuteOnce(const CommandPtr& command, const std::string& statement);
+    static void ExecuteOnce(const std::shared_ptr<const Command>& command, const std::string& statement);
     static std::string SubstituteVariables(const std::string& text);
     // The live story variables; marks them changed so that listeners are told in the next frame step.
     static VariableMap& GetVariablesForWrite();

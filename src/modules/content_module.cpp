@@ -41,7 +41,11 @@ std::optional<std::string> NonEmpty(const std::string& id) {
 Content::Content(const Content& other)
     : Behaviour(other), stopAutoOnInput(other.stopAutoOnInput),
       keepAutoOffAfterInteraction(other.keepAutoOffAfterInteraction), autoMinDelay(other.autoMinDelay),
-      autoDelayPerChar(other.autoDelayPerChar), typeAnimation(other.typeAnimation) {}
+      autoDelayPerChar(other.autoDelayPerChar), typeAnimation(other.typeAnimation) {
+    RegisterCommandHandlers();
+}
+
+Content::Content() { RegisterCommandHandlers(); }
 
 Content::~Content() { Engine::UnregisterModule(this); }
 
@@ -198,7 +202,7 @@ ContentUI::Callback Content::Once(std::function<void(Content&)> f) {
     };
 }
 
-void Content::ShowLine(const std::shared_ptr<ui::Text>& command) {
+void Content::ShowLine(const std::shared_ptr<const ui::Text>& command) {
     textShown = true;
     const std::string speaker = Engine::SubstituteVariables(command->speaker);
     const std::string text = Engine::SubstituteVariables(command->text);
@@ -212,7 +216,7 @@ void Content::ShowLine(const std::shared_ptr<ui::Text>& command) {
     if (ui && (command->disableTyping || !Engine::IsReady() || !typeAnimation)) ui->CompleteText();
 }
 
-void Content::OfferChoice(const std::shared_ptr<ui::Choice>& command) {
+void Content::OfferChoice(const std::shared_ptr<const ui::Choice>& command) {
     if (!ui) return;
     if (!command->condition.empty() && !Engine::EvaluateCondition(command->condition)) return;
     BeginInteraction();
@@ -227,7 +231,7 @@ void Content::OfferChoice(const std::shared_ptr<ui::Choice>& command) {
     choicesShown = true;
 }
 
-void Content::OpenMessage(const std::shared_ptr<ui::Popup>& command, const std::string& markerId) {
+void Content::OpenMessage(const std::shared_ptr<const ui::Popup>& command, const std::string& markerId) {
     BeginInteraction();
     if (!ui) {
         // The UI went away after the list was prepared: go on as if the message had been confirmed.
@@ -244,7 +248,7 @@ void Content::OpenMessage(const std::shared_ptr<ui::Popup>& command, const std::
                     }));
 }
 
-void Content::OpenYesNo(const std::shared_ptr<ui::PopupYesNo>& command) {
+void Content::OpenYesNo(const std::shared_ptr<const ui::PopupYesNo>& command) {
     if (!ui) return;
     BeginInteraction();
     ++openPopups;
@@ -263,7 +267,7 @@ void Content::OpenYesNo(const std::shared_ptr<ui::PopupYesNo>& command) {
         command->title, command->text, [onAnswer] { onAnswer(true); }, [onAnswer] { onAnswer(false); });
 }
 
-void Content::OpenBanner(const std::shared_ptr<ui::Banner>& command, std::shared_ptr<platform::Texture> image,
+void Content::OpenBanner(const std::shared_ptr<const ui::Banner>& command, std::shared_ptr<platform::Texture> image,
                          const std::string& markerId) {
     BeginInteraction();
     if (!image || !ui) {
@@ -294,7 +298,7 @@ void Content::OpenBanner(const std::shared_ptr<ui::Banner>& command, std::shared
         std::move(image), [onAnswer] { onAnswer(true); }, [onAnswer] { onAnswer(false); });
 }
 
-void Content::BeginAIChat(const std::shared_ptr<ui::AIChat>& command, const std::string& markerId) {
+void Content::BeginAIChat(const std::shared_ptr<const ui::AIChat>& command, const std::string& markerId) {
     if (aiChatsRun.contains(command)) {
         JumpIfReady(markerId);
         return;
@@ -333,81 +337,129 @@ void Content::Preload(const CommandList& commands, AssetRequestSink& requests) {
 }
 
 bool Content::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
-    if (!ui || !command) return false;
-    const platform::Ref<Content> self(this);
-    const float at = command->startTime;
-    const StoryTimeline::EventId id = command->id;
-    // Interactions do not open while the engine replays what the reader has already been through.
-    auto interactive = [self](auto&& f) {
-        return [self, f = std::forward<decltype(f)>(f)](float) {
-            Content* c = self.Get();
-            if (c && !Engine::IsReplaying()) f(*c);
-        };
-    };
-    auto addMarker = [&] {
-        std::string marker = Command::NewId();
-        timeline.AddEvent(marker, at, [](float) {});
-        return marker;
-    };
+    if (!ui) return false;
+    return handlers_.Apply(*this, timeline, command, assets);
+}
 
-    if (auto text = std::dynamic_pointer_cast<ui::Text>(command)) {
-        timeline.AddEvent(id, at, [self, text](float) {
-            if (Content* c = self.Get()) c->ShowLine(text);
-        });
-    } else if (std::dynamic_pointer_cast<ui::HideText>(command)) {
-        timeline.AddEvent(id, at, [self](float) {
-            if (Content* c = self.Get()) c->textShown = false;
-        });
-    } else if (auto wait = std::dynamic_pointer_cast<ui::WaitInput>(command)) {
-        timeline.AddEvent(id, at, [self, wait](float) {
-            if (Content* c = self.Get()) c->pendingNextId = NonEmpty(wait->nextID);
-        });
-        timeline.PushBlock();
-    } else if (auto choice = std::dynamic_pointer_cast<ui::Choice>(command)) {
-        timeline.AddEvent(id, at, interactive([choice](Content& c) { c.OfferChoice(choice); }));
-    } else if (auto popup = std::dynamic_pointer_cast<ui::Popup>(command)) {
-        auto marker = std::make_shared<std::string>();
-        timeline.AddEvent(id, at, interactive([popup, marker](Content& c) { c.OpenMessage(popup, *marker); }));
-        timeline.PushBlock();
-        *marker = addMarker();
-    } else if (auto yesNo = std::dynamic_pointer_cast<ui::PopupYesNo>(command)) {
-        timeline.AddEvent(id, at, interactive([yesNo](Content& c) { c.OpenYesNo(yesNo); }));
-        timeline.PushBlock();
-    } else if (auto banner = std::dynamic_pointer_cast<ui::Banner>(command)) {
-        // Taken now: the batch this source belongs to may be gone when the event fires.
-        std::shared_ptr<platform::Texture> image =
-            banner->image.empty() ? nullptr : assets.Get<platform::Texture>(banner->image, {});
-        auto marker = std::make_shared<std::string>();
-        timeline.AddEvent(id, at,
-                          interactive([banner, image, marker](Content& c) { c.OpenBanner(banner, image, *marker); }));
-        timeline.PushBlock();
-        *marker = addMarker();
-    } else if (std::dynamic_pointer_cast<ui::ChapterEnd>(command)) {
-        timeline.AddEvent(id, at, interactive([id = command->id](Content& c) {
-                              c.SetAutoMode(false);
-                              if (flowHandler) flowHandler->OnChapterEnd(id);
-                          }));
-        timeline.PushBlock();
-    } else if (auto jump = std::dynamic_pointer_cast<ui::JumpToChapter>(command)) {
-        timeline.AddEvent(id, at, interactive([jump](Content& c) {
-                              c.SetAutoMode(false);
-                              if (flowHandler) flowHandler->OnJumpToChapter(jump->id, jump->chapterId);
-                          }));
-        timeline.PushBlock();
-    } else if (std::dynamic_pointer_cast<ui::EpisodeEnd>(command)) {
-        timeline.AddEvent(id, at, interactive([id = command->id](Content& c) {
-                              c.SetAutoMode(false);
-                              if (flowHandler) flowHandler->OnEpisodeEnd(id);
-                          }));
-        timeline.PushBlock();
-    } else if (auto chat = std::dynamic_pointer_cast<ui::AIChat>(command)) {
-        auto marker = std::make_shared<std::string>();
-        timeline.AddEvent(id, at, interactive([chat, marker](Content& c) { c.BeginAIChat(chat, *marker); }));
-        timeline.PushBlock();
-        *marker = addMarker();
-    } else {
-        return false;
-    }
+void Content::RegisterCommandHandlers() {
+    handlers_.On<ui::Text>(&Content::ApplyText);
+    handlers_.On<ui::HideText>(&Content::ApplyHideText);
+    handlers_.On<ui::WaitInput>(&Content::ApplyWaitInput);
+    handlers_.On<ui::Choice>(&Content::ApplyChoice);
+    handlers_.On<ui::Popup>(&Content::ApplyPopup);
+    handlers_.On<ui::PopupYesNo>(&Content::ApplyPopupYesNo);
+    handlers_.On<ui::Banner>(&Content::ApplyBanner);
+    handlers_.On<ui::ChapterEnd>(&Content::ApplyChapterEnd);
+    handlers_.On<ui::JumpToChapter>(&Content::ApplyJumpToChapter);
+    handlers_.On<ui::EpisodeEnd>(&Content::ApplyEpisodeEnd);
+    handlers_.On<ui::AIChat>(&Content::ApplyAIChat);
+}
+
+// Interactions do not open while the engine replays what the reader has already been through.
+StoryTimeline::Action Content::Interactive(std::function<void(Content&)> f) {
+    return [self = platform::Ref<Content>(this), f = std::move(f)](float) {
+        Content* c = self.Get();
+        if (c && !Engine::IsReplaying()) f(*c);
+    };
+}
+
+// An entry right after the interaction's block ends, where the story goes on once it is done.
+std::string Content::AddMarker(StoryTimeline& timeline, float at) {
+    std::string marker = Command::NewId();
+    timeline.AddEvent(marker, at, [](float) {});
+    return marker;
+}
+
+bool Content::ApplyText(StoryTimeline& timeline, const std::shared_ptr<const ui::Text>& text, AssetSource&) {
+    timeline.AddEvent(text->id, text->startTime, [self = platform::Ref<Content>(this), text](float) {
+        if (Content* c = self.Get()) c->ShowLine(text);
+    });
+    return true;
+}
+
+bool Content::ApplyHideText(StoryTimeline& timeline, const std::shared_ptr<const ui::HideText>& hide, AssetSource&) {
+    timeline.AddEvent(hide->id, hide->startTime, [self = platform::Ref<Content>(this)](float) {
+        if (Content* c = self.Get()) c->textShown = false;
+    });
+    return true;
+}
+
+bool Content::ApplyWaitInput(StoryTimeline& timeline, const std::shared_ptr<const ui::WaitInput>& wait, AssetSource&) {
+    timeline.AddEvent(wait->id, wait->startTime, [self = platform::Ref<Content>(this), wait](float) {
+        if (Content* c = self.Get()) c->pendingNextId = NonEmpty(wait->nextID);
+    });
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyChoice(StoryTimeline& timeline, const std::shared_ptr<const ui::Choice>& choice, AssetSource&) {
+    timeline.AddEvent(choice->id, choice->startTime, Interactive([choice](Content& c) { c.OfferChoice(choice); }));
+    return true;
+}
+
+bool Content::ApplyPopup(StoryTimeline& timeline, const std::shared_ptr<const ui::Popup>& popup, AssetSource&) {
+    auto marker = std::make_shared<std::string>();
+    timeline.AddEvent(popup->id, popup->startTime,
+                      Interactive([popup, marker](Content& c) { c.OpenMessage(popup, *marker); }));
+    timeline.PushBlock();
+    *marker = AddMarker(timeline, popup->startTime);
+    return true;
+}
+
+bool Content::ApplyPopupYesNo(StoryTimeline& timeline, const std::shared_ptr<const ui::PopupYesNo>& yesNo,
+                              AssetSource&) {
+    timeline.AddEvent(yesNo->id, yesNo->startTime, Interactive([yesNo](Content& c) { c.OpenYesNo(yesNo); }));
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyBanner(StoryTimeline& timeline, const std::shared_ptr<const ui::Banner>& banner,
+                          AssetSource& assets) {
+    // Taken now: the batch this source belongs to may be gone when the event fires.
+    std::shared_ptr<platform::Texture> image =
+        banner->image.empty() ? nullptr : assets.Get<platform::Texture>(banner->image, {});
+    auto marker = std::make_shared<std::string>();
+    timeline.AddEvent(banner->id, banner->startTime,
+                      Interactive([banner, image, marker](Content& c) { c.OpenBanner(banner, image, *marker); }));
+    timeline.PushBlock();
+    *marker = AddMarker(timeline, banner->startTime);
+    return true;
+}
+
+bool Content::ApplyChapterEnd(StoryTimeline& timeline, const std::shared_ptr<const ui::ChapterEnd>& end, AssetSource&) {
+    timeline.AddEvent(end->id, end->startTime, Interactive([id = end->id](Content& c) {
+                          c.SetAutoMode(false);
+                          if (flowHandler) flowHandler->OnChapterEnd(id);
+                      }));
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyJumpToChapter(StoryTimeline& timeline, const std::shared_ptr<const ui::JumpToChapter>& jump,
+                                 AssetSource&) {
+    timeline.AddEvent(jump->id, jump->startTime, Interactive([jump](Content& c) {
+                          c.SetAutoMode(false);
+                          if (flowHandler) flowHandler->OnJumpToChapter(jump->id, jump->chapterId);
+                      }));
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyEpisodeEnd(StoryTimeline& timeline, const std::shared_ptr<const ui::EpisodeEnd>& end, AssetSource&) {
+    timeline.AddEvent(end->id, end->startTime, Interactive([id = end->id](Content& c) {
+                          c.SetAutoMode(false);
+                          if (flowHandler) flowHandler->OnEpisodeEnd(id);
+                      }));
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyAIChat(StoryTimeline& timeline, const std::shared_ptr<const ui::AIChat>& chat, AssetSource&) {
+    auto marker = std::make_shared<std::string>();
+    timeline.AddEvent(chat->id, chat->startTime,
+                      Interactive([chat, marker](Content& c) { c.BeginAIChat(chat, *marker); }));
+    timeline.PushBlock();
+    *marker = AddMarker(timeline, chat->startTime);
     return true;
 }
 

@@ -22,6 +22,7 @@ using scene2dnodes::GroupNode;
 
 Scene2D::Scene2D() {
     if (!instance_) instance_ = this;
+    RegisterCommandHandlers();
 }
 
 // A copy carries the editor settings only; its layers, objects and tables start empty (Clone sets it up).
@@ -29,7 +30,9 @@ Scene2D::Scene2D(const Scene2D& other)
     : platform::Behaviour(other), SceneGraph(), EngineModule(), IModuleFactory(), IRenderLayer(), IModuleState(),
       IInputHandler(), _root(other._root), _objectZSpacing(other._objectZSpacing),
       _objectFadeShader(other._objectFadeShader), _mainCamera(other._mainCamera),
-      _imposterRenderCamera(other._imposterRenderCamera), _sceneRenderCamera(other._sceneRenderCamera) {}
+      _imposterRenderCamera(other._imposterRenderCamera), _sceneRenderCamera(other._sceneRenderCamera) {
+    RegisterCommandHandlers();
+}
 
 Scene2D::~Scene2D() {
     *alive_ = false;

@@ -37,6 +37,7 @@
 #include <tsl/ordered_map.h>
 
 #include "drama/commands/scene2d_commands.h"
+#include "engine/command_handlers.h"
 #include "engine/engine_module.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
@@ -201,10 +202,46 @@ private:
     std::shared_ptr<platform::Material> CreateMaterial(const std::string& shaderName);
     void PopObject(SceneObject& object, float dx, float dy, float ox, float oy);
 
-    // Command scheduling (scene_commands.cpp).
-    bool ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets);
+    // Command scheduling (scene_commands.cpp): one handler per command kind.
+    void RegisterCommandHandlers();
+    bool ApplyAddObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::AddObject>& c,
+                        AssetSource& assets);
+    bool ApplySetObjectVars(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::SetObjectVars>& c,
+                            AssetSource& assets);
+    bool ApplyRemoveObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::RemoveObject>& c,
+                           AssetSource& assets);
+    bool ApplyMoveObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::MoveObject>& c,
+                         AssetSource& assets);
+    bool ApplyFollowObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::FollowObject>& c,
+                           AssetSource& assets);
+    bool ApplyFlipObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::FlipObject>& c,
+                         AssetSource& assets);
+    bool ApplyPushObjectFront(StoryTimeline& timeline,
+                              const std::shared_ptr<const commands::scene2d::PushObjectFront>& c, AssetSource& assets);
+    bool ApplySetObjectColor(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::SetObjectColor>& c,
+                             AssetSource& assets);
+    bool ApplyObjectTransition(StoryTimeline& timeline,
+                               const std::shared_ptr<const commands::scene2d::ObjectTransition>& c,
+                               AssetSource& assets);
+    bool ApplyAnimateObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::AnimateObject>& c,
+                            AssetSource& assets);
+    bool ApplySetObjectClickable(StoryTimeline& timeline,
+                                 const std::shared_ptr<const commands::scene2d::SetObjectClickable>& c,
+                                 AssetSource& assets);
+    bool ApplyMoveCamera(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::MoveCamera>& c,
+                         AssetSource& assets);
+    bool ApplyCameraFollow(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::CameraFollow>& c,
+                           AssetSource& assets);
+    bool ApplyShakeCamera(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::ShakeCamera>& c,
+                          AssetSource& assets);
+    bool ApplyCameraColor(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::CameraColor>& c,
+                          AssetSource& assets);
+    bool ApplyParticles(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::Particles>& c,
+                        AssetSource& assets);
+    bool ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::Video>& c,
+                    AssetSource& assets);
     void ScheduleObjectTransition(StoryTimeline& timeline,
-                                  const std::shared_ptr<commands::scene2d::ObjectTransition>& command);
+                                  const std::shared_ptr<const commands::scene2d::ObjectTransition>& command);
     void AddStep(const commands::scene2d::AddObject& command, AssetSource* assets);
     void VariablesStep(const commands::scene2d::SetObjectVars& command, AssetSource* assets);
     void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, AssetSource* assets);
@@ -233,6 +270,7 @@ private:
     AssetSource* lastAssets_ = nullptr; // identity only; read through LastBatch or inside steps
     std::weak_ptr<AssetBatchLoader> lastBatch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    CommandHandlerTable<Scene2D> handlers_;
 };
 
 } // namespace narravel::player
