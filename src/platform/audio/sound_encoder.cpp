@@ -72,8 +72,14 @@ std::optional<std::vector<uint8_t>> EncodeSound(std::span<const int16_t> samples
         error = std::string("cannot encode ") + std::string(ToString(format)) + ": " + sf_strerror(nullptr);
         return std::nullopt;
     }
+    // In blocks: libvorbis's encoder takes a whole write into one analysis buffer and fails on long ones.
+    constexpr sf_count_t kBlock = 4096;
     const sf_count_t frames = sf_count_t(samples.size() / size_t(channels));
-    const bool written = sf_writef_short(file, samples.data(), frames) == frames;
+    bool written = true;
+    for (sf_count_t at = 0; at < frames && written; at += kBlock) {
+        const sf_count_t n = std::min(kBlock, frames - at);
+        written = sf_writef_short(file, samples.data() + at * channels, n) == n;
+    }
     if (sf_close(file) != 0 || !written) {
         error = "encoding failed";
         return std::nullopt;

@@ -96,8 +96,6 @@ std::unique_ptr<SoundFileReader> SoundFileReader::Open(std::shared_ptr<const Aud
         error = "no audio frames";
         return nullptr;
     }
-    // The normalised 16-bit conversion clips float files instead of wrapping them.
-    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
     reader->channels_ = info.channels;
     reader->frequency_ = info.samplerate;
     reader->frames_ = info.frames;
