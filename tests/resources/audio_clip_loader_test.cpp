@@ -187,6 +187,39 @@ TEST(AudioEngineDownload, UrlsAreTypedByExtensionAndAnsweredOnce) {
     EXPECT_EQ(answers, 1);
 }
 
+// A provider that maps every name to a URL, as web providers do.
+class UrlProvider : public ResourceProvider {
+protected:
+    using ResourceProvider::LoadDataImplementation;
+    void LoadDataImplementation(const std::string&, BytesCallback onLoaded) override { onLoaded(std::nullopt); }
+    bool TryGetFilePathImplementation(const std::string& path, std::string& filePath) override {
+        filePath = "https://cdn.example/" + path;
+        return true;
+    }
+};
+
+TEST(AudioEngineDownload, UrlPathsGoToTheDownloadForBothKinds) {
+    UrlProvider provider;
+    std::vector<std::pair<std::string, AudioType>> asked;
+    AudioClipLoader::download = [&](const std::string& url, AudioType type, AudioClipLoader::OnLoaded done) {
+        asked.emplace_back(url, type);
+        done(test::LevelClip(0.1, 0.5));
+    };
+    AudioClipLoader whole;
+    StreamingAudioClipLoader streamed;
+    std::string names;
+    whole.LoadClip(
+        "x.ogg", false, [&](AudioClipLoader::ClipRef c) { names += c ? c->name() : "none"; }, &provider);
+    streamed.LoadClip(
+        "y.MP3", true, [&](AudioClipLoader::ClipRef c) { names += " " + (c ? c->name() : "none"); }, &provider);
+    AudioClipLoader::download = nullptr;
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(std::string("https://cdn.example/x.ogg"), AudioType::OggVorbis));
+    EXPECT_EQ(asked[1], std::make_pair(std::string("https://cdn.example/y.MP3"), AudioType::Mpeg));
+    EXPECT_EQ(names, "https://cdn.example/x.ogg https://cdn.example/y.MP3");
+    EXPECT_FALSE(streamed.stream);
+}
+
 // Damaged, truncated and mislabelled files: a logged error and no clip, never a crash or a huge allocation.
 TEST(AudioDamagedFiles, EveryDecoderRefusesBadData) {
     const Bytes wav = Sound(AudioFormat::Wav);
