@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/ui_builder.h"
 #include "player/drama_folder.h"
+#include "player/story_sound.h"
 
 #if NARRAVEL_HAVE_SCENE2D
 #include "drama/drama_loader.h"
@@ -26,6 +27,7 @@ using platform::Entity;
 void DramaView::AddEngine(platform::World& world) {
     world.CreateEntity("Engine")->AddComponent<Engine>();
     world.CreateEntity("General")->AddComponent<GeneralModule>();
+    AddSoundModules(world);
 }
 
 bool DramaView::HasScene2D() { return NARRAVEL_HAVE_SCENE2D != 0; }

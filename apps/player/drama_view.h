@@ -3,7 +3,7 @@
 // (PlayerContentUI on a UI camera), the Content module and, when the build has it, the Scene2D module with
 // the core node kinds. Shared by narravel-player and "narravel-tool play --capture", so both show the same.
 //
-//   AddEngine(world);                                   // Engine + General (the tool makes its own)
+//   AddEngine(world);                                   // Engine, General, Audio, QTE (the tool makes its own)
 //   DramaView* view = DramaView::Create(world, folder, options);
 //   view->Play(entry, error);                           // chapter, its scene data, Engine::Load
 //

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
 
     platform::Host host(options->host);
     if (!host.Start()) {
-        Log::Error("Unable to start: no render device");
+        Log::Error("Unable to start the player (see above)");
         return 1;
     }
     if (dramaDir.empty()) {

@@ -1,11 +1,11 @@
 #include "decode_command.h"
 
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "log_fold.h"
 #include "platform/core/log.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/png_writer.h"
@@ -51,31 +51,6 @@ const char* FormatName(platform::TextureFormat f) {
     }
     return "?";
 }
-
-// Holds the log while the picture is decoded: the first error becomes the failure's reason, and nothing
-// else reaches the terminal, so a failure is exactly one line.
-class LogFold {
-public:
-    LogFold() {
-        previous_ = platform::Log::SetSink([this](platform::LogLevel level, std::string_view message) {
-            std::lock_guard lock(mutex_);
-            if (level == platform::LogLevel::Error && firstError_.empty()) firstError_ = message;
-        });
-    }
-    ~LogFold() { platform::Log::SetSink(previous_); }
-    LogFold(const LogFold&) = delete;
-    LogFold& operator=(const LogFold&) = delete;
-
-    std::string FirstError() {
-        std::lock_guard lock(mutex_);
-        return firstError_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string firstError_;
-    platform::Log::Sink previous_;
-};
 
 } // namespace
 

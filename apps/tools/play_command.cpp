@@ -30,6 +30,7 @@
 #include "platform/host/host_options.h"
 #include "player/drama_folder.h"
 #include "player/drama_view.h"
+#include "player/story_sound.h"
 
 namespace narravel::tools {
 namespace {
@@ -355,6 +356,7 @@ bool PlaySession::LoadChapter(std::string& error) {
 void PlaySession::Run() {
     world_->CreateEntity("Engine")->AddComponent<player::Engine>();
     world_->CreateEntity("General")->AddComponent<player::GeneralModule>();
+    player::AddSoundModules(*world_);
     // Lines and choices as the reader meets them; with --capture the player's view (AttachPlayerView) is
     // the content module's UI instead.
     if (options_.captureDir.empty()) AttachContentTrace(*this, options_.choose);

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "api_command.h"
+#include "audio_command.h"
 #include "decode_command.h"
 #include "platform/core/log.h"
 #include "play_command.h"
@@ -15,9 +16,13 @@ namespace {
 
 // New subcommands join this table; the dispatcher needs no other change.
 constexpr ToolCommand kCommands[] = {
-    {"records", kRecordsUsage, &RunRecordsCommand},        {"store", kStoreUsage, &RunStoreCommand},
-    {"decode", kDecodeUsage, &RunDecodeCommand},           {"play", kPlayUsage, &RunPlayCommand},
-    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand}, {"api", kApiUsage, &RunApiCommand},
+    {"records", kRecordsUsage, &RunRecordsCommand},
+    {"store", kStoreUsage, &RunStoreCommand},
+    {"decode", kDecodeUsage, &RunDecodeCommand},
+    {"play", kPlayUsage, &RunPlayCommand},
+    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
+    {"api", kApiUsage, &RunApiCommand},
+    {"audio", kAudioUsage, &RunAudioCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -12,6 +12,7 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "platform/audio/sound_file_reader.h"
 #include "platform/core/entity.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx_test_support.h"
@@ -21,6 +22,7 @@
 #include "player/player_app.h"
 #include "resources/zip_fixture.h"
 #include "support/https_test_server.h"
+#include "resources/local_directory_provider.h"
 #include "support/log_capture.h"
 
 #if NARRAVEL_HAVE_SCENE2D
@@ -59,6 +61,12 @@ protected:
         fs::remove_all(dir);
         // Packed as the build packs the sample: every NAME.json to NAME.dat at the same place.
         for (const auto& file : fs::recursive_directory_iterator(kSample)) {
+            if (file.is_regular_file() && file.path().extension() != ".json") { // sounds, as they are
+                const fs::path out = dir / fs::relative(file.path(), kSample);
+                fs::create_directories(out.parent_path());
+                fs::copy_file(file.path(), out, fs::copy_options::overwrite_existing);
+                continue;
+            }
             if (file.path().extension() != ".json") continue;
             const fs::path out = dir / fs::relative(file.path(), kSample).replace_extension(".dat");
             fs::create_directories(out.parent_path());
@@ -244,6 +252,57 @@ TEST_F(PlayerDramaTest, ADramaInAZipArchivePlays) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
 }
 
+// Headless with --audio-out: the file holds what the reader would hear, the frame clock's length of it.
+TEST_F(PlayerDramaTest, AudioOutWritesTheMixAndAQuickTimeChapterTakesItsBranch) {
+    struct Run {
+        std::optional<std::string> chapter;
+        double seconds;
+    };
+    for (const Run& run : {Run{std::nullopt, 4.0}, Run{std::string("ch3"), 6.0}}) {
+        LogCapture log;
+        const fs::path wav = dir / "heard.wav";
+        {
+            platform::HostOptions options;
+            options.headless = true;
+            options.width = 270;
+            options.height = 480;
+            options.targetFrameRate = 10;
+            options.maxSeconds = run.seconds;
+            options.audioOut = wav.string();
+            platform::Host host(options);
+            ASSERT_TRUE(host.Start());
+            player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+            std::string error;
+            ASSERT_NE(player::StartDrama(host.GetWorld(), dir.string(), run.chapter, {}, true, error), nullptr)
+                << error;
+            EXPECT_EQ(host.Run(), 0);
+            player::ResourceProvider::SetProvider(nullptr);
+        }
+        std::ifstream in(wav, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::string error;
+        auto reader = platform::SoundFileReader::Open(std::make_shared<platform::MemoryByteSource>(bytes),
+                                                      platform::AudioFormat::Wav, error);
+        ASSERT_TRUE(reader) << error;
+        EXPECT_EQ(reader->Channels(), 2);
+        EXPECT_EQ(reader->Frames(), int64_t(run.seconds * reader->Frequency()));
+        std::vector<int16_t> pcm(size_t(reader->Frames()) * 2);
+        reader->Read(pcm);
+        double sum = 0;
+        for (size_t i = pcm.size() / 4; i < pcm.size() / 2; ++i)
+            sum += std::abs(pcm[i]) / 32768.0;
+        EXPECT_GT(sum / double(pcm.size() / 4), 0.02) << "the music is heard";
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+        if (run.chapter) {
+            std::string all;
+            for (const auto& e : log.Entries())
+                all += e.message + "\n";
+            EXPECT_NE(all.find("finished! False"), std::string::npos) << all; // nobody tapped
+            EXPECT_NE(all.find("It slips into the fog."), std::string::npos) << all;
+        }
+    }
+}
+
 TEST_F(PlayerDramaTest, AMissingChapterOrDramaIsAnErrorNotACrash) {
     platform::HostOptions options;
     options.headless = true;
@@ -254,7 +313,7 @@ TEST_F(PlayerDramaTest, AMissingChapterOrDramaIsAnErrorNotACrash) {
     LogCapture log;
     std::string error;
     EXPECT_EQ(player::StartDrama(host.GetWorld(), dir.string(), std::string("ch9"), {}, true, error), nullptr);
-    EXPECT_EQ(error, "the drama has no chapter 'ch9' (chapters: ch1, ch2)");
+    EXPECT_EQ(error, "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3)");
     EXPECT_EQ(player::StartDrama(host.GetWorld(), (dir / "nowhere").string(), std::nullopt, {}, true, error), nullptr);
     EXPECT_NE(error.find("cannot read a drama record"), std::string::npos) << error;
 }

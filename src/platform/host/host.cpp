@@ -3,10 +3,12 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/png_writer.h"
@@ -31,6 +33,9 @@ Host::Host(HostOptions options) : options_(std::move(options)) {}
 
 Host::~Host() {
     world_.reset(); // behaviours may release GPU objects in OnDestroy: the device must still exist
+    if (audioOut_ && !audioOut_->Close()) Log::Error("Audio output '" + options_.audioOut + "' not finished");
+    audioOut_.reset();
+    if (ownsAudio_) AudioDevice::Close();
     sdlInput_.reset();
     ownedDevice_.reset();
 }
@@ -57,6 +62,22 @@ bool Host::Start() {
     if (!device_->IsHeadless()) {
         sdlInput_ = std::make_unique<SdlInputSource>(Input::Current());
         sdlInput_->SetWindowSize(device_->ScreenWidth(), device_->ScreenHeight());
+    }
+    if (AudioDevice::Output() == AudioOutput::Closed) {
+        const bool render = device_->IsHeadless() || !options_.audioOut.empty();
+        AudioDevice::Open(render ? AudioOutput::Loopback : AudioOutput::Speakers);
+        ownsAudio_ = true;
+    }
+    if (!options_.audioOut.empty()) {
+        std::string error;
+        if (AudioDevice::Output() == AudioOutput::Loopback)
+            audioOut_ = WavWriter::Create(options_.audioOut, 2, AudioDevice::Frequency(), error);
+        else
+            error = "no loopback audio device";
+        if (!audioOut_) {
+            Log::Error("Cannot write the audio to '" + options_.audioOut + "': " + error);
+            return false;
+        }
     }
     world_->SetInputHook([this] { PollInput(); });
     world_->SetRenderHook([this] { RenderFrame(); });
@@ -91,8 +112,25 @@ void Host::PollInput() {
     script_.Apply(input, FrameTime());
 }
 
+void Host::MixAudio() {
+    if (AudioDevice::Output() != AudioOutput::Loopback) {
+        AudioDevice::Update();
+        return;
+    }
+    const int64_t target = std::llround(FrameTime() * AudioDevice::Frequency());
+    if (target <= mixedFrames_) return;
+    mixBuffer_.resize(size_t(target - mixedFrames_) * 2);
+    AudioDevice::Render(mixBuffer_);
+    mixedFrames_ = target;
+    if (audioOut_ && !audioOut_->Write(std::span<const float>(mixBuffer_))) {
+        Log::Error("Audio output '" + options_.audioOut + "' could not be written; stopped writing it");
+        audioOut_.reset();
+    }
+}
+
 void Host::RenderFrame() {
     Camera::RenderAll();
+    MixAudio();
     const double now = FrameTime();
     while (nextCapture_ < options_.captureTimes.size() && options_.captureTimes[nextCapture_] <= now + kTimeEpsilon) {
         double t = options_.captureTimes[nextCapture_++];

@@ -8,9 +8,16 @@
 // written after the first frame whose clock time is >= t, to <dir>/frame_<t with 2 decimals>.png.
 // The loop ends after --frames, after the frame reaching --seconds, on the window's close, or on
 // RequestQuit(). Shutdown destroys the world (OnDisable/OnDestroy run) before the device.
+// Sound: a window plays through the default sound device (silently when there is none); headless runs, and
+// runs with --audio-out, render the mix through the loopback device at 48 kHz, exactly the frame clock's
+// time of it per frame, written to the --audio-out file when one is given. An audio output opened before
+// Start (tests) is left as it is.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "platform/audio/wav_writer.h"
 #include "platform/core/world.h"
 #include "platform/gfx/render_device.h"
 #include "platform/host/host_options.h"
@@ -46,6 +53,7 @@ public:
 private:
     void PollInput();
     void RenderFrame();
+    void MixAudio();
 
     HostOptions options_;
     std::unique_ptr<RenderDevice> ownedDevice_;
@@ -56,6 +64,10 @@ private:
     size_t nextCapture_ = 0;
     std::vector<std::string> captures_;
     bool captureFailed_ = false;
+    bool ownsAudio_ = false;
+    std::unique_ptr<WavWriter> audioOut_;
+    int64_t mixedFrames_ = 0;
+    std::vector<float> mixBuffer_;
     bool quit_ = false;
 };
 

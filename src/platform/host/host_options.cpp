@@ -28,7 +28,7 @@ bool ParseSeconds(std::string_view s, double& out) {
 
 std::string HostUsage() {
     return "usage: narravel-player [--headless] [--frames N] [--seconds T] [--capture DIR --at T1,T2,...]\n"
-           "                       [--fps N] [--width W] [--height H] [--drama DIR]\n";
+           "                       [--fps N] [--width W] [--height H] [--drama DIR] [--audio-out FILE.wav]\n";
 }
 
 std::string CaptureFileName(double time) {
@@ -72,6 +72,9 @@ std::optional<HostOptions> ParseHostOptions(std::span<const char* const> args, s
         } else if (a == "--capture") {
             if (!value(v)) return std::nullopt;
             o.captureDir = std::string(v);
+        } else if (a == "--audio-out") {
+            if (!value(v)) return std::nullopt;
+            o.audioOut = std::string(v);
         } else if (a == "--drama") {
             if (!value(v)) return std::nullopt;
             o.dramaDir = std::string(v);

@@ -8,6 +8,7 @@
 //   --fps N               target frame rate (default 30)
 //   --width W --height H  screen size (default 540 x 960)
 //   --drama DIR           the drama to play
+//   --audio-out FILE.wav  write what is heard to a 16-bit stereo WAV (the mix is then rendered, not played)
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,7 @@ struct HostOptions {
     std::string captureDir;
     std::vector<double> captureTimes; // ascending, unique
     std::string dramaDir;
+    std::string audioOut;
     std::string title = "Narravel";
 };
 

@@ -1,0 +1,102 @@
+#pragma once
+// A story world for module tests that need no content UI: a world on a manual clock with the real Engine,
+// assets from memory, and a recording module that notes the first command id of every prepared list.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/chapter.h"
+#include "engine/engine.h"
+#include "platform/core/entity.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "resources/resource_provider.h"
+#include "support/fake_engine_module.h"
+
+namespace narravel::test {
+
+template <class T> std::shared_ptr<T> MakeCommand(const std::string& id, float time) {
+    auto c = std::make_shared<T>();
+    c->id = id;
+    c->startTime = time;
+    return c;
+}
+
+class MemoryFiles : public player::ResourceProvider {
+public:
+    std::map<std::string, std::vector<uint8_t>> files;
+
+protected:
+    using ResourceProvider::LoadDataImplementation;
+    void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override {
+        const auto it = files.find(path);
+        if (it == files.end())
+            onLoaded(std::nullopt);
+        else
+            onLoaded(it->second);
+    }
+};
+
+class StoryFixture : public ::testing::Test {
+protected:
+    using Id = player::Engine::Id;
+    using States = std::vector<std::pair<std::string, player::CommandList>>;
+
+    explicit StoryFixture(double frameSeconds) : world(std::make_unique<platform::ManualClock>(frameSeconds)) {
+        player::Engine::ResetStaticsForTesting();
+        platform::Input::Reset();
+        platform::Input::Current().SetScreenSize(100, 100);
+        world.SetInputHook([this] {
+            auto& input = platform::Input::Current();
+            input.BeginFrame();
+            if (input.GetMouseButton(0)) input.PointerButton(0, false, input.mousePosition());
+            if (input.GetKey(platform::KeyCode::Space)) input.Key(platform::KeyCode::Space, false);
+            for (const auto& press : nextPresses)
+                press(input);
+            nextPresses.clear();
+        });
+        files = std::make_shared<MemoryFiles>();
+        player::ResourceProvider::SetProvider(files);
+        world.CreateEntity("Engine")->AddComponent<player::Engine>();
+        recorder.onPreload = [this](const player::CommandList& list, player::AssetRequestSink&) {
+            prepared.push_back(list.empty() ? "" : list.front()->id);
+        };
+        player::Engine::RegisterModule(&recorder, false, 0);
+    }
+    ~StoryFixture() override {
+        player::Engine::UnregisterModule(&recorder);
+        player::Engine::ResetStaticsForTesting();
+        player::ResourceProvider::SetProvider(nullptr);
+        platform::Input::Reset();
+    }
+
+    void Play(const States& states, const Id& commandId = Id()) {
+        auto chapter = std::make_shared<player::Chapter>();
+        chapter->id = "chapter";
+        for (const auto& [id, commands] : states) {
+            auto state = std::make_shared<player::Chapter::CommandState>();
+            state->id = id;
+            state->commands = commands;
+            chapter->states.push_back(state);
+        }
+        player::Engine::SetChapter(chapter);
+        player::Engine::Load(Id(states.front().first), commandId);
+    }
+    virtual void Frame() { world.Tick(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+
+    platform::World world;
+    std::shared_ptr<MemoryFiles> files;
+    FakeEngineModule recorder{"recorder"};
+    std::vector<std::string> prepared; // first command id of each prepared list
+    std::vector<std::function<void(platform::InputState&)>> nextPresses;
+};
+
+} // namespace narravel::test
