@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "decode_command.h"
+#include "particles_command.h"
 #include "play_command.h"
 #include "records_command.h"
 #include "store_command.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"records", kRecordsUsage, &RunRecordsCommand},        {"store", kStoreUsage, &RunStoreCommand},
     {"decode", kDecodeUsage, &RunDecodeCommand},           {"play", kPlayUsage, &RunPlayCommand},
-    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
+    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand}, {"particles", kParticlesUsage, &RunParticlesCommand},
 };
 
 void PrintUsage(std::ostream& out) {
