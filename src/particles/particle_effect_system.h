@@ -16,14 +16,11 @@
 #include "particles/particle_emitter.h"
 #include "particles/particle_renderer.h"
 #include "particles/particle_sequence.h"
+#include "platform/core/component.h"
+#include "platform/core/entity.h"
 #include "platform/core/object.h"
+#include "platform/core/transform.h"
 #include "platform/gfx/texture.h"
-
-namespace narravel::platform {
-class Component;
-class Entity;
-class Transform;
-} // namespace narravel::platform
 
 namespace narravel::player::particles {
 
