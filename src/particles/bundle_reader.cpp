@@ -169,10 +169,11 @@ void MapSettings(const Json& o, BundleData::Settings& s) {
 void MapEmitter(const Json& o, BundleData::Emitter& e) {
     MapBase(o, e);
     if (const Json* c = Object(o, "core")) {
-        e.core.emplace();
+        e.core = BundleData::Core{};
         Read(*c, "type", e.core->type);
         if (const Json* p = Object(*c, "params")) {
-            BundleData::Params& params = e.core->params.emplace();
+            e.core->params = BundleData::Params{};
+            BundleData::Params& params = *e.core->params;
             Read(*p, "radius", params.radius);
             Read(*p, "radial", params.radial);
             Read(*p, "angle", params.angle);
@@ -292,7 +293,8 @@ std::optional<AtlasData> ReadAtlasData(std::string_view text, std::string& why) 
             }
         }
         if (const Json* m = Object(*doc, "meta")) {
-            AtlasData::Meta& meta = a.meta.emplace();
+            a.meta = AtlasData::Meta{};
+            AtlasData::Meta& meta = *a.meta;
             Read(*m, "image", meta.image);
             if (const Json* s = Object(*m, "size")) {
                 Read(*s, "w", meta.size.w);
