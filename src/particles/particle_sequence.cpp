@@ -47,7 +47,10 @@ bool ParticleSequence::ParseEmitterId(const std::string& text, int32_t& id) {
         ++begin;
     while (end > begin && space(text[end - 1]))
         --end;
-    if (begin < end && text[begin] == '+') ++begin; // from_chars takes '-' but not '+'
+    if (begin < end && text[begin] == '+') { // from_chars takes '-' but not '+'
+        ++begin;
+        if (begin < end && text[begin] == '-') return false;
+    }
     if (begin == end || (text[begin] == '-' && end - begin == 1)) return false;
     const char* first = text.data() + begin;
     const char* last = text.data() + end;

@@ -175,10 +175,9 @@ TEST(ParticleSequenceTest, EmitterIdTextsReadStrictly) {
         bool ok;
         int32_t id;
     };
-    const Case cases[] = {
-        {"7", true, 7},    {" 12\t", true, 12}, {"-3", true, -3}, {"+4", true, 4},   {"7x", false, 0},
-        {"", false, 0},    {"  ", false, 0},    {"-", false, 0},  {"1.5", false, 0}, {"99999999999", false, 0},
-        {"0x10", false, 0}};
+    const Case cases[] = {{"7", true, 7},    {" 12\t", true, 12}, {"-3", true, -3},          {"+4", true, 4},
+                          {"7x", false, 0},  {"", false, 0},      {"  ", false, 0},          {"-", false, 0},
+                          {"1.5", false, 0}, {"+-5", false, 0},   {"99999999999", false, 0}, {"0x10", false, 0}};
     for (const Case& c : cases) {
         int32_t id = 0;
         EXPECT_EQ(ParticleSequence::ParseEmitterId(c.text, id), c.ok) << '"' << c.text << '"';

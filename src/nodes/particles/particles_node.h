@@ -34,6 +34,10 @@ public:
     public:
         explicit Effect(std::unique_ptr<particles::ParticleEffectSystem> effectSystem)
             : system(std::move(effectSystem)) {}
+        // An effect that never became a node (or outlived it) takes its entity along.
+        ~Effect() override {
+            if (system) system->Destroy();
+        }
         void SetX(float x) override { system->SetX(x); }
         void SetY(float y) override { system->SetY(y); }
         void SetScale(float s) override { system->SetScale(s); }
