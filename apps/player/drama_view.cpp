@@ -17,6 +17,7 @@
 #include "scene/core_node_kinds.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
+#include "nodes/particles/particles_node.h"
 #endif
 
 namespace narravel::player {
@@ -104,7 +105,9 @@ bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
 void DramaView::BuildScene() {
     platform::World& world = GetWorld();
     RegisterScene2DData();
-    AddCoreNodeKinds(*world.CreateEntity("Node Kinds"));
+    Entity* kinds = world.CreateEntity("Node Kinds");
+    AddCoreNodeKinds(*kinds);
+    scene2dnodes::AddParticlesNodeKind(*kinds);
     sceneEntity_ = world.CreateEntity("Scene2D");
     Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
     auto* scene = sceneEntity_->AddComponent<Scene2D>();

@@ -4,6 +4,7 @@
 #include "audio_command.h"
 #include "decode_command.h"
 #include "platform/core/log.h"
+#include "particles_command.h"
 #include "play_command.h"
 #include "records_command.h"
 #include "store_command.h"
@@ -23,6 +24,7 @@ constexpr ToolCommand kCommands[] = {
     {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
     {"api", kApiUsage, &RunApiCommand},
     {"audio", kAudioUsage, &RunAudioCommand},
+    {"particles", kParticlesUsage, &RunParticlesCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -59,12 +59,14 @@ protected:
         dir = fs::temp_directory_path() / ("narravel_player_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        // Packed as the build packs the sample: every NAME.json to NAME.dat at the same place.
+        // Packed as the build packs the sample: every NAME.json to NAME.dat at the same place, the particle
+        // content under particles/ copied as it is.
         for (const auto& file : fs::recursive_directory_iterator(kSample)) {
-            if (file.is_regular_file() && file.path().extension() != ".json") { // sounds, as they are
-                const fs::path out = dir / fs::relative(file.path(), kSample);
-                fs::create_directories(out.parent_path());
-                fs::copy_file(file.path(), out, fs::copy_options::overwrite_existing);
+            const fs::path relative = fs::relative(file.path(), kSample);
+            // Sounds and the particle content are copied as they are.
+            if (file.is_regular_file() && (file.path().extension() != ".json" || *relative.begin() == "particles")) {
+                fs::create_directories((dir / relative).parent_path());
+                fs::copy_file(file.path(), dir / relative, fs::copy_options::overwrite_existing);
                 continue;
             }
             if (file.path().extension() != ".json") continue;

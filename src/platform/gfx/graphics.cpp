@@ -97,6 +97,11 @@ void BindUniforms(const ShaderProgram& program, const Material& m, const DrawIte
             break;
         }
         case GL_FLOAT_VEC4: {
+            if (const std::vector<Vector4>* array = m.GetVectorArray(u.propertyId)) {
+                GLsizei n = GLsizei(std::min<size_t>(array->size(), size_t(std::max(u.count, 1))));
+                if (n > 0) glUniform4fv(u.location, n, &array->front().x);
+                break;
+            }
             Vector4 v = m.GetVector(u.propertyId);
             glUniform4f(u.location, v.x, v.y, v.z, v.w);
             break;

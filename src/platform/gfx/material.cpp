@@ -99,4 +99,19 @@ int Material::renderQueue() const {
     return shader_ ? shader_->renderQueue() : RenderQueue::Geometry;
 }
 
+void Material::SetVectorArray(int id, std::span<const Vector4> values) {
+    auto it = values_.find(id);
+    if (it != values_.end())
+        if (auto* stored = std::get_if<std::vector<Vector4>>(&it->second)) {
+            stored->assign(values.begin(), values.end());
+            return;
+        }
+    values_[id] = std::vector<Vector4>(values.begin(), values.end());
+}
+
+const std::vector<Vector4>* Material::GetVectorArray(int id) const {
+    const Value* v = FindValue(id);
+    return v ? std::get_if<std::vector<Vector4>>(v) : nullptr;
+}
+
 } // namespace narravel::platform

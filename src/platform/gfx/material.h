@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,7 +25,7 @@ namespace narravel::platform {
 
 class Material {
 public:
-    using Value = std::variant<float, int, Color, Vector4, Matrix4x4, std::shared_ptr<Texture>>;
+    using Value = std::variant<float, int, Color, Vector4, Matrix4x4, std::shared_ptr<Texture>, std::vector<Vector4>>;
 
     explicit Material(std::shared_ptr<Shader> shader);
     Material(const Material&) = default;
@@ -39,6 +40,10 @@ public:
     void SetVector(int id, Vector4 v) { values_[id] = v; }
     void SetMatrix(int id, const Matrix4x4& v) { values_[id] = v; }
     void SetTexture(int id, std::shared_ptr<Texture> t) { values_[id] = std::move(t); }
+    // A `uniform vec4 name[N]` array: the first min(N, size) entries are set, the rest keep their values.
+    // Writing an array of the same size again reuses the stored one (no allocation).
+    void SetVectorArray(int id, std::span<const Vector4> values);
+    const std::vector<Vector4>* GetVectorArray(int id) const;
     void SetFloat(std::string_view n, float v) { SetFloat(Shader::PropertyToID(n), v); }
     void SetInt(std::string_view n, int v) { SetInt(Shader::PropertyToID(n), v); }
     void SetColor(std::string_view n, Color v) { SetColor(Shader::PropertyToID(n), v); }

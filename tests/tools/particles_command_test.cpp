@@ -1,0 +1,131 @@
+// The tool's "particles" subcommand: the sample bundles render headless; files it cannot use give one
+// line and a non-zero result.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/gfx/render_device.h"
+#include "platform/image/image_decoder.h"
+#include "tool_command.h"
+
+namespace narravel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class ParticlesCommandTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        if (!platform::RenderDevice::Current()) device = platform::RenderDevice::CreateHeadless(16, 16);
+    }
+    static void TearDownTestSuite() { device.reset(); }
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("narravel_particles_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), "particles");
+        return tools::RunTool(args, out, err);
+    }
+    std::string Data(const std::string& name) const {
+        return std::string(NARRAVEL_SOURCE_DIR) + "/tests/particles/data/" + name;
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = (dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    // Pixels of the written PNG brighter than the black background.
+    int LitPixels(const std::string& path, uint32_t& w, uint32_t& h) {
+        std::ifstream f(path, std::ios::binary);
+        std::vector<uint8_t> png((std::istreambuf_iterator<char>(f)), {});
+        std::string why;
+        auto px = platform::ImageDecoder::DecodePng(png, why);
+        if (!px) return -1;
+        w = px->width;
+        h = px->height;
+        int lit = 0;
+        for (size_t i = 0; i < px->rgba.size(); i += 4)
+            lit += px->rgba[i] + px->rgba[i + 1] + px->rgba[i + 2] > 24;
+        return lit;
+    }
+
+    static inline std::unique_ptr<platform::RenderDevice> device;
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(ParticlesCommandTest, SampleBundlesRenderAtATime) {
+    struct Case {
+        const char* bundle;
+        const char* emitter;
+        const char* at;
+    };
+    const Case cases[] = {
+        {"snow.json", "snow", "1.2"}, {"sparkles.json", "sparkles", "0.3"}, {"burst.json", "burst", "0.3"}};
+    for (const Case& c : cases) {
+        std::string png = (dir / "out.png").string();
+        ASSERT_EQ(Run({"render", Data(c.bundle), Data("particles_atlas.json"), png, "--emitter", c.emitter, "--at",
+                       c.at, "--seed", "4", "--size", "200x160"}),
+                  0)
+            << err.str();
+        EXPECT_THAT(out.str(), HasSubstr("particles at"));
+        uint32_t w = 0, h = 0;
+        EXPECT_GT(LitPixels(png, w, h), 10) << c.bundle << out.str();
+        EXPECT_EQ(w, 200u);
+        EXPECT_EQ(h, 160u);
+    }
+    // The same seed gives the same picture.
+    std::string a = (dir / "a.png").string(), b = (dir / "b.png").string();
+    ASSERT_EQ(Run({"render", Data("snow.json"), Data("particles_atlas.json"), a, "--seed", "9"}), 0);
+    ASSERT_EQ(Run({"render", Data("snow.json"), Data("particles_atlas.json"), b, "--seed", "9"}), 0);
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(fa), {}, std::istreambuf_iterator<char>(fb)));
+}
+
+TEST_F(ParticlesCommandTest, UnusableInputGivesOneLineAndAFailure) {
+    std::string png = (dir / "out.png").string();
+    std::string atlas = Data("particles_atlas.json");
+    std::string bundle = Data("snow.json");
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"render", (dir / "missing.json").string(), atlas, png}, "missing.json"},
+        {{"render", Write("bad.json", "{\"emitters\": ["), atlas, png}, "not a JSON text"},
+        {{"render", bundle, Write("atlas.json", "{\"frames\": {}}"), png}, "names no picture"},
+        {{"render", bundle, Write("escape.json", "{\"meta\": {\"image\": \"../x.png\"}}"), png}, "leaves the folder"},
+        {{"render", bundle, Write("nopic.json", "{\"meta\": {\"image\": \"none.png\"}}"), png}, "none.png"},
+        {{"render", bundle, atlas, png, "--emitter", "rain"}, "no emitter named \"rain\""},
+        {{"render", bundle, atlas, png, "--at", "-1"}, "--at"},
+        {{"render", bundle, atlas, png, "--size", "5x5"}, "--size"},
+        {{"render", bundle, atlas}, "wants BUNDLE ATLAS OUT.png"},
+        {{"bogus"}, "'render' or 'sample-atlas'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(Run(c.args), 0) << c.reason;
+        EXPECT_THAT(err.str(), StartsWith("narravel-tool: ")) << c.reason;
+        EXPECT_THAT(err.str(), HasSubstr(c.reason));
+    }
+}
+
+} // namespace
+} // namespace narravel::test
