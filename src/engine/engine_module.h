@@ -1,7 +1,9 @@
 #pragma once
 // Engine modules: everything a command does is done by a module. The engine (engine.h) knows no command
-// kind; it offers every command of a prepared list to every registered module, and each module schedules
-// what it understands on the StoryTimeline it is given.
+// kind; it offers each command of a prepared list to the registered modules (to a module with a handler
+// table, command_handlers.h, only the kinds in its table), and each module schedules what it understands on
+// the StoryTimeline it is given. The asset source passed to Apply and ApplyAll is the list's batch handle
+// (resources/asset_request.h): a module tells batches apart by Serial() and may keep one with Share().
 //
 // Call order for one command list (every call goes to every registered module, in module-list order):
 //   1. Preload(commands, requests)      once, with the whole (expanded) list; request assets, schedule nothing.

@@ -3,8 +3,9 @@
 // (root_commands.h, ui_commands.h, scene_transition_commands.h, scene2d_commands.h, qte_commands.h,
 // experimental_commands.h, audio_commands.h). Chapter files store each command under its family prefix and
 // class name ("Narravel.Player.Commands.UI.Text") with its fields under the names below; member initialisers
-// are the defaults a command keeps when the file lacks a field. Modules recognise commands by type
-// (dynamic_pointer_cast), so a subclass is handled like its base unless a module tests for it first.
+// are the defaults a command keeps when the file lacks a field. Modules recognise commands by record type
+// through their handler tables (engine/command_handlers.h): a subclass is handled like its nearest base
+// that has a handler, unless it has one of its own.
 // Abstract bases have a protected constructor: they are never created or stored as themselves.
 //
 // Call RegisterCommandRecords (command_records.h) once before chapter files are read or written.
