@@ -14,10 +14,10 @@
 
 #if NARRAVEL_HAVE_SCENE2D
 #include "drama/drama_loader.h"
+#include "nodes/particles/particles_node.h"
 #include "scene/core_node_kinds.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
-#include "nodes/particles/particles_node.h"
 #endif
 
 namespace narravel::player {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "resources/http_request_host.h"
 
 namespace narravel::player {
 namespace {
@@ -28,6 +29,29 @@ std::string LowerExtension(std::string_view target) {
     std::string ext(target.substr(dot));
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
+}
+
+// The engine's audio download when the app installs none: a GET through the shared HTTP client, the body
+// decoded whole as the in-memory road does.
+void DownloadOverHttp(const std::string& url, AudioType, AudioClipLoader::OnLoaded onLoaded) {
+    static platform::Ref<HttpRequestHost> slot;
+    HttpRequestHost* host = HttpRequestHost::Obtain(slot, "AudioDownload");
+    if (!AudioClipLoader::IsUrl(url) || !host) {
+        platform::Log::Error("Audio clip '" + url + "' not loaded: only http and https sounds are downloaded");
+        onLoaded(nullptr);
+        return;
+    }
+    host->Request(url, {}, [url, onLoaded](platform::HttpResponse response) {
+        if (!response.ok()) {
+            platform::Log::Error("Audio clip '" + url + "' not loaded: " + response.errorText);
+            onLoaded(nullptr);
+            return;
+        }
+        std::string error;
+        ClipRef clip = AudioClipLoader::DecodeBytes(std::move(response.body), url, false, error);
+        if (!clip) platform::Log::Error("Audio clip '" + url + "' not loaded: " + error);
+        onLoaded(std::move(clip));
+    });
 }
 
 } // namespace
@@ -78,12 +102,7 @@ ClipRef AudioClipLoader::DecodeBytes(std::vector<uint8_t> bytes, const std::stri
 void AudioClipLoader::LoadWithEngine(const std::string& target, OnLoaded onLoaded) {
     const std::string url = EngineTarget(target);
     const AudioType type = TypeFromExtension(url);
-    const Download fetch = download; // a copy: the download may replace itself
-    if (!fetch) {
-        platform::Log::Error("Audio clip '" + url + "' not loaded: no audio download in this build");
-        if (onLoaded) onLoaded(nullptr);
-        return;
-    }
+    const Download fetch = download ? download : Download(&DownloadOverHttp); // a copy: it may replace itself
     auto once = std::make_shared<OnLoaded>(std::move(onLoaded));
     fetch(url, type, [url, once](ClipRef clip) {
         if (!*once) return; // called once only, whatever the download does

@@ -34,8 +34,9 @@ class AudioClipLoader : public AssetLoader<platform::AudioClip> {
 public:
     using ClipRef = std::shared_ptr<platform::AudioClip>;
     using OnLoaded = std::function<void(ClipRef clip)>;
-    // The engine's audio download of a URL: calls onLoaded once with the clip or null. None is installed
-    // by default (this build has no HTTP client for sounds), so URL loads give none with a log line.
+    // The engine's audio download of a URL: calls onLoaded once with the clip or null. Without one
+    // installed, http(s) sounds are fetched through the shared HTTP client and anything else gives none
+    // with a log line.
     using Download = std::function<void(const std::string& url, AudioType type, OnLoaded onLoaded)>;
     static inline Download download;
 

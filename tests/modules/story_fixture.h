@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/chapter.h"
+#include "drama/chapter.h"
 #include "engine/engine.h"
 #include "platform/core/entity.h"
 #include "platform/core/time.h"

@@ -20,10 +20,11 @@
 #include "platform/net/http_client.h"
 #include "player/drama_view.h"
 #include "player/player_app.h"
+#include "resources/local_directory_provider.h"
 #include "resources/zip_fixture.h"
 #include "support/https_test_server.h"
-#include "resources/local_directory_provider.h"
 #include "support/log_capture.h"
+#include "support/sample_layout.h"
 
 #if NARRAVEL_HAVE_SCENE2D
 #include "scene/scene_2d.h"
@@ -59,24 +60,12 @@ protected:
         dir = fs::temp_directory_path() / ("narravel_player_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        // Packed as the build packs the sample: every NAME.json to NAME.dat at the same place, the particle
-        // content under particles/ copied as it is.
-        for (const auto& file : fs::recursive_directory_iterator(kSample)) {
-            const fs::path relative = fs::relative(file.path(), kSample);
-            // Sounds and the particle content are copied as they are.
-            if (file.is_regular_file() && (file.path().extension() != ".json" || *relative.begin() == "particles")) {
-                fs::create_directories((dir / relative).parent_path());
-                fs::copy_file(file.path(), dir / relative, fs::copy_options::overwrite_existing);
-                continue;
-            }
-            if (file.path().extension() != ".json") continue;
-            const fs::path out = dir / fs::relative(file.path(), kSample).replace_extension(".dat");
-            fs::create_directories(out.parent_path());
-            std::ifstream in(file.path());
+        LayOutSample(kSample, dir, [](const fs::path& source, const fs::path& target) {
+            std::ifstream in(source);
             const auto bytes = drama::RecordJson::Pack(drama::RecordJson::Json::parse(in));
-            std::ofstream(out, std::ios::binary)
+            std::ofstream(target, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
+        });
     }
     void TearDown() override {
         ResetStatics();

@@ -11,11 +11,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "drama/chapter.h"
 #include "drama/drama_data.h"
 #include "drama/record_json.h"
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
-#include "drama/chapter.h"
 #include "engine/engine.h"
 #include "platform/core/world.h"
 #include "play_tool_test.h"

@@ -15,6 +15,7 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "support/sample_layout.h"
 #include "tool_command.h"
 
 namespace narravel::test {
@@ -37,18 +38,13 @@ inline void Pack(const std::filesystem::path& source, const std::filesystem::pat
     WriteBytes(out, drama::RecordJson::Pack(ReadJson(source)));
 }
 
-// Packs every JSON source of the sample drama into `out` with "narravel-tool records pack", as the build
-// does (chapters, the drama and its scene files, in their sub-folders).
+// Lays out the sample drama in `out` as the build does, packing with "narravel-tool records pack".
 inline void PackSample(const std::filesystem::path& out) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kSampleDrama)) {
-        if (entry.path().extension() != ".json") continue;
-        std::filesystem::path target = out / std::filesystem::relative(entry.path(), kSampleDrama);
-        target.replace_extension(".dat");
-        std::filesystem::create_directories(target.parent_path());
+    LayOutSample(kSampleDrama, out, [](const std::filesystem::path& source, const std::filesystem::path& target) {
         std::ostringstream sink, err;
-        const std::vector<std::string> args = {"records", "pack", entry.path().string(), target.string()};
+        const std::vector<std::string> args = {"records", "pack", source.string(), target.string()};
         ASSERT_EQ(tools::RunTool(args, sink, err), 0) << err.str();
-    }
+    });
 }
 
 class PlayToolTest : public ::testing::Test {

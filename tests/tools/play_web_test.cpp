@@ -18,8 +18,7 @@ protected:
     void SetUp() override {
         PlayToolTest::SetUp();
         fs::create_directories(dir / "served");
-        Pack(kSampleDrama / "drama.json", dir / "served" / "drama.dat");
-        Pack(kSampleDrama / "chapter1.json", dir / "served" / "chapter1.dat");
+        PackSample(dir / "served");
         server.ServeFolder("/drama/", (dir / "served").string());
     }
     void TearDown() override {
@@ -27,7 +26,7 @@ protected:
         PlayToolTest::TearDown();
     }
     std::vector<std::string> Args(const std::string& ca) {
-        return {server.Url("/drama/"),   "--chapter", "ch1", "--frames", "150", "--ca-file", ca, "--cache",
+        return {server.Url("/drama/"),   "--chapter", "ch1", "--frames", "300", "--ca-file", ca, "--cache",
                 (dir / "cache").string()};
     }
 
@@ -44,7 +43,9 @@ TEST_F(PlayWebTest, PlaysOverHttpsAndThenFromTheCacheWithTheServerStopped) {
 
     server.Stop();
     ASSERT_EQ(Run(Args(HttpsTestServer::CaFile())), 0) << err.str();
-    EXPECT_EQ(out.str(), first);
+    // The story plays the same; sounds are fetched by URL and not cached, so the loading state may differ.
+    EXPECT_THAT(out.str(), HasSubstr("chapter \"ch1\" from \"chapter1.dat\": 6 states"));
+    EXPECT_THAT(out.str(), HasSubstr("variables: gold=\"0\" took_ferry=\"1\""));
 }
 
 TEST_F(PlayWebTest, AnUntrustedCertificateIsRefused) {

@@ -69,7 +69,7 @@ class ParticlesNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         world.MakeCurrent();
         SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
         auto* camEntity = world.CreateEntity("main camera");
@@ -91,7 +91,7 @@ protected:
         for (auto& l : layers)
             l->Release();
         world.FlushDestroyed();
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
     }
 
     // Loaded bundles by key, as a finished batch hands them out.
