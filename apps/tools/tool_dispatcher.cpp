@@ -3,6 +3,7 @@
 #include "decode_command.h"
 #include "play_command.h"
 #include "records_command.h"
+#include "skeleton_command.h"
 #include "store_command.h"
 #include "tool_command.h"
 #include "ui_gallery_command.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"records", kRecordsUsage, &RunRecordsCommand},        {"store", kStoreUsage, &RunStoreCommand},
     {"decode", kDecodeUsage, &RunDecodeCommand},           {"play", kPlayUsage, &RunPlayCommand},
-    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
+    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand}, {"skeleton", kSkeletonUsage, &RunSkeletonCommand},
 };
 
 void PrintUsage(std::ostream& out) {
