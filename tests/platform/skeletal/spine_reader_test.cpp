@@ -220,3 +220,30 @@ TEST(SpineReaderTest, LinkedMeshSharesItsParentsVerticesAndDeformKeys) {
 
 } // namespace
 } // namespace narravel::test
+
+namespace narravel::test {
+namespace {
+
+TEST(SpineReaderTest, KeysThatExpandBeyondTheBudgetAreSkipped) {
+    // A mesh of 2,000 vertices and 5,000 empty deform keys would expand to 20 million floats.
+    std::string uvs, verts, tris = "0,1,2";
+    for (int i = 0; i < 2000; ++i) {
+        uvs += std::string(i ? "," : "") + "0,0";
+        verts += std::string(i ? "," : "") + "1,1";
+    }
+    std::string keys;
+    for (int i = 0; i < 5000; ++i)
+        keys += std::string(i ? "," : "") + "{}";
+    std::string json = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"m"}],
+        "skins":[{"name":"default","attachments":{"s":{"m":{"type":"mesh","uvs":[)" +
+                       uvs + R"(],"triangles":[)" + tris + R"(],"vertices":[)" + verts +
+                       R"(]}}}}],"animations":{"a":{"deform":{"default":{"s":{"m":[)" + keys + "]}}}}}}";
+    LogCapture log;
+    auto data = ReadSkeleton(json);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->FindAnimation("a")->curves.empty());
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "size limit"));
+}
+
+} // namespace
+} // namespace narravel::test

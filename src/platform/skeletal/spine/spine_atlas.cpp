@@ -172,6 +172,8 @@ std::shared_ptr<SpineAtlas> SpineAtlas::Parse(std::string_view text,
         }
         if (text.empty()) break;
     }
+    for (size_t i = 0; i < atlas->regions_.size(); ++i)
+        atlas->byName_.emplace(atlas->regions_[i].name, i);
     for (auto& r : atlas->regions_) {
         if (r.width < 0 || r.height < 0) return reader.Fail("region '" + r.name + "' has a negative size"), nullptr;
         if (r.originalWidth <= 0) r.originalWidth = r.width;
@@ -193,9 +195,8 @@ std::shared_ptr<SpineAtlas> SpineAtlas::Parse(std::string_view text,
 }
 
 const AtlasRegion* SpineAtlas::FindRegion(std::string_view name) const {
-    for (const auto& r : regions_)
-        if (r.name == name) return &r;
-    return nullptr;
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : &regions_[it->second];
 }
 
 std::vector<std::shared_ptr<Material>> SpineAtlas::Materials() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/skeletal/atlas_page.h"
@@ -48,6 +49,7 @@ public:
 private:
     std::vector<skeletal::AtlasPage> pages_;
     std::vector<AtlasRegion> regions_;
+    std::unordered_map<std::string, size_t> byName_; // the first region of each name
 };
 
 // The page name without folder and extension, as textures are keyed.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -159,6 +160,7 @@ public:
 
 private:
     const Skin* defaultSkin_ = nullptr;
+    std::unordered_map<std::string, int> boneIndex_, slotIndex_;
     friend class SkeletonJsonReader;
 };
 

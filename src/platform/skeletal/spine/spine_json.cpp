@@ -138,6 +138,7 @@ void SkeletonJsonReader::ReadBones(const Json& bones) {
         }
         bone.transformMode = ParseTransformMode(mode);
         bone.skinRequired = Bool(b, "skin", false);
+        data_.boneIndex_.emplace(bone.name, int(data_.bones.size()));
         data_.bones.push_back(std::move(bone));
     }
 }
@@ -160,6 +161,8 @@ void SkeletonJsonReader::ReadSlots(const Json& slots) {
         if (!dark.empty()) slot.hasDark = ParseColor(dark, slot.dark);
         slot.attachmentName = Str(s, "attachment");
         slot.blendMode = ParseBlend(Str(s, "blend"));
+        if (data_.FindSlot(slot.name) >= 0) Throw("slot '" + slot.name + "' is listed twice");
+        data_.slotIndex_.emplace(slot.name, int(data_.slots.size()));
         data_.slots.push_back(std::move(slot));
     }
 }
@@ -319,16 +322,13 @@ void SkeletonJsonReader::ReadSkin(const std::string& name, const Json& j) {
     };
     names(
         "bones", [&](const std::string& n) { return data_.FindBone(n); }, skin->bones);
-    auto findIn = [](const auto& list) {
-        return [&list](const std::string& n) {
-            for (size_t i = 0; i < list.size(); ++i)
-                if (list[i].name == n) return int(i);
-            return -1;
-        };
-    };
-    names("ik", findIn(data_.ikConstraints), skin->ikConstraints);
-    names("transform", findIn(data_.transformConstraints), skin->transformConstraints);
-    names("path", findIn(data_.pathConstraints), skin->pathConstraints);
+    names(
+        "ik", [&](const std::string& n) { return Named(data_.ikConstraints, n); }, skin->ikConstraints);
+    names(
+        "transform", [&](const std::string& n) { return Named(data_.transformConstraints, n); },
+        skin->transformConstraints);
+    names(
+        "path", [&](const std::string& n) { return Named(data_.pathConstraints, n); }, skin->pathConstraints);
     const Json& slots = Field(j, "attachments");
     if (slots.is_object()) {
         for (auto s = slots.begin(); s != slots.end(); ++s) {
@@ -354,6 +354,11 @@ void SkeletonJsonReader::LinkMeshes() {
         if (!parent || parent->kind != AttachmentKind::Mesh)
             Throw("linked mesh '" + link.mesh->name + "' has an unknown parent '" + link.parent + "'");
         Attachment& m = *link.mesh;
+        if (!Spend(parent->bones.size() + parent->vertices.size() + parent->regionUVs.size() * 2 +
+                   parent->triangles.size())) {
+            Warn("linked mesh '" + m.name + "' exceeds the size limit; it is left empty");
+            continue;
+        }
         m.bones = parent->bones;
         m.vertices = parent->vertices;
         m.worldVertexCount = parent->worldVertexCount;
@@ -444,15 +449,13 @@ const Animation* SkeletonData::FindAnimation(std::string_view name) const {
 }
 
 int SkeletonData::FindBone(std::string_view name) const {
-    for (size_t i = 0; i < bones.size(); ++i)
-        if (bones[i].name == name) return int(i);
-    return -1;
+    auto it = boneIndex_.find(std::string(name));
+    return it == boneIndex_.end() ? -1 : it->second;
 }
 
 int SkeletonData::FindSlot(std::string_view name) const {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].name == name) return int(i);
-    return -1;
+    auto it = slotIndex_.find(std::string(name));
+    return it == slotIndex_.end() ? -1 : it->second;
 }
 
 } // namespace narravel::platform::spine

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/skeletal/spine/spine_json_reader.h"
 
@@ -13,13 +14,13 @@ const Json& Field(const Json& j, const char* key) {
     return it == j.end() ? kNull : *it;
 }
 
-int FindNamed(const auto& list, const std::string& name) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].name == name) return int(i);
-    return -1;
-}
-
 } // namespace
+
+bool SkeletonJsonReader::Spend(size_t count) {
+    if (count > kExpandedBudget - expanded_) return false;
+    expanded_ += count;
+    return true;
+}
 
 void SkeletonJsonReader::ReadCurve(CurveTimeline& t, const Json& key, int k, float valueScale) {
     const Json& curve = Field(key, "curve");
@@ -283,14 +284,14 @@ void SkeletonJsonReader::ReadConstraintTimelines(Animation& anim, const Json& j)
             Warn("animation '" + anim.name + "': bad constraint keys skipped");
     };
     each(
-        "ik", [&](const std::string& n) { return FindNamed(data_.ikConstraints, n); },
+        "ik", [&](const std::string& n) { return Named(data_.ikConstraints, n); },
         [&](int i, const Json& keys) {
             static const char* const kNames[] = {"mix", "softness"};
             static const float kDefaults[] = {1, 0};
             readKeys(i, keys, TimelineKind::Ik, 2, kNames, kDefaults, 1);
         });
     each(
-        "transform", [&](const std::string& n) { return FindNamed(data_.transformConstraints, n); },
+        "transform", [&](const std::string& n) { return Named(data_.transformConstraints, n); },
         [&](int i, const Json& keys) {
             static const char* const kOld[] = {"rotateMix", "translateMix", "translateMix",
                                                "scaleMix",  "scaleMix",     "shearMix"};
@@ -301,7 +302,7 @@ void SkeletonJsonReader::ReadConstraintTimelines(Animation& anim, const Json& j)
     const Json& paths = Field(j, legacy() ? "paths" : "path");
     if (paths.is_object()) {
         for (auto it = paths.begin(); it != paths.end(); ++it) {
-            int index = FindNamed(data_.pathConstraints, it.key());
+            int index = Named(data_.pathConstraints, it.key());
             if (index < 0 || !it.value().is_object()) {
                 Warn("animation '" + anim.name + "' keys an unknown path constraint '" + it.key() + "'; skipped");
                 continue;
@@ -368,6 +369,11 @@ void SkeletonJsonReader::ReadDeformTimelines(Animation& anim, const Json& skins,
                         ok = false;
                         break;
                     }
+                    if (!Spend(length)) {
+                        Warn("animation '" + anim.name + "': deform keys exceed the size limit");
+                        ok = false;
+                        break;
+                    }
                     std::vector<float> offsets(length, 0.0f);
                     const Json& verts = Field(key, "vertices");
                     int start = Int(key, "offset", 0);
@@ -421,6 +427,10 @@ void SkeletonJsonReader::ReadDrawOrder(Animation& anim, const Json& keys) {
         std::vector<int> order;
         const Json& offsets = Field(key, "offsets");
         if (offsets.is_array() && !offsets.empty()) {
+            if (!Spend(size_t(n))) {
+                Warn("animation '" + anim.name + "': draw order keys exceed the size limit; skipped");
+                return;
+            }
             order.assign(size_t(n), -1);
             std::vector<int> unchanged;
             int original = 0;
@@ -465,7 +475,7 @@ void SkeletonJsonReader::ReadEventKeys(Animation& anim, const Json& keys) {
     if (!keys.is_array()) return;
     for (const Json& key : keys) {
         if (!key.is_object()) continue;
-        int event = FindNamed(data_.events, Str(key, "name"));
+        int event = Named(data_.events, Str(key, "name"));
         if (event < 0) {
             Warn("animation '" + anim.name + "' fires an unknown event; skipped");
             continue;

@@ -2,8 +2,10 @@
 // Internal: the reader behind SkeletonData::ParseJson, split over two files (structure and animations).
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/skeletal/spine/spine_data.h"
 
@@ -57,6 +59,25 @@ private:
         bool inheritTimelines;
     };
     std::vector<PendingLink> links_;
+    // Deform and draw order keys expand to whole vertex and slot lists, so small text could ask for huge
+    // memory; their expanded size shares one budget (floats and ints).
+    static constexpr size_t kExpandedBudget = size_t{16} << 20;
+    size_t expanded_ = 0;
+    bool Spend(size_t count);
+
+    // Index of the first item of a name in one of the data's lists, built on first use (the lists are
+    // complete before animations are read), so long animations look names up in constant time.
+    template <class List> int Named(const List& list, const std::string& name) {
+        auto& [built, index] = indices_[&list];
+        if (!built) {
+            for (size_t i = 0; i < list.size(); ++i)
+                index.emplace(list[i].name, int(i));
+            built = true;
+        }
+        auto it = index.find(name);
+        return it == index.end() ? -1 : it->second;
+    }
+    std::map<const void*, std::pair<bool, std::unordered_map<std::string, int>>> indices_;
 };
 
 // Helpers shared by both files.

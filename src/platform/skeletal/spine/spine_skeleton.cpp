@@ -78,7 +78,10 @@ void Skeleton::SetSkin(std::string_view name) {
         const std::string& setup = slots_[i].data->attachmentName;
         if (!setup.empty()) {
             const Attachment* a = GetAttachment(int(i), setup);
-            if (a) slots_[i].attachment = a;
+            if (a && a != slots_[i].attachment) {
+                slots_[i].attachment = a;
+                slots_[i].deform.clear(); // the old attachment's vertex layout
+            }
         }
     }
     UpdateActive();
