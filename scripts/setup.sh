@@ -12,6 +12,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libvlc-dev libvlc-bin vlc-plugin-base
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+  python3
   libmsgpack-cxx-dev nlohmann-json3-dev libpugixml-dev libutf8proc-dev libtsl-ordered-map-dev
   clang clang-format libclang-rt-14-dev libstb-dev
 )

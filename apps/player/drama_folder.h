@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "drama/chapter.h"
 #include "drama/drama_data.h"
-#include "engine/chapter.h"
 
 namespace narravel::platform {
 class World;

@@ -106,9 +106,9 @@ void DramaView::BuildScene() {
     sceneEntity_ = world.CreateEntity("Scene2D");
     Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
     auto* scene = sceneEntity_->AddComponent<Scene2D>();
-    scene->_root = &root->GetTransform();
-    scene->_mainCamera = sceneCamera_;
-    scene->_sceneRenderCamera = sceneCamera_;
+    scene->layersRoot = &root->GetTransform();
+    scene->mainCamera = sceneCamera_;
+    scene->sceneRenderCamera = sceneCamera_;
 }
 
 bool DramaView::ShowScene(const DramaData::Chapter& entry, std::string& error) {

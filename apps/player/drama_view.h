@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "drama/chapter.h"
 #include "drama/drama_data.h"
-#include "engine/chapter.h"
 #include "platform/core/behaviour.h"
 #include "player/player_content_ui.h"
 

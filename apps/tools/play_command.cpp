@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "drama/commands/root_commands.h"
+#include "drama/commands/ui_commands.h"
 #include "drama/drama_data.h"
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
@@ -236,9 +237,10 @@ public:
 private:
     void Fired(const player::Command& command) {
         const bool replay = Engine::IsReplaying();
-        // Commands made while a list is prepared (a line's Text) carry fresh random ids: leave them out so
-        // that two runs print the same.
-        const bool fromFile = stateOfCommand_.contains(command.id);
+        // A line's Text is made when the chapter is read and carries a fresh random id: Text ids are left out
+        // so that two runs print the same.
+        const bool fromFile =
+            stateOfCommand_.contains(command.id) && !dynamic_cast<const player::commands::ui::Text*>(&command);
         Note(std::string(replay ? "  (replay) " : "  ") + "fired " + ShortTypeName(command) +
              (fromFile ? " " + Quoted(command.id) : std::string()) + Details(command));
         // The General module acts on these under the same conditions, in the same instant.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "drama/chapter.h"
 #include "drama/commands/audio_commands.h"
 #include "drama/commands/root_commands.h"
 #include "drama/commands/scene2d_commands.h"
@@ -11,7 +12,6 @@
 #include "drama/drama_loader.h"
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
-#include "engine/chapter.h"
 
 namespace narravel::player {
 namespace {

@@ -34,7 +34,7 @@ struct Stage {
     std::unique_ptr<ParallaxCameraRig> rig;
 
     Stage() {
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         world.MakeCurrent();
         SceneGraph::sceneWidth = 512;
         SceneGraph::sceneHeight = 512;
@@ -54,7 +54,7 @@ struct Stage {
         for (auto& l : layers)
             l->Release();
         world.FlushDestroyed();
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "drama/chapter_preparation.h"
 #include "drama/commands/root_commands.h"
 #include "drama/drama_data.h"
 #include "drama/registered_types.h"
@@ -10,24 +11,25 @@
 namespace narravel::player {
 
 std::shared_ptr<Chapter> DramaLoader::LoadChapter(std::span<const uint8_t> data) {
-    return DropAbsent(Decode<Chapter>(data, &ChapterTypeFactory));
+    return Prepared(Decode<Chapter>(data, &ChapterTypeFactory));
 }
 
 void DramaLoader::LoadChapter(const std::string& path, Callback<Chapter> onLoaded) {
     ReadBin<Chapter>(
         path,
         [onLoaded = std::move(onLoaded)](std::shared_ptr<Chapter> chapter) {
-            if (onLoaded) onLoaded(DropAbsent(std::move(chapter)));
+            if (onLoaded) onLoaded(Prepared(std::move(chapter)));
         },
         &ChapterTypeFactory);
 }
 
-std::shared_ptr<Chapter> DramaLoader::DropAbsent(std::shared_ptr<Chapter> chapter) {
+std::shared_ptr<Chapter> DramaLoader::Prepared(std::shared_ptr<Chapter> chapter) {
     if (!chapter) return chapter;
     // A record of a type nobody knows reads as null; it is left out, so that no one meets a null command.
     std::erase(chapter->states, nullptr);
     for (const auto& state : chapter->states)
         std::erase(state->commands, nullptr);
+    PrepareChapter(*chapter);
     return chapter;
 }
 

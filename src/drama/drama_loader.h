@@ -7,16 +7,17 @@
 // Decoding drops the record reader's messages; a file that cannot be read gives null. Chapter files:
 // a stored command class this build does not know (under "Narravel.Player.Commands.") becomes an
 // UnknownCommand with its stored id and startTime; a record of another unknown type is left out (a state
-// or command list never holds a null); the
-// older "Narravel.Player.Orlenna.Drama" names read as the drama records.
+// or command list never holds a null); the older "Narravel.Player.Orlenna.Drama" names read as the drama
+// records. A chapter comes prepared for play (chapter_preparation.h): choice keys, old commands repaired,
+// Content lines expanded.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "drama/chapter.h"
 #include "drama/record_serializer.h"
-#include "engine/chapter.h"
 #include "platform/data/record.h"
 #include "resources/resource_provider.h"
 
@@ -71,7 +72,8 @@ private:
     }
 
     // Leaves out the states and commands that read as null (records of types this build cannot make).
-    static std::shared_ptr<Chapter> DropAbsent(std::shared_ptr<Chapter> chapter);
+    // Leaves out absent records, then prepares the chapter once for play (chapter_preparation.h).
+    static std::shared_ptr<Chapter> Prepared(std::shared_ptr<Chapter> chapter);
     // Makes sure the record types are declared; options that drop every message.
     static drama::ReadOptions PrepareRead(const TypeFactory& typeFactory);
     static void ReportDecodeFailure(const char* what);

@@ -1,8 +1,14 @@
 #include "drama/record_registry.h"
+#include "platform/core/statics.h"
 
 #include <algorithm>
 
 namespace narravel::drama {
+
+namespace {
+// Declarations last for the whole process: no reset.
+const bool kRecordStatics = platform::Statics::Join("drama.records", nullptr);
+} // namespace
 namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

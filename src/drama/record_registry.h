@@ -1,6 +1,4 @@
 #pragma once
-// registry-api: ready
-//
 // RecordRegistry: the known record types of the binary record format ("TBSD", see record_serializer.h).
 //
 // A record is a plain struct with public members whose initialisers are its defaults. It is declared once,

@@ -5,15 +5,25 @@
 #include <exception>
 #include <typeinfo>
 
-#include "drama/commands/ui_commands.h"
-#include "engine/text_wait_helper.h"
+#include "drama/record_registry.h"
+#include "engine/command_handlers.h"
+#include "platform/core/check.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "resources/asset_batch_loader.h"
 #include "resources/resource_provider.h"
 
 namespace narravel::player {
+
+namespace {
+// The module list, the UI query and the kinds already reported; the instance goes with its engine.
+const bool kEngineStatics = platform::Statics::Join("engine", [] { Engine::ResetStaticsForTesting(); });
+// The condition evaluator the first engine installs; set again by the next one.
+const bool kConditionStatics =
+    platform::Statics::Join("engine.conditions", [] { StoryTimeline::SetConditionEvaluator({}); });
+} // namespace
 namespace {
 
 struct ModuleRecord {
@@ -39,6 +49,8 @@ struct Statics {
     std::vector<std::unique_ptr<EngineModule>> owned;
     std::vector<std::unique_ptr<EngineModule>> retired;
     int walkDepth = 0;
+    // Command kinds already reported as handled by no module.
+    std::set<std::type_index> unhandledReported;
 };
 
 Statics& S() {
@@ -59,6 +71,26 @@ uint64_t CurrentProviderId() {
 
 std::string DescribeModule(const EngineModule* module) { return module ? typeid(*module).name() : "null"; }
 
+// Once per kind and process: a command no registered module schedules (it still gets its jump entry).
+void ReportUnhandledKind(const Command& command) {
+    if (!S().unhandledReported.insert(std::type_index(typeid(command))).second) return;
+    const drama::RecordInfo* info = drama::RecordRegistry::Global().FindFor(command);
+    platform::Log::Warning("No engine module handles command kind " +
+                           (info ? info->FullName() : std::string(typeid(command).name())));
+}
+
+bool Offered(const EngineModule& module, const Command& command) {
+    const CommandHandlers* handlers = module.Handlers();
+    return !handlers || handlers->Handles(command);
+}
+
+bool InSomeTable(const Command& command, const std::vector<ModuleRecord>& modules) {
+    return std::any_of(modules.begin(), modules.end(), [&](const ModuleRecord& r) {
+        const CommandHandlers* handlers = r.module->Handlers();
+        return handlers && handlers->Handles(command);
+    });
+}
+
 // Keeps retired modules alive until the outermost walk ends.
 struct WalkScope {
     WalkScope() { ++S().walkDepth; }
@@ -74,6 +106,7 @@ struct WalkScope {
 // --- registration -----------------------------------------------------------------------------------
 
 void Engine::RegisterModuleOfType(EngineModule* module, std::type_index type, bool replace, int order) {
+    NARRAVEL_CHECK(module != nullptr, "a null engine module registered");
     auto& s = S();
     if (s.modulesLocked || !module) return;
     auto same = std::find_if(s.modules.begin(), s.modules.end(), [&](const ModuleRecord& r) { return r.type == type; });
@@ -145,6 +178,7 @@ void Engine::ResetStaticsForTesting() {
         for (auto& m : s.owned)
             s.retired.push_back(std::move(m));
     s.owned.clear();
+    s.unhandledReported.clear();
 }
 
 void Engine::SetPointerOverUiQuery(std::function<bool()> query) { S().pointerOverUi = std::move(query); }
@@ -224,10 +258,9 @@ void Engine::SetEnabled(bool enabled) {
     if (enabled) s.modulesLocked = false;
 }
 
-void Engine::SetChapter(std::shared_ptr<Chapter> chapter, Callback onDone) {
+void Engine::SetChapter(std::shared_ptr<const Chapter> chapter, Callback onDone) {
     auto* e = Instance();
     if (e) {
-        if (chapter) AssignChoiceKeys(*chapter);
         e->ResetImpl();
         e->chapter_ = std::move(chapter);
     }
@@ -317,7 +350,7 @@ std::string Engine::EvaluateExpression(const std::string& expression) {
     return e ? e->store_.Eval(expression) : VariableStore().Eval(expression);
 }
 
-void Engine::ExecuteOnce(const CommandPtr& command, const std::string& statement) {
+void Engine::ExecuteOnce(const std::shared_ptr<const Command>& command, const std::string& statement) {
     auto* e = Instance();
     if (!e) return;
     // Commands are held by pointer identity (and kept alive) until the next state is installed.
@@ -469,25 +502,16 @@ void Engine::EndReplay() {
 
 void Engine::JumpImpl(const Id& targetId, bool run, bool advanceFirst, Callback onDone, Id resumeCommandId) {
     running_ = run;
-    size_t index = 0;
-    if (const auto* state = FindState(targetId, &index)) {
+    if (const auto* state = FindState(targetId, nullptr)) {
         EndReplay();
         auto current = timeline_;
         current->Clear();
-        Id nextStateId;
-        const auto& states = chapter_->states;
-        for (size_t i = index + 1; i < states.size(); ++i) {
-            if (states[i]) {
-                nextStateId = states[i]->id;
-                break;
-            }
-        }
         auto request = std::make_shared<LoadRequest>();
         request->onPrepared = [this](const std::shared_ptr<StoryTimeline>& t) { Install(t); };
         request->onDone = std::move(onDone);
         request->advanceFirst = advanceFirst;
         request->resumeCommandId = std::move(resumeCommandId);
-        PrepareCommands(state->commands, nextStateId, std::move(request));
+        PrepareCommands(state->commands, std::move(request));
         return;
     }
     JumpToCommand(targetId, run);
@@ -512,13 +536,13 @@ void Engine::Install(const std::shared_ptr<StoryTimeline>& t) {
     skipFrames_ = 2;
 }
 
-void Engine::PrepareCommands(const CommandList& commands, const Id& nextStateId, std::shared_ptr<LoadRequest> request) {
+void Engine::PrepareCommands(const CommandList& commands, std::shared_ptr<LoadRequest> request) {
     ++preparationSerial_;
     pendingLoad_ = request;
-    CommandList expanded = TextWaitHelper::ExpandContentCommands(commands, nextStateId);
+    CommandList playable = commands;
     // Modules are never handed a null command.
-    std::erase(expanded, nullptr);
-    auto list = std::make_shared<const CommandList>(std::move(expanded));
+    std::erase(playable, nullptr);
+    auto list = std::make_shared<const CommandList>(std::move(playable));
     auto batch = std::make_shared<AssetBatchLoader>();
     request->assets = batch;
     auto t = std::make_shared<StoryTimeline>();
@@ -578,6 +602,7 @@ void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, co
                 for (const auto& record : snapshot) {
                     if (!StillRegistered(record.module, version)) continue;
                     try {
+                        if (!Offered(*record.module, *command)) continue;
                         handled = record.module->Apply(*t, command, *batch) || handled;
                     } catch (const std::exception& e) {
                         ReportModuleException(record.module, "Apply", e.what());
@@ -585,6 +610,8 @@ void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, co
                         ReportModuleException(record.module, "Apply", "unknown exception");
                     }
                 }
+                // A kind some table handles is known even when its handler declined (a module without its UI).
+                if (!handled && !InSomeTable(*command, S().modules)) ReportUnhandledKind(*command);
                 // Unclaimed commands still need an entry so that jumps to them work.
                 if (!handled && !command->id.empty()) t->AddEvent(command->id, command->startTime, [](float) {});
             }
@@ -629,23 +656,7 @@ void Engine::ResetImpl() {
         t->Jump(Id(), false);
         timeline_ = std::make_shared<StoryTimeline>();
     };
-    PrepareCommands(CommandList{}, Id(), std::move(request));
-}
-
-void Engine::AssignChoiceKeys(Chapter& chapter) {
-    int keyedStates = 0;
-    for (const auto& state : chapter.states) {
-        if (!state) continue;
-        int index = 0;
-        for (const auto& command : state->commands) {
-            auto* choice = dynamic_cast<commands::ui::Choice*>(command.get());
-            if (!choice || !choice->purchaseID.empty()) continue;
-            choice->purchaseID =
-                "choice_" + chapter.id + "_" + std::to_string(keyedStates) + "_" + std::to_string(index);
-            ++index;
-        }
-        if (index > 0) ++keyedStates;
-    }
+    PrepareCommands(CommandList{}, std::move(request));
 }
 
 // --- the frame --------------------------------------------------------------------------------------

@@ -6,18 +6,19 @@
 // - One engine is placed in the story scene (a behaviour, so the world runs its frame step in Update).
 //   Nearly every operation is static and acts on `Instance()`: the first engine constructed (a later one
 //   becomes the instance only after the first is gone). Without an instance the static operations do
-//   nothing and answer defaults. The module list is process-wide and exists before any engine, so modules
-//   may register first.
-// - Call order: SetChapter(chapter) (gives choices their keys, resets), then Load(state or command id).
-//   Preparing a state is asynchronous: Content lines are expanded (text_wait_helper.h), every module's
-//   Preload names the assets, they load in one AssetBatchLoader batch (taking over what the previous batch
+//   nothing and answer defaults: the app and the tools may run parts of the story (records, the scene)
+//   without playing it. Registering a null module is a programmer error (NARRAVEL_CHECK). The module list is
+//   process-wide and exists before any engine, so modules may register first.
+// - Call order: SetChapter(chapter) (a chapter prepared once when it was read, drama/chapter_preparation.h;
+//   resets), then Load(state or command id). Preparing a state is asynchronous: every module's Preload names
+//   the assets, they load in one AssetBatchLoader batch (taking over what the previous batch
 //   loaded while the resource provider is the same one), then every module's Apply schedules every command
 //   on a fresh timeline, which replaces the current one. Its start event calls ApplyAll on every module.
 // - Each frame (RunFrame): advance the timeline (dt 0 on the two frames after every jump), tell variable
 //   listeners about a real change of the story variables, dispatch a tap, update every module.
 // - Jump(id): a state id prepares that state; a command id moves on the prepared timeline.
 //
-// Choices beyond the plain contract, each for safety:
+// Where the engine is stricter than a plain player, each for safety:
 // - Load at a saved command replays the commands before it with IsReplaying() true (engine_module.h says
 //   what modules do then): statements are not run a second time and no jumps are taken. When a reset
 //   cancels its preparation, the callback runs without the jump (the jump would land in whatever was
@@ -41,7 +42,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/chapter.h"
+#include "drama/chapter.h"
 #include "engine/engine_module.h"
 #include "engine/story_timeline.h"
 #include "engine/variable_store.h"
@@ -99,7 +100,8 @@ public:
     static bool ModulesLocked();
 
     static void SetEnabled(bool enabled);
-    static void SetChapter(std::shared_ptr<Chapter> chapter, Callback onDone = {});
+    // The chapter as DramaLoader prepared it (drama/chapter_preparation.h); nothing changes it during play.
+    static void SetChapter(std::shared_ptr<const Chapter> chapter, Callback onDone = {});
     static void Load(const Id& stateId, const Id& commandId, Callback onReady = {});
     // A state id loads that state, anything else is taken for a command id.
     static void Load(const std::string& id, Callback onReady = {});
@@ -116,7 +118,7 @@ public:
 
     static bool EvaluateCondition(const std::string& condition);
     static std::string EvaluateExpression(const std::string& expression);
-    static void ExecuteOnce(const CommandPtr& command, const std::string& statement);
+    static void ExecuteOnce(const std::shared_ptr<const Command>& command, const std::string& statement);
     static std::string SubstituteVariables(const std::string& text);
     // The live story variables; marks them changed so that listeners are told in the next frame step.
     static VariableMap& GetVariablesForWrite();
@@ -139,7 +141,7 @@ public:
     // State, for the app and tests.
     const std::shared_ptr<StoryTimeline>& CurrentTimeline() const { return timeline_; }
     const std::shared_ptr<StoryTimeline>& PreparedTimeline() const { return preparedTimeline_; }
-    const std::shared_ptr<Chapter>& GetChapter() const { return chapter_; }
+    const std::shared_ptr<const Chapter>& GetChapter() const { return chapter_; }
     int SkipFrames() const { return skipFrames_; }
     const std::shared_ptr<AssetBatchLoader>& PreviousAssets() const { return previousAssets_; }
 
@@ -173,7 +175,7 @@ private:
     void JumpImpl(const Id& targetId, bool run, bool advanceFirst, Callback onDone, Id resumeCommandId = {});
     void JumpToCommand(const Id& targetId, bool run);
     void ResumeAt(const std::string& commandId, Callback onReady);
-    void PrepareCommands(const CommandList& commands, const Id& nextStateId, std::shared_ptr<LoadRequest> request);
+    void PrepareCommands(const CommandList& commands, std::shared_ptr<LoadRequest> request);
     void CompletePreparation(const std::shared_ptr<LoadRequest>& request, const std::shared_ptr<StoryTimeline>& t,
                              const std::shared_ptr<const CommandList>& commands,
                              const std::shared_ptr<AssetBatchLoader>& releaseAtEnd);
@@ -186,14 +188,12 @@ private:
     Id FindStateID(const std::string& commandId) const;
     bool IsLoadingImpl() const { return pendingLoad_ != nullptr; }
 
-    static void AssignChoiceKeys(Chapter& chapter);
-
     std::shared_ptr<LoadRequest> pendingLoad_;
     std::shared_ptr<AssetBatchLoader> previousAssets_;
     std::optional<uint64_t> assetProviderId_; // id of the provider previousAssets_ was loaded through
     std::shared_ptr<StoryTimeline> timeline_;
     std::shared_ptr<StoryTimeline> preparedTimeline_;
-    std::shared_ptr<Chapter> chapter_;
+    std::shared_ptr<const Chapter> chapter_;
     bool running_ = false;
     std::set<std::shared_ptr<const Command>, std::owner_less<>> executedCommands_;
     VariableStore store_;

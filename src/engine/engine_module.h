@@ -7,8 +7,10 @@
 //   1. Preload(commands, requests)      once, with the whole (expanded) list; request assets, schedule nothing.
 //   2. -- the asset batch loads --
 //   3. Apply(timeline, command, assets) once per command, in list order; every module is asked even after
-//      one answered true. Add entries to `timeline` (the one being prepared, never the playing one) and
-//      answer true for your own kinds. Assets may be read synchronously from `assets`.
+//      one answered true (a module with a handler table, see Handlers, only for the kinds it handles). A
+//      command kind no module answers true for is logged once per process. Add entries to `timeline` (the one being
+//      prepared, never the playing one) and answer true for your own kinds. Assets may be read synchronously from
+//      `assets`.
 //   4. ApplyAll(timeline, commands, assets) from the timeline's start event: on the jump to the start of a
 //      newly prepared list and again on its first advance, so at least twice. It must be safe to repeat:
 //      reset what belongs to the previous list, set up the whole list.
@@ -42,7 +44,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/command.h"
+#include "drama/command.h"
 #include "engine/variable_store.h"
 #include "resources/asset_request.h"
 
@@ -54,9 +56,8 @@ class RenderTexture;
 namespace narravel::player {
 
 class StoryTimeline;
+class CommandHandlers;
 struct PlaybackSettings;
-
-using CommandList = std::vector<CommandPtr>;
 
 class EngineModule {
 public:
@@ -64,16 +65,19 @@ public:
     // engine keeps modules registered so they come back when it is enabled again; a destroyed one must not).
     virtual ~EngineModule();
 
-    // Slot 0: from Engine::SetEnabled; switch your own scene object on or off.
+    // From Engine::SetEnabled; switch your own scene object on or off.
     virtual void SetEnabled(bool enabled) = 0;
-    // Slot 1: request every asset the list will need; schedule nothing yet.
+    // Request every asset the list will need; schedule nothing yet.
     virtual void Preload(const CommandList& commands, AssetRequestSink& requests) = 0;
-    // Slot 2: schedule the command on `timeline`; true when it is one of this module's kinds.
+    // Schedule the command on `timeline`; true when it is one of this module's kinds.
     virtual bool Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) = 0;
-    // Slot 3: the list starts (again); may be called several times for one list.
+    // The list starts (again); may be called several times for one list.
     virtual void ApplyAll(StoryTimeline& timeline, const CommandList& commands, AssetSource& assets) = 0;
-    // Slot 4: every frame, with the current timeline.
+    // Every frame, with the current timeline.
     virtual void UpdateModule(StoryTimeline& timeline, float dt) = 0;
+    // The module's handler table (command_handlers.h), when it keeps one: the engine then offers Apply only
+    // the commands the table handles. Null: every command is offered.
+    virtual const CommandHandlers* Handlers() const { return nullptr; }
 };
 
 // The story variables changed since the last notification (told once per real change, in the frame

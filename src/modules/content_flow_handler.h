@@ -14,7 +14,7 @@ class ContentFlowHandler {
 public:
     using ChatType = commands::ui::AIChat::ChatType;
 
-    virtual ~ContentFlowHandler() = default;
+    virtual ~ContentFlowHandler(); // checks that it is not installed any more
 
     // The reader moves on from a wait point to nextCommandId (called before the jump).
     virtual void OnInput(const std::string& nextCommandId) = 0;

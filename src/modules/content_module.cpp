@@ -8,8 +8,10 @@
 #include "engine/engine.h"
 #include "engine/script_text.h"
 #include "engine/story_timeline.h"
+#include "platform/core/check.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -17,6 +19,10 @@
 #include "resources/texture_loader.h"
 
 namespace narravel::player {
+
+namespace {
+const bool kContentStatics = platform::Statics::Join("content", [] { Content::ResetStaticsForTesting(); });
+} // namespace
 namespace ui = commands::ui;
 namespace {
 
@@ -41,7 +47,11 @@ std::optional<std::string> NonEmpty(const std::string& id) {
 Content::Content(const Content& other)
     : Behaviour(other), stopAutoOnInput(other.stopAutoOnInput),
       keepAutoOffAfterInteraction(other.keepAutoOffAfterInteraction), autoMinDelay(other.autoMinDelay),
-      autoDelayPerChar(other.autoDelayPerChar), typeAnimation(other.typeAnimation) {}
+      autoDelayPerChar(other.autoDelayPerChar), typeAnimation(other.typeAnimation) {
+    RegisterCommandHandlers();
+}
+
+Content::Content() { RegisterCommandHandlers(); }
 
 Content::~Content() { Engine::UnregisterModule(this); }
 
@@ -60,6 +70,26 @@ void Content::SetUI(ContentUI* contentUI) {
 }
 
 void Content::SetFlowHandler(ContentFlowHandler* handler) { flowHandler = handler; }
+
+platform::SinkToken Content::InstallUI(ContentUI& contentUI) {
+    SetUI(&contentUI);
+    return platform::SinkToken("content.ui", [installed = &contentUI] {
+        if (ui == installed) ui = nullptr;
+    });
+}
+
+platform::SinkToken Content::InstallFlowHandler(ContentFlowHandler& handler) {
+    SetFlowHandler(&handler);
+    return platform::SinkToken("content.flow", [installed = &handler] {
+        if (flowHandler == installed) flowHandler = nullptr;
+    });
+}
+
+ContentUI::~ContentUI() { NARRAVEL_CHECK(Content::GetUI() != this, "a content UI destroyed while installed"); }
+
+ContentFlowHandler::~ContentFlowHandler() {
+    NARRAVEL_CHECK(Content::GetFlowHandler() != this, "a flow handler destroyed while installed");
+}
 
 void Content::SetUrlOpener(UrlOpener opener) { urlOpener = std::move(opener); }
 
@@ -158,14 +188,14 @@ void Content::MakeChoice(const std::string& commandId, const std::string& nextId
 }
 
 void Content::JumpAfterChoice(const std::string& targetId) {
-    const uint64_t generation = choiceGeneration_;
+    const uint64_t generation = choiceGeneration;
     Engine::Jump(targetId, true);
     // A state target starts a preparation whose ApplyAll clears the list (already done, and maybe a new
     // list shown, when it completed at once). Any other target leaves the list up with taps blocked, so
     // it is cleared here.
-    if (choicesShown && generation == choiceGeneration_ && !Engine::IsLoading()) {
+    if (choicesShown && generation == choiceGeneration && !Engine::IsLoading()) {
         choicesShown = false;
-        ++choiceGeneration_;
+        ++choiceGeneration;
         if (ui) ui->ClearQuestions();
     }
 }
@@ -189,16 +219,16 @@ void Content::EndInteraction() {
 }
 
 ContentUI::Callback Content::Once(std::function<void(Content&)> f) {
-    return [self = platform::Ref<Content>(this), generation = popupGeneration_, used = std::make_shared<bool>(false),
+    return [self = platform::Ref<Content>(this), generation = popupGeneration, used = std::make_shared<bool>(false),
             f = std::move(f)] {
         Content* c = self.Get();
-        if (!c || *used || c->popupGeneration_ != generation) return;
+        if (!c || *used || c->popupGeneration != generation) return;
         *used = true;
         f(*c);
     };
 }
 
-void Content::ShowLine(const std::shared_ptr<ui::Text>& command) {
+void Content::ShowLine(const std::shared_ptr<const ui::Text>& command) {
     textShown = true;
     const std::string speaker = Engine::SubstituteVariables(command->speaker);
     const std::string text = Engine::SubstituteVariables(command->text);
@@ -212,14 +242,14 @@ void Content::ShowLine(const std::shared_ptr<ui::Text>& command) {
     if (ui && (command->disableTyping || !Engine::IsReady() || !typeAnimation)) ui->CompleteText();
 }
 
-void Content::OfferChoice(const std::shared_ptr<ui::Choice>& command) {
+void Content::OfferChoice(const std::shared_ptr<const ui::Choice>& command) {
     if (!ui) return;
     if (!command->condition.empty() && !Engine::EvaluateCondition(command->condition)) return;
     BeginInteraction();
     // Not once: a choice the flow refused (an unpaid premium choice) may be picked again.
-    auto onChoice = [self = platform::Ref<Content>(this), generation = choiceGeneration_, command] {
+    auto onChoice = [self = platform::Ref<Content>(this), generation = choiceGeneration, command] {
         Content* c = self.Get();
-        if (!c || c->choiceGeneration_ != generation) return;
+        if (!c || c->choiceGeneration != generation) return;
         c->MakeChoice(command->id, command->nextID, command->purchaseID);
         c->EndInteraction();
     };
@@ -227,7 +257,7 @@ void Content::OfferChoice(const std::shared_ptr<ui::Choice>& command) {
     choicesShown = true;
 }
 
-void Content::OpenMessage(const std::shared_ptr<ui::Popup>& command, const std::string& markerId) {
+void Content::OpenMessage(const std::shared_ptr<const ui::Popup>& command, const std::string& markerId) {
     BeginInteraction();
     if (!ui) {
         // The UI went away after the list was prepared: go on as if the message had been confirmed.
@@ -244,15 +274,15 @@ void Content::OpenMessage(const std::shared_ptr<ui::Popup>& command, const std::
                     }));
 }
 
-void Content::OpenYesNo(const std::shared_ptr<ui::PopupYesNo>& command) {
+void Content::OpenYesNo(const std::shared_ptr<const ui::PopupYesNo>& command) {
     if (!ui) return;
     BeginInteraction();
     ++openPopups;
     // One answer only: the two buttons share one once-flag.
-    auto onAnswer = [self = platform::Ref<Content>(this), generation = popupGeneration_,
+    auto onAnswer = [self = platform::Ref<Content>(this), generation = popupGeneration,
                      used = std::make_shared<bool>(false), command](bool yes) {
         Content* c = self.Get();
-        if (!c || *used || c->popupGeneration_ != generation) return;
+        if (!c || *used || c->popupGeneration != generation) return;
         *used = true;
         c->openPopups = std::max(0, c->openPopups - 1);
         const std::string& target = yes ? command->nextYesID : command->nextNoID;
@@ -263,7 +293,7 @@ void Content::OpenYesNo(const std::shared_ptr<ui::PopupYesNo>& command) {
         command->title, command->text, [onAnswer] { onAnswer(true); }, [onAnswer] { onAnswer(false); });
 }
 
-void Content::OpenBanner(const std::shared_ptr<ui::Banner>& command, std::shared_ptr<platform::Texture> image,
+void Content::OpenBanner(const std::shared_ptr<const ui::Banner>& command, std::shared_ptr<platform::Texture> image,
                          const std::string& markerId) {
     BeginInteraction();
     if (!image || !ui) {
@@ -273,10 +303,10 @@ void Content::OpenBanner(const std::shared_ptr<ui::Banner>& command, std::shared
         return;
     }
     ++openPopups;
-    auto onAnswer = [self = platform::Ref<Content>(this), generation = popupGeneration_,
+    auto onAnswer = [self = platform::Ref<Content>(this), generation = popupGeneration,
                      used = std::make_shared<bool>(false), command, markerId](bool clicked) {
         Content* c = self.Get();
-        if (!c || *used || c->popupGeneration_ != generation) return;
+        if (!c || *used || c->popupGeneration != generation) return;
         *used = true;
         c->openPopups = std::max(0, c->openPopups - 1);
         if (clicked && !command->url.empty()) {
@@ -294,7 +324,7 @@ void Content::OpenBanner(const std::shared_ptr<ui::Banner>& command, std::shared
         std::move(image), [onAnswer] { onAnswer(true); }, [onAnswer] { onAnswer(false); });
 }
 
-void Content::BeginAIChat(const std::shared_ptr<ui::AIChat>& command, const std::string& markerId) {
+void Content::BeginAIChat(const std::shared_ptr<const ui::AIChat>& command, const std::string& markerId) {
     if (aiChatsRun.contains(command)) {
         JumpIfReady(markerId);
         return;
@@ -333,81 +363,129 @@ void Content::Preload(const CommandList& commands, AssetRequestSink& requests) {
 }
 
 bool Content::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
-    if (!ui || !command) return false;
-    const platform::Ref<Content> self(this);
-    const float at = command->startTime;
-    const StoryTimeline::EventId id = command->id;
-    // Interactions do not open while the engine replays what the reader has already been through.
-    auto interactive = [self](auto&& f) {
-        return [self, f = std::forward<decltype(f)>(f)](float) {
-            Content* c = self.Get();
-            if (c && !Engine::IsReplaying()) f(*c);
-        };
-    };
-    auto addMarker = [&] {
-        std::string marker = Command::NewId();
-        timeline.AddEvent(marker, at, [](float) {});
-        return marker;
-    };
+    if (!ui) return false;
+    return handlers.Apply(*this, timeline, command, assets);
+}
 
-    if (auto text = std::dynamic_pointer_cast<ui::Text>(command)) {
-        timeline.AddEvent(id, at, [self, text](float) {
-            if (Content* c = self.Get()) c->ShowLine(text);
-        });
-    } else if (std::dynamic_pointer_cast<ui::HideText>(command)) {
-        timeline.AddEvent(id, at, [self](float) {
-            if (Content* c = self.Get()) c->textShown = false;
-        });
-    } else if (auto wait = std::dynamic_pointer_cast<ui::WaitInput>(command)) {
-        timeline.AddEvent(id, at, [self, wait](float) {
-            if (Content* c = self.Get()) c->pendingNextId = NonEmpty(wait->nextID);
-        });
-        timeline.PushBlock();
-    } else if (auto choice = std::dynamic_pointer_cast<ui::Choice>(command)) {
-        timeline.AddEvent(id, at, interactive([choice](Content& c) { c.OfferChoice(choice); }));
-    } else if (auto popup = std::dynamic_pointer_cast<ui::Popup>(command)) {
-        auto marker = std::make_shared<std::string>();
-        timeline.AddEvent(id, at, interactive([popup, marker](Content& c) { c.OpenMessage(popup, *marker); }));
-        timeline.PushBlock();
-        *marker = addMarker();
-    } else if (auto yesNo = std::dynamic_pointer_cast<ui::PopupYesNo>(command)) {
-        timeline.AddEvent(id, at, interactive([yesNo](Content& c) { c.OpenYesNo(yesNo); }));
-        timeline.PushBlock();
-    } else if (auto banner = std::dynamic_pointer_cast<ui::Banner>(command)) {
-        // Taken now: the batch this source belongs to may be gone when the event fires.
-        std::shared_ptr<platform::Texture> image =
-            banner->image.empty() ? nullptr : assets.Get<platform::Texture>(banner->image, {});
-        auto marker = std::make_shared<std::string>();
-        timeline.AddEvent(id, at,
-                          interactive([banner, image, marker](Content& c) { c.OpenBanner(banner, image, *marker); }));
-        timeline.PushBlock();
-        *marker = addMarker();
-    } else if (std::dynamic_pointer_cast<ui::ChapterEnd>(command)) {
-        timeline.AddEvent(id, at, interactive([id = command->id](Content& c) {
-                              c.SetAutoMode(false);
-                              if (flowHandler) flowHandler->OnChapterEnd(id);
-                          }));
-        timeline.PushBlock();
-    } else if (auto jump = std::dynamic_pointer_cast<ui::JumpToChapter>(command)) {
-        timeline.AddEvent(id, at, interactive([jump](Content& c) {
-                              c.SetAutoMode(false);
-                              if (flowHandler) flowHandler->OnJumpToChapter(jump->id, jump->chapterId);
-                          }));
-        timeline.PushBlock();
-    } else if (std::dynamic_pointer_cast<ui::EpisodeEnd>(command)) {
-        timeline.AddEvent(id, at, interactive([id = command->id](Content& c) {
-                              c.SetAutoMode(false);
-                              if (flowHandler) flowHandler->OnEpisodeEnd(id);
-                          }));
-        timeline.PushBlock();
-    } else if (auto chat = std::dynamic_pointer_cast<ui::AIChat>(command)) {
-        auto marker = std::make_shared<std::string>();
-        timeline.AddEvent(id, at, interactive([chat, marker](Content& c) { c.BeginAIChat(chat, *marker); }));
-        timeline.PushBlock();
-        *marker = addMarker();
-    } else {
-        return false;
-    }
+void Content::RegisterCommandHandlers() {
+    handlers.On<ui::Text>(&Content::ApplyText);
+    handlers.On<ui::HideText>(&Content::ApplyHideText);
+    handlers.On<ui::WaitInput>(&Content::ApplyWaitInput);
+    handlers.On<ui::Choice>(&Content::ApplyChoice);
+    handlers.On<ui::Popup>(&Content::ApplyPopup);
+    handlers.On<ui::PopupYesNo>(&Content::ApplyPopupYesNo);
+    handlers.On<ui::Banner>(&Content::ApplyBanner);
+    handlers.On<ui::ChapterEnd>(&Content::ApplyChapterEnd);
+    handlers.On<ui::JumpToChapter>(&Content::ApplyJumpToChapter);
+    handlers.On<ui::EpisodeEnd>(&Content::ApplyEpisodeEnd);
+    handlers.On<ui::AIChat>(&Content::ApplyAIChat);
+}
+
+// Interactions do not open while the engine replays what the reader has already been through.
+StoryTimeline::Action Content::Interactive(std::function<void(Content&)> f) {
+    return [self = platform::Ref<Content>(this), f = std::move(f)](float) {
+        Content* c = self.Get();
+        if (c && !Engine::IsReplaying()) f(*c);
+    };
+}
+
+// An entry right after the interaction's block ends, where the story goes on once it is done.
+std::string Content::AddMarker(StoryTimeline& timeline, float at) {
+    std::string marker = Command::NewId();
+    timeline.AddEvent(marker, at, [](float) {});
+    return marker;
+}
+
+bool Content::ApplyText(StoryTimeline& timeline, const std::shared_ptr<const ui::Text>& text, AssetSource&) {
+    timeline.AddEvent(text->id, text->startTime, [self = platform::Ref<Content>(this), text](float) {
+        if (Content* c = self.Get()) c->ShowLine(text);
+    });
+    return true;
+}
+
+bool Content::ApplyHideText(StoryTimeline& timeline, const std::shared_ptr<const ui::HideText>& hide, AssetSource&) {
+    timeline.AddEvent(hide->id, hide->startTime, [self = platform::Ref<Content>(this)](float) {
+        if (Content* c = self.Get()) c->textShown = false;
+    });
+    return true;
+}
+
+bool Content::ApplyWaitInput(StoryTimeline& timeline, const std::shared_ptr<const ui::WaitInput>& wait, AssetSource&) {
+    timeline.AddEvent(wait->id, wait->startTime, [self = platform::Ref<Content>(this), wait](float) {
+        if (Content* c = self.Get()) c->pendingNextId = NonEmpty(wait->nextID);
+    });
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyChoice(StoryTimeline& timeline, const std::shared_ptr<const ui::Choice>& choice, AssetSource&) {
+    timeline.AddEvent(choice->id, choice->startTime, Interactive([choice](Content& c) { c.OfferChoice(choice); }));
+    return true;
+}
+
+bool Content::ApplyPopup(StoryTimeline& timeline, const std::shared_ptr<const ui::Popup>& popup, AssetSource&) {
+    auto marker = std::make_shared<std::string>();
+    timeline.AddEvent(popup->id, popup->startTime,
+                      Interactive([popup, marker](Content& c) { c.OpenMessage(popup, *marker); }));
+    timeline.PushBlock();
+    *marker = AddMarker(timeline, popup->startTime);
+    return true;
+}
+
+bool Content::ApplyPopupYesNo(StoryTimeline& timeline, const std::shared_ptr<const ui::PopupYesNo>& yesNo,
+                              AssetSource&) {
+    timeline.AddEvent(yesNo->id, yesNo->startTime, Interactive([yesNo](Content& c) { c.OpenYesNo(yesNo); }));
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyBanner(StoryTimeline& timeline, const std::shared_ptr<const ui::Banner>& banner,
+                          AssetSource& assets) {
+    // Taken now: the batch this source belongs to may be gone when the event fires.
+    std::shared_ptr<platform::Texture> image =
+        banner->image.empty() ? nullptr : assets.Get<platform::Texture>(banner->image, {});
+    auto marker = std::make_shared<std::string>();
+    timeline.AddEvent(banner->id, banner->startTime,
+                      Interactive([banner, image, marker](Content& c) { c.OpenBanner(banner, image, *marker); }));
+    timeline.PushBlock();
+    *marker = AddMarker(timeline, banner->startTime);
+    return true;
+}
+
+bool Content::ApplyChapterEnd(StoryTimeline& timeline, const std::shared_ptr<const ui::ChapterEnd>& end, AssetSource&) {
+    timeline.AddEvent(end->id, end->startTime, Interactive([id = end->id](Content& c) {
+                          c.SetAutoMode(false);
+                          if (flowHandler) flowHandler->OnChapterEnd(id);
+                      }));
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyJumpToChapter(StoryTimeline& timeline, const std::shared_ptr<const ui::JumpToChapter>& jump,
+                                 AssetSource&) {
+    timeline.AddEvent(jump->id, jump->startTime, Interactive([jump](Content& c) {
+                          c.SetAutoMode(false);
+                          if (flowHandler) flowHandler->OnJumpToChapter(jump->id, jump->chapterId);
+                      }));
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyEpisodeEnd(StoryTimeline& timeline, const std::shared_ptr<const ui::EpisodeEnd>& end, AssetSource&) {
+    timeline.AddEvent(end->id, end->startTime, Interactive([id = end->id](Content& c) {
+                          c.SetAutoMode(false);
+                          if (flowHandler) flowHandler->OnEpisodeEnd(id);
+                      }));
+    timeline.PushBlock();
+    return true;
+}
+
+bool Content::ApplyAIChat(StoryTimeline& timeline, const std::shared_ptr<const ui::AIChat>& chat, AssetSource&) {
+    auto marker = std::make_shared<std::string>();
+    timeline.AddEvent(chat->id, chat->startTime,
+                      Interactive([chat, marker](Content& c) { c.BeginAIChat(chat, *marker); }));
+    timeline.PushBlock();
+    *marker = AddMarker(timeline, chat->startTime);
     return true;
 }
 
@@ -428,8 +506,8 @@ void Content::ApplyAll(StoryTimeline&, const CommandList&, AssetSource&) {
         openPopups = 0;
         ui->CloseModals();
     }
-    ++choiceGeneration_;
-    ++popupGeneration_;
+    ++choiceGeneration;
+    ++popupGeneration;
     deferredJumpId.reset();
     // The interaction ended with the new list (a choice that led to a state).
     if (interactionOpen) EndInteraction();

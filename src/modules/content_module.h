@@ -16,7 +16,7 @@
 // One Content lives in the story scene as a behaviour; it registers with the engine (front of the list)
 // while enabled. Everything runs on the main thread.
 //
-// Choices beyond the plain contract, each for safety:
+// Where the module is stricter than a plain player, each for safety:
 // - A banner's link (from downloaded content) is opened only when it is an http or https address without
 //   control characters or spaces; others are refused with a warning. Links go to the opener installed
 //   with SetUrlOpener (none: the link is only logged as not opened).
@@ -40,10 +40,13 @@
 #include <string>
 
 #include "drama/commands/ui_commands.h"
+#include "engine/command_handlers.h"
 #include "engine/engine_module.h"
+#include "engine/story_timeline.h"
 #include "modules/content_flow_handler.h"
 #include "modules/content_ui.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/statics.h"
 
 namespace narravel::player {
 
@@ -58,10 +61,14 @@ class Content : public platform::Behaviour,
 public:
     using UrlOpener = std::function<void(const std::string& url)>;
 
-    Content() = default;
+    Content();
     ~Content() override;
 
-    // Process-wide sinks; the installer uninstalls (null) before it is destroyed.
+    // Process-wide sinks. Install* gives a token that uninstalls the sink when it goes (keep it beside the
+    // sink); Set* installs by pointer, and the installer must uninstall (null) before the sink is destroyed.
+    // A sink destroyed while installed is a programmer error (checked in Debug builds).
+    static platform::SinkToken InstallUI(ContentUI& contentUI);
+    static platform::SinkToken InstallFlowHandler(ContentFlowHandler& handler);
     static void SetUI(ContentUI* contentUI);
     static ContentUI* GetUI() { return ui; }
     static void SetFlowHandler(ContentFlowHandler* handler);
@@ -89,6 +96,7 @@ public:
     bool Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) override;
     void ApplyAll(StoryTimeline& timeline, const CommandList& commands, AssetSource& assets) override;
     void UpdateModule(StoryTimeline& timeline, float dt) override;
+    const CommandHandlers* Handlers() const override { return &handlers; }
 
     // IModuleFactory.
     EngineModule* Clone(platform::Transform& parent) override;
@@ -127,13 +135,36 @@ protected:
     void OnDisable() override;
 
 private:
-    void ShowLine(const std::shared_ptr<commands::ui::Text>& command);
-    void OfferChoice(const std::shared_ptr<commands::ui::Choice>& command);
-    void OpenMessage(const std::shared_ptr<commands::ui::Popup>& command, const std::string& markerId);
-    void OpenYesNo(const std::shared_ptr<commands::ui::PopupYesNo>& command);
-    void OpenBanner(const std::shared_ptr<commands::ui::Banner>& command, std::shared_ptr<platform::Texture> image,
-                    const std::string& markerId);
-    void BeginAIChat(const std::shared_ptr<commands::ui::AIChat>& command, const std::string& markerId);
+    // Command handlers: one per command kind, registered in the constructors.
+    void RegisterCommandHandlers();
+    bool ApplyText(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::Text>& text, AssetSource&);
+    bool ApplyHideText(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::HideText>& hide,
+                       AssetSource&);
+    bool ApplyWaitInput(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::WaitInput>& wait,
+                        AssetSource&);
+    bool ApplyChoice(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::Choice>& choice, AssetSource&);
+    bool ApplyPopup(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::Popup>& popup, AssetSource&);
+    bool ApplyPopupYesNo(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::PopupYesNo>& yesNo,
+                         AssetSource&);
+    bool ApplyBanner(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::Banner>& banner,
+                     AssetSource& assets);
+    bool ApplyChapterEnd(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::ChapterEnd>& end,
+                         AssetSource&);
+    bool ApplyJumpToChapter(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::JumpToChapter>& jump,
+                            AssetSource&);
+    bool ApplyEpisodeEnd(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::EpisodeEnd>& end,
+                         AssetSource&);
+    bool ApplyAIChat(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::AIChat>& chat, AssetSource&);
+    StoryTimeline::Action Interactive(std::function<void(Content&)> f);
+    static std::string AddMarker(StoryTimeline& timeline, float at);
+
+    void ShowLine(const std::shared_ptr<const commands::ui::Text>& command);
+    void OfferChoice(const std::shared_ptr<const commands::ui::Choice>& command);
+    void OpenMessage(const std::shared_ptr<const commands::ui::Popup>& command, const std::string& markerId);
+    void OpenYesNo(const std::shared_ptr<const commands::ui::PopupYesNo>& command);
+    void OpenBanner(const std::shared_ptr<const commands::ui::Banner>& command,
+                    std::shared_ptr<platform::Texture> image, const std::string& markerId);
+    void BeginAIChat(const std::shared_ptr<const commands::ui::AIChat>& command, const std::string& markerId);
     void BeginInteraction();
     void EndInteraction();
     void JumpAfterChoice(const std::string& targetId);
@@ -158,13 +189,14 @@ private:
     std::optional<std::string> pendingNextId;
     std::optional<std::string> deferredJumpId;
     bool readyIconShown = false;
-    std::shared_ptr<commands::ui::Text> currentText;
+    std::shared_ptr<const commands::ui::Text> currentText;
     std::string shownSpeaker, shownText;
     bool autoMode = false;
     std::set<std::shared_ptr<const Command>, std::owner_less<>> aiChatsRun;
     // Bumped whenever the choice list / the popups are cleared: callbacks of older ones do nothing.
-    uint64_t choiceGeneration_ = 0;
-    uint64_t popupGeneration_ = 0;
+    uint64_t choiceGeneration = 0;
+    uint64_t popupGeneration = 0;
+    CommandHandlerTable<Content> handlers;
 };
 
 } // namespace narravel::player

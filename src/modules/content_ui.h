@@ -20,7 +20,7 @@ class ContentUI {
 public:
     using Callback = std::function<void()>;
 
-    virtual ~ContentUI() = default;
+    virtual ~ContentUI(); // checks that it is not installed any more
 
     // Shows or hides the text box; hiding first completes a running reveal.
     virtual void SetTextBoxVisible(bool visible) = 0;

@@ -1,12 +1,13 @@
 #include "modules/experimental_module.h"
 
-#include "drama/commands/experimental_commands.h"
 #include "engine/engine.h"
 #include "engine/story_timeline.h"
 #include "platform/core/entity.h"
 #include "platform/core/transform.h"
 
 namespace narravel::player {
+
+Experimental::Experimental() { handlers_.On<commands::experimental::TextBoxLeftMargin>(&Experimental::ApplyMargin); }
 
 Experimental::~Experimental() { Engine::UnregisterModule(this); }
 
@@ -20,9 +21,13 @@ void Experimental::SetEnabled(bool enabled) {
 
 void Experimental::Preload(const CommandList&, AssetRequestSink&) {}
 
-bool Experimental::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource&) {
-    auto margin = std::dynamic_pointer_cast<commands::experimental::TextBoxLeftMargin>(command);
-    if (!margin) return false;
+bool Experimental::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
+    return handlers_.Apply(*this, timeline, command, assets);
+}
+
+bool Experimental::ApplyMargin(StoryTimeline& timeline,
+                               const std::shared_ptr<const commands::experimental::TextBoxLeftMargin>& margin,
+                               AssetSource&) {
     timeline.AddEvent(margin->id, margin->startTime, [self = platform::Ref<Experimental>(this), margin](float) {
         Experimental* module = self.Get();
         platform::Transform* rect = module ? module->textBoxRect.Get() : nullptr;

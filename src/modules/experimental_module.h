@@ -6,6 +6,8 @@
 // event set the same value again).
 //
 // A behaviour in the story scene; it registers with the engine (end of the list) while enabled.
+#include "drama/commands/experimental_commands.h"
+#include "engine/command_handlers.h"
 #include "engine/engine_module.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
@@ -18,7 +20,7 @@ namespace narravel::player {
 
 class Experimental : public platform::Behaviour, public EngineModule {
 public:
-    Experimental() = default;
+    Experimental();
     ~Experimental() override;
 
     void SetEnabled(bool enabled) override;
@@ -26,6 +28,7 @@ public:
     bool Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) override;
     void ApplyAll(StoryTimeline& timeline, const CommandList& commands, AssetSource& assets) override;
     void UpdateModule(StoryTimeline& timeline, float dt) override;
+    const CommandHandlers* Handlers() const override { return &handlers_; }
 
     // The in-game text box (set up with the scene); events do nothing while it is unset or gone.
     platform::Ref<platform::Transform> textBoxRect;
@@ -33,6 +36,12 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    bool ApplyMargin(StoryTimeline& timeline,
+                     const std::shared_ptr<const commands::experimental::TextBoxLeftMargin>& margin, AssetSource&);
+
+    CommandHandlerTable<Experimental> handlers_;
 };
 
 } // namespace narravel::player

@@ -13,6 +13,8 @@
 //
 // A behaviour with no state: it registers with the engine when enabled (replace false, order 0) and
 // leaves when disabled; it loads no assets and draws nothing.
+#include "drama/commands/root_commands.h"
+#include "engine/command_handlers.h"
 #include "engine/engine_module.h"
 #include "platform/core/behaviour.h"
 
@@ -23,6 +25,8 @@ public:
     // The module's class name, as drama files and logs name modules.
     static constexpr const char* kName = "General";
 
+    GeneralModule();
+
     // Switches the module's entity on or off (and so its registration); this hides the behaviour's own
     // enabled flag, reachable as platform::Behaviour::SetEnabled.
     void SetEnabled(bool enabled) override;
@@ -30,10 +34,20 @@ public:
     bool Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) override;
     void ApplyAll(StoryTimeline& timeline, const CommandList& commands, AssetSource& assets) override;
     void UpdateModule(StoryTimeline& timeline, float dt) override;
+    const CommandHandlers* Handlers() const override { return &handlers_; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    bool ApplyJump(StoryTimeline& timeline, const std::shared_ptr<const commands::Jump>& jump, AssetSource& assets);
+    bool ApplyExpression(StoryTimeline& timeline, const std::shared_ptr<const commands::Expression>& expression,
+                         AssetSource& assets);
+    bool ApplyCondition(StoryTimeline& timeline, const std::shared_ptr<const commands::Condition>& condition,
+                        AssetSource& assets);
+
+    CommandHandlerTable<GeneralModule> handlers_;
 };
 
 } // namespace narravel::player

@@ -1,8 +1,15 @@
 #include "resources/asset_batch_loader.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 namespace narravel::player {
+
+uint64_t AssetSource::NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 AssetKey MakeKey(const std::string& path, const std::vector<std::string>& variants) {
     AssetKey key;

@@ -4,6 +4,7 @@
 // An asset is identified by its key (path, then variants), compared by the key's elements joined with "@".
 // Requests with equal keys share one loader; the first request of a key fixes its loader kind.
 // AssetBatchLoader (asset_batch_loader.h) implements both interfaces.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,9 +42,21 @@ protected:
     virtual void RetainRecentOfKind(std::type_index loaderKind, int count) = 0;
 };
 
-class AssetSource {
+// A source is a batch's handle for the modules that read it: Serial() tells it from any other source of
+// the process (also from a later one at the same address), and Share() gives shared ownership of it, so
+// that a module can keep the batch its streaming assets come from for as long as it needs them.
+class AssetSource : public std::enable_shared_from_this<AssetSource> {
 public:
+    AssetSource() = default;
+    // A copy is another source with its own serial.
+    AssetSource(const AssetSource&) : std::enable_shared_from_this<AssetSource>() {}
+    AssetSource& operator=(const AssetSource&) { return *this; }
     virtual ~AssetSource() = default;
+
+    // Process-unique and never 0; never reused.
+    uint64_t Serial() const { return serial_; }
+    // Shared ownership of this source when a shared_ptr holds it (the engine's batches); null otherwise.
+    std::shared_ptr<AssetSource> Share() { return weak_from_this().lock(); }
 
     // The asset the key's loader produced when that loader produces a T; null otherwise (never requested,
     // still loading, failed, another asset type, or after the batch was destroyed).
@@ -58,6 +71,10 @@ public:
 protected:
     // The loader of a fetched key (null when there is none to hand out); counts as a fetch for retention.
     virtual AssetLoaderBase* FetchLoader(const AssetKey& key) = 0;
+
+private:
+    static uint64_t NextSerial();
+    uint64_t serial_ = NextSerial();
 };
 
 } // namespace narravel::player

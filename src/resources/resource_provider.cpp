@@ -5,10 +5,16 @@
 #include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/text/text_encoding.h"
 #include "resources/resource_path.h"
 
 namespace narravel::player {
+
+namespace {
+const bool kProviderStatics =
+    platform::Statics::Join("resources.provider", [] { ResourceProvider::SetProvider(nullptr); });
+} // namespace
 namespace {
 
 using Bytes = ResourceProvider::Bytes;

@@ -81,13 +81,14 @@ public:
     static std::span<const std::uint8_t> FileBytes(const Bytes* data, std::int32_t length);
 
 protected:
-    // Slot 1: every provider answers the bytes-only form.
+    // The bytes-only load: every provider answers it.
     virtual void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) = 0;
-    // Slot 2: providers that lend buffers override it; by default it wraps slot 1 with no release.
+    // The full-form load: providers that lend buffers override it; by default it wraps the bytes-only load
+    // with no release.
     virtual void LoadDataImplementation(const std::string& path, FullBytesCallback onLoaded);
-    // Slot 3: by default the provider cannot list (none, false).
+    // Listing: by default the provider cannot list (none, false).
     virtual bool ListImplementation(const std::string& subPath, NamesCallback onReady);
-    // Slot 4: by default no file path (empty, false).
+    // The file path of an entry: by default none (empty, false).
     virtual bool TryGetFilePathImplementation(const std::string& path, std::string& filePath);
 
 private:

@@ -31,7 +31,4 @@ SceneGraph::Node* AnchorNode::Create(AssetSource*, const SceneGraph::NodeDescrip
     return node;
 }
 
-void AnchorNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void AnchorNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 } // namespace narravel::player::scene2dnodes

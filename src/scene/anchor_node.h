@@ -3,11 +3,12 @@
 // commands find it by name and read its world position, world scale and layer.
 #include <string>
 
+#include "scene/node_kind.h"
 #include "scene/transform_node.h"
 
 namespace narravel::player::scene2dnodes {
 
-class AnchorNode : public platform::Behaviour, public NodeFactory {
+class AnchorNode : public NodeKind<AnchorNode> {
 public:
     struct Description : SceneGraph::NodeDescription {
         std::string layer;
@@ -27,16 +28,8 @@ public:
         std::string layer;
     };
 
-    SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr&, const SceneGraph::Variables&) override {
-        return {};
-    }
-    void Preload(AssetRequestSink&, const SceneGraph::NodeDescriptionPtr&) override {}
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace narravel::player::scene2dnodes

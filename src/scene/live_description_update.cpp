@@ -113,7 +113,7 @@ void Scene2D::LiveUpdateDescriptions(std::function<void()> onFinish) {
                         object->root->Release();
                         object->root->SetActive(wasActive);
                         BuildTree(batch.get(), r.description, object->root, object->variables);
-                        UpdateZORder(object->root, _objectZSpacing);
+                        UpdateZORder(object->root, objectZSpacing);
                         ApplyColor(*object);
                     }
                 } catch (const std::exception& e) {

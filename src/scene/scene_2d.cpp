@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/gfx/render_device.h"
 #include "platform/gfx/render_texture.h"
@@ -18,18 +19,25 @@
 
 namespace narravel::player {
 
+namespace {
+const bool kScene2DStatics = platform::Statics::Join("scene2d", [] { Scene2D::ResetStaticsForTesting(); });
+} // namespace
+
 using scene2dnodes::GroupNode;
 
 Scene2D::Scene2D() {
     if (!instance_) instance_ = this;
+    RegisterCommandHandlers();
 }
 
 // A copy carries the editor settings only; its layers, objects and tables start empty (Clone sets it up).
 Scene2D::Scene2D(const Scene2D& other)
     : platform::Behaviour(other), SceneGraph(), EngineModule(), IModuleFactory(), IRenderLayer(), IModuleState(),
-      IInputHandler(), _root(other._root), _objectZSpacing(other._objectZSpacing),
-      _objectFadeShader(other._objectFadeShader), _mainCamera(other._mainCamera),
-      _imposterRenderCamera(other._imposterRenderCamera), _sceneRenderCamera(other._sceneRenderCamera) {}
+      IInputHandler(), layersRoot(other.layersRoot), objectZSpacing(other.objectZSpacing),
+      objectFadeShader(other.objectFadeShader), mainCamera(other.mainCamera),
+      imposterRenderCamera(other.imposterRenderCamera), sceneRenderCamera(other.sceneRenderCamera) {
+    RegisterCommandHandlers();
+}
 
 Scene2D::~Scene2D() {
     *alive_ = false;
@@ -41,10 +49,10 @@ Scene2D::~Scene2D() {
 }
 
 void Scene2D::RemapReferences(const platform::CloneMap& map) {
-    map.Remap(_root);
-    map.Remap(_mainCamera);
-    map.Remap(_imposterRenderCamera);
-    map.Remap(_sceneRenderCamera);
+    map.Remap(layersRoot);
+    map.Remap(mainCamera);
+    map.Remap(imposterRenderCamera);
+    map.Remap(sceneRenderCamera);
 }
 
 void Scene2D::ResetStaticsForTesting() {
@@ -77,7 +85,7 @@ void Scene2D::SetDescriptions(const std::optional<NodeList>& descriptions, std::
 }
 
 platform::Vector2 Scene2D::ScreenToWorld(platform::Vector2 screenPoint) {
-    platform::Camera* camera = instance_ ? instance_->_mainCamera.Get() : nullptr;
+    platform::Camera* camera = instance_ ? instance_->mainCamera.Get() : nullptr;
     if (!camera) return screenPoint;
     platform::Vector3 w = camera->ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
     return {w.x, w.y};
@@ -161,7 +169,7 @@ void Scene2D::SetupLayersImpl(const std::optional<std::vector<LayerDescription>>
     if (!layers) return;
     for (const LayerDescription& d : *layers) {
         if (d.name.empty()) continue;
-        layers_.push_back(std::make_unique<SceneLayer>(d.name, _mainCamera.Get(), _root.Get()));
+        layers_.push_back(std::make_unique<SceneLayer>(d.name, mainCamera.Get(), layersRoot.Get()));
         if (std::fabs(d.influence - 1) > 0.01f) cameraRig_->SetInfluence(d.name, d.influence);
     }
     RefreshLayers();
@@ -220,11 +228,9 @@ std::optional<Scene2D::PreparedObjects> Scene2D::PrepareObjects(const CommandLis
 }
 
 void Scene2D::ApplyAll(StoryTimeline&, const CommandList& commands, AssetSource& assets) {
+    UseSource(assets);
     if (!layerDescriptions_ || !descriptions_) return;
     if (!objects_) objects_.emplace();
-    if (auto* engine = Engine::Instance();
-        engine && engine->PreviousAssets() && static_cast<AssetSource*>(engine->PreviousAssets().get()) == &assets)
-        lastBatch_ = engine->PreviousAssets();
     for (auto& layer : layers_) {
         layer->saturation = layer->fromSaturation = 1;
         layer->colour = layer->fromColour = platform::Color::White();
@@ -269,7 +275,7 @@ void Scene2D::UpdateDrawOrder() {
     const int64_t n = static_cast<int64_t>(objects_->size());
     const int64_t l = static_cast<int64_t>(layers_.size());
     for (int64_t i = 0; i < l; ++i)
-        layers_[size_t(i)]->SetDepth(_objectZSpacing * static_cast<float>(n * (l - i)));
+        layers_[size_t(i)]->SetDepth(objectZSpacing * static_cast<float>(n * (l - i)));
     std::vector<SceneObject*> sorted;
     for (auto& [id, object] : *objects_)
         sorted.push_back(object.get());
@@ -277,7 +283,7 @@ void Scene2D::UpdateDrawOrder() {
                      [](const SceneObject* a, const SceneObject* b) { return a->order < b->order; });
     for (size_t k = 0; k < sorted.size(); ++k) {
         sorted[k]->order = static_cast<int>(k);
-        sorted[k]->SetDepth(_objectZSpacing * -static_cast<float>(k));
+        sorted[k]->SetDepth(objectZSpacing * -static_cast<float>(k));
     }
 }
 
@@ -359,7 +365,7 @@ void Scene2D::UpdateDragging() {
             if (onObjectDragged_) onObjectDragged_(draggedObjectId_, object->root->GetPosition());
         }
     }
-    platform::Camera* camera = _mainCamera.Get();
+    platform::Camera* camera = mainCamera.Get();
     if (!input.GetMouseButtonDown(0) || !camera || !objects_) return;
     if (pointer.x < 0 || pointer.y < 0 || pointer.x > float(screenWidth_) || pointer.y > float(screenHeight_)) return;
     try {
@@ -398,7 +404,7 @@ platform::Vector2 Scene2D::ScreenToCanvas(platform::Vector2 screenPoint) const {
 
 bool Scene2D::OnInput(int x, int y, int, int) {
     if (!objects_) return false;
-    platform::Camera* camera = _mainCamera.Get();
+    platform::Camera* camera = mainCamera.Get();
     if (!camera) return false;
     SceneObject* taken = nullptr;
     for (auto& [id, object] : *objects_) {
@@ -431,13 +437,13 @@ void Scene2D::SetVisible(bool visible) {
 }
 
 int Scene2D::GetRenderDepth() {
-    platform::Camera* camera = _mainCamera.Get();
+    platform::Camera* camera = mainCamera.Get();
     return camera ? static_cast<int>(camera->depth) : 0;
 }
 
 void Scene2D::RenderInto(platform::RenderTexture& target) {
     UpdateScene(0);
-    platform::Camera* camera = _sceneRenderCamera.Get();
+    platform::Camera* camera = sceneRenderCamera.Get();
     if (!camera) return;
     // The camera only borrows the texture for this one render.
     camera->targetTexture = std::shared_ptr<platform::RenderTexture>(std::shared_ptr<void>(), &target);
@@ -461,20 +467,20 @@ void Scene2D::RenderInto(platform::RenderTexture& target) {
 EngineModule* Scene2D::Clone(platform::Transform& parent) {
     platform::Entity* self = EntityOrNull();
     if (!self) return nullptr;
-    platform::Transform* root = _root.Get();
+    platform::Transform* root = layersRoot.Get();
     if (root) root->SetParent(GetTransform().Parent());
-    _root.Reset();
+    layersRoot.Reset();
     platform::Entity* copyEntity = self->GetWorld().Clone(*self, &parent.GetEntity());
     Scene2D* copy = copyEntity ? copyEntity->GetComponent<Scene2D>() : nullptr;
     if (copy) {
         platform::Entity* copyRoot =
             self->GetWorld().CreateEntity(root ? root->GetEntity().Name() : std::string("root"), copyEntity);
-        copy->_root = &copyRoot->GetTransform();
+        copy->layersRoot = &copyRoot->GetTransform();
         copy->SetupLayersImpl(layerDescriptions_);
     }
     if (root) {
         root->SetParent(&GetTransform());
-        _root = root;
+        layersRoot = root;
     }
     return copy;
 }
@@ -492,18 +498,19 @@ void Scene2D::RestoreState(std::shared_ptr<EngineHook> state) {
 // Assets ----------------------------------------------------------------------------------------------------
 
 void Scene2D::UseAssets(std::shared_ptr<AssetBatchLoader> batch) {
-    lastAssets_ = batch.get();
+    lastAssets_ = batch ? batch->Serial() : 0;
     lastBatch_ = batch;
 }
 
+void Scene2D::UseSource(AssetSource& assets) {
+    lastAssets_ = assets.Serial();
+    lastBatch_ = assets.Share();
+}
+
 std::shared_ptr<AssetBatchLoader> Scene2D::LastBatch() const {
-    if (!lastAssets_) return nullptr;
-    if (auto batch = lastBatch_.lock(); batch && static_cast<AssetSource*>(batch.get()) == lastAssets_) return batch;
-    if (auto* engine = Engine::Instance()) {
-        const auto& batch = engine->PreviousAssets();
-        if (batch && static_cast<AssetSource*>(batch.get()) == lastAssets_) return batch;
-    }
-    return nullptr;
+    auto batch = lastBatch_.lock();
+    if (!batch || batch->Serial() != lastAssets_) return nullptr;
+    return std::dynamic_pointer_cast<AssetBatchLoader>(batch);
 }
 
 } // namespace narravel::player

@@ -17,10 +17,10 @@
 //   loading, with the engine paused meanwhile (live_description_update.cpp).
 // - Taps (OnInput) go to the first active clickable object, in table order, whose tree is hit; it jumps once.
 //
-// Choices beyond the plain contract, each for safety:
+// Where the module is stricter than a plain player, each for safety:
 // - Timeline steps hold the module weakly: a step that fires after the module is gone does nothing. A
-//   step reads assets only through the source of the latest Apply (the one the engine keeps alive); a step
-//   of an older list that still fires builds without assets.
+//   step reads assets only through the source of the latest list (told by its serial, never by address);
+//   a step of an older list that still fires builds without assets.
 // - Particles, video and object-transition imposters reach their real kinds through contract interfaces
 //   (particles_contract.h, video_contract.h, object_transition_contract.h); without one installed the
 //   command does the part it can.
@@ -37,6 +37,7 @@
 #include <tsl/ordered_map.h>
 
 #include "drama/commands/scene2d_commands.h"
+#include "engine/command_handlers.h"
 #include "engine/engine_module.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
@@ -93,12 +94,12 @@ public:
     static Scene2D* Instance() { return instance_; }
 
     // Editor settings.
-    platform::Ref<platform::Transform> _root;              // parent of the layer roots
-    float _objectZSpacing = 1;                             // depth span of one object
-    std::shared_ptr<platform::Shader> _objectFadeShader;   // default object transition
-    platform::Ref<platform::Camera> _mainCamera;           // given to every layer; taps and world points
-    platform::Ref<platform::Camera> _imposterRenderCamera; // renders objects into their imposters
-    platform::Ref<platform::Camera> _sceneRenderCamera;    // RenderInto
+    platform::Ref<platform::Transform> layersRoot;        // parent of the layer roots
+    float objectZSpacing = 1;                             // depth span of one object
+    std::shared_ptr<platform::Shader> objectFadeShader;   // default object transition
+    platform::Ref<platform::Camera> mainCamera;           // given to every layer; taps and world points
+    platform::Ref<platform::Camera> imposterRenderCamera; // renders objects into their imposters
+    platform::Ref<platform::Camera> sceneRenderCamera;    // RenderInto
 
     // Static operations (on Instance()).
     static void SetSceneSize(int width, int height);
@@ -124,6 +125,7 @@ public:
     bool Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) override;
     void ApplyAll(StoryTimeline& timeline, const CommandList& commands, AssetSource& assets) override;
     void UpdateModule(StoryTimeline& timeline, float dt) override;
+    const CommandHandlers* Handlers() const override { return &handlers_; }
 
     // IModuleFactory.
     EngineModule* Clone(platform::Transform& parent) override;
@@ -168,7 +170,7 @@ public:
     static void LerpScale(float s0, float s1, float t, float& s, float& u);
 
     // The batch the latest Apply read from, for callers that drive the module without the engine (the
-    // engine's own batch is found without it). The live update loads through it.
+    // engine's batches are shared, so the module holds them itself). The live update loads through it.
     void UseAssets(std::shared_ptr<AssetBatchLoader> batch);
 
     // Live description update (live_description_update.cpp).
@@ -197,18 +199,61 @@ private:
     void UpdateDragging();
     platform::Vector2 ScreenToCanvas(platform::Vector2 screenPoint) const;
     std::shared_ptr<AssetBatchLoader> LastBatch() const;
-    AssetSource* LiveSource(AssetSource* captured) const;
+    // What a step keeps of the source its list was prepared with: the pointer is read only while the
+    // serial is the latest list's.
+    struct BatchRef {
+        AssetSource* source;
+        uint64_t serial;
+    };
+    AssetSource* LiveSource(BatchRef captured) const;
+    void UseSource(AssetSource& assets);
     std::shared_ptr<platform::Material> CreateMaterial(const std::string& shaderName);
     void PopObject(SceneObject& object, float dx, float dy, float ox, float oy);
 
-    // Command scheduling (scene_commands.cpp).
-    bool ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets);
+    // Command scheduling (scene_commands.cpp): one handler per command kind.
+    void RegisterCommandHandlers();
+    bool ApplyAddObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::AddObject>& c,
+                        AssetSource& assets);
+    bool ApplySetObjectVars(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::SetObjectVars>& c,
+                            AssetSource& assets);
+    bool ApplyRemoveObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::RemoveObject>& c,
+                           AssetSource& assets);
+    bool ApplyMoveObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::MoveObject>& c,
+                         AssetSource& assets);
+    bool ApplyFollowObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::FollowObject>& c,
+                           AssetSource& assets);
+    bool ApplyFlipObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::FlipObject>& c,
+                         AssetSource& assets);
+    bool ApplyPushObjectFront(StoryTimeline& timeline,
+                              const std::shared_ptr<const commands::scene2d::PushObjectFront>& c, AssetSource& assets);
+    bool ApplySetObjectColor(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::SetObjectColor>& c,
+                             AssetSource& assets);
+    bool ApplyObjectTransition(StoryTimeline& timeline,
+                               const std::shared_ptr<const commands::scene2d::ObjectTransition>& c,
+                               AssetSource& assets);
+    bool ApplyAnimateObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::AnimateObject>& c,
+                            AssetSource& assets);
+    bool ApplySetObjectClickable(StoryTimeline& timeline,
+                                 const std::shared_ptr<const commands::scene2d::SetObjectClickable>& c,
+                                 AssetSource& assets);
+    bool ApplyMoveCamera(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::MoveCamera>& c,
+                         AssetSource& assets);
+    bool ApplyCameraFollow(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::CameraFollow>& c,
+                           AssetSource& assets);
+    bool ApplyShakeCamera(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::ShakeCamera>& c,
+                          AssetSource& assets);
+    bool ApplyCameraColor(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::CameraColor>& c,
+                          AssetSource& assets);
+    bool ApplyParticles(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::Particles>& c,
+                        AssetSource& assets);
+    bool ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::Video>& c,
+                    AssetSource& assets);
     void ScheduleObjectTransition(StoryTimeline& timeline,
-                                  const std::shared_ptr<commands::scene2d::ObjectTransition>& command);
-    void AddStep(const commands::scene2d::AddObject& command, AssetSource* assets);
-    void VariablesStep(const commands::scene2d::SetObjectVars& command, AssetSource* assets);
-    void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, AssetSource* assets);
-    void VideoStep(const commands::scene2d::Video& command, const std::string& videoId, AssetSource* assets);
+                                  const std::shared_ptr<const commands::scene2d::ObjectTransition>& command);
+    void AddStep(const commands::scene2d::AddObject& command, BatchRef batch);
+    void VariablesStep(const commands::scene2d::SetObjectVars& command, BatchRef batch);
+    void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, BatchRef batch);
+    void VideoStep(const commands::scene2d::Video& command, const std::string& videoId, BatchRef batch);
     void CameraColorStep(const commands::scene2d::CameraColor& command, float t, bool end);
     // Wraps a step so that it runs only while this module lives.
     template <class F> auto Guarded(F&& step) const;
@@ -230,9 +275,10 @@ private:
     std::string draggedObjectId_;
     platform::Vector2 dragOffset_{};
     DragCallback onObjectDragged_;
-    AssetSource* lastAssets_ = nullptr; // identity only; read through LastBatch or inside steps
-    std::weak_ptr<AssetBatchLoader> lastBatch_;
+    uint64_t lastAssets_ = 0; // serial of the latest list's source (0: none)
+    std::weak_ptr<AssetSource> lastBatch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    CommandHandlerTable<Scene2D> handlers_;
 };
 
 } // namespace narravel::player

@@ -156,7 +156,7 @@ std::shared_ptr<platform::Material> Scene2D::CreateMaterial(const std::string& s
 }
 
 void Scene2D::PopObject(SceneObject& object, float dx, float dy, float ox, float oy) {
-    platform::Camera* camera = _mainCamera.Get();
+    platform::Camera* camera = mainCamera.Get();
     if (!object.root || !camera || camera->orthographicSize == 0) return;
     platform::Bounds bounds;
     object.root->GetBounds(bounds);
@@ -168,225 +168,303 @@ void Scene2D::PopObject(SceneObject& object, float dx, float dy, float ox, float
 // Apply -----------------------------------------------------------------------------------------------------
 
 bool Scene2D::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
-    lastAssets_ = &assets;
+    UseSource(assets);
     if (!command || !layerDescriptions_ || !descriptions_) return false;
-    return ApplySceneCommand(timeline, command, assets);
+    return handlers_.Apply(*this, timeline, command, assets);
 }
 
-bool Scene2D::ApplySceneCommand(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
-    const Id id = command->id;
-    const float start = command->startTime;
-    AssetSource* source = &assets;
+void Scene2D::RegisterCommandHandlers() {
+    handlers_.On<cmd::AddObject>(&Scene2D::ApplyAddObject);
+    handlers_.On<cmd::SetObjectVars>(&Scene2D::ApplySetObjectVars);
+    handlers_.On<cmd::RemoveObject>(&Scene2D::ApplyRemoveObject);
+    handlers_.On<cmd::MoveObject>(&Scene2D::ApplyMoveObject);
+    handlers_.On<cmd::FollowObject>(&Scene2D::ApplyFollowObject);
+    handlers_.On<cmd::FlipObject>(&Scene2D::ApplyFlipObject);
+    handlers_.On<cmd::PushObjectFront>(&Scene2D::ApplyPushObjectFront);
+    handlers_.On<cmd::SetObjectColor>(&Scene2D::ApplySetObjectColor);
+    handlers_.On<cmd::ObjectTransition>(&Scene2D::ApplyObjectTransition);
+    handlers_.On<cmd::AnimateObject>(&Scene2D::ApplyAnimateObject);
+    handlers_.On<cmd::SetObjectClickable>(&Scene2D::ApplySetObjectClickable);
+    handlers_.On<cmd::MoveCamera>(&Scene2D::ApplyMoveCamera);
+    handlers_.On<cmd::CameraFollow>(&Scene2D::ApplyCameraFollow);
+    handlers_.On<cmd::ShakeCamera>(&Scene2D::ApplyShakeCamera);
+    handlers_.On<cmd::CameraColor>(&Scene2D::ApplyCameraColor);
+    handlers_.On<cmd::Particles>(&Scene2D::ApplyParticles);
+    handlers_.On<cmd::Video>(&Scene2D::ApplyVideo);
+}
 
-    if (auto c = std::dynamic_pointer_cast<cmd::AddObject>(command)) {
-        timeline.AddEvent(id, c->condition, start, Guarded([this, c, source](float) { AddStep(*c, source); }));
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::SetObjectVars>(command)) {
-        timeline.AddEvent(id, start, Guarded([this, c, source](float) { VariablesStep(*c, source); }));
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::RemoveObject>(command)) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
-                          }));
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::MoveObject>(command)) {
-        auto place = [this, c](float) {
-            SceneObject* o = GetObject(c->objectID);
-            if (!o || !o->root) return;
-            Placement p = ResolveMove(*c);
-            o->root->SetPosition({p.x, p.y});
-            o->root->SetScaleY(p.scale);
-            o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
-        };
-        if (c->time <= kInstant) {
-            timeline.AddEvent(id, start, Guarded(place));
-        } else {
-            timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
-                                 SceneObject* o = GetObject(c->objectID);
-                                 if (!o || !o->root) return;
-                                 Placement p = ResolveMove(*c);
-                                 const auto& m = o->move;
-                                 o->root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
-                                 o->root->SetScaleY(m.scale + (p.scale - m.scale) * t);
-                             }),
-                             0);
-            timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                                  SceneObject* o = GetObject(c->objectID);
-                                  if (!o) return;
-                                  Placement p = ResolveMove(*c);
-                                  o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
-                              }));
-        }
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::FollowObject>(command)) {
-        timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
+bool Scene2D::ApplyAddObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::AddObject>& c,
+                             AssetSource& assets) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    const BatchRef source{&assets, assets.Serial()};
+    timeline.AddEvent(id, c->condition, start, Guarded([this, c, source](float) { AddStep(*c, source); }));
+    return true;
+}
+
+bool Scene2D::ApplySetObjectVars(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectVars>& c,
+                                 AssetSource& assets) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    const BatchRef source{&assets, assets.Serial()};
+    timeline.AddEvent(id, start, Guarded([this, c, source](float) { VariablesStep(*c, source); }));
+    return true;
+}
+
+bool Scene2D::ApplyRemoveObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::RemoveObject>& c,
+                                AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    timeline.AddEvent(id, start, Guarded([this, c](float) {
+                          if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
+                      }));
+    return true;
+}
+
+bool Scene2D::ApplyMoveObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::MoveObject>& c, AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    auto place = [this, c](float) {
+        SceneObject* o = GetObject(c->objectID);
+        if (!o || !o->root) return;
+        Placement p = ResolveMove(*c);
+        o->root->SetPosition({p.x, p.y});
+        o->root->SetScaleY(p.scale);
+        o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+    };
+    if (c->time <= kInstant) {
+        timeline.AddEvent(id, start, Guarded(place));
+    } else {
+        timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
                              SceneObject* o = GetObject(c->objectID);
                              if (!o || !o->root) return;
-                             Placement p = ResolveObjectTarget(c->targetID, c->anchor);
-                             o->root->SetPosition({p.x, p.y});
-                             o->root->SetScaleY(p.scale);
-                             o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+                             Placement p = ResolveMove(*c);
+                             const auto& m = o->move;
+                             o->root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
+                             o->root->SetScaleY(m.scale + (p.scale - m.scale) * t);
                          }),
-                         1);
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::FlipObject>(command)) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
+                         0);
+        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
                               SceneObject* o = GetObject(c->objectID);
-                              if (o && o->root) o->root->SetFlipX(!o->root->GetFlipX());
+                              if (!o) return;
+                              Placement p = ResolveMove(*c);
+                              o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
                           }));
-        return true;
     }
-    if (auto c = std::dynamic_pointer_cast<cmd::PushObjectFront>(command)) {
+    return true;
+}
+
+bool Scene2D::ApplyFollowObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::FollowObject>& c,
+                                AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
+                         SceneObject* o = GetObject(c->objectID);
+                         if (!o || !o->root) return;
+                         Placement p = ResolveObjectTarget(c->targetID, c->anchor);
+                         o->root->SetPosition({p.x, p.y});
+                         o->root->SetScaleY(p.scale);
+                         o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+                     }),
+                     1);
+    return true;
+}
+
+bool Scene2D::ApplyFlipObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::FlipObject>& c, AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    timeline.AddEvent(id, start, Guarded([this, c](float) {
+                          SceneObject* o = GetObject(c->objectID);
+                          if (o && o->root) o->root->SetFlipX(!o->root->GetFlipX());
+                      }));
+    return true;
+}
+
+bool Scene2D::ApplyPushObjectFront(StoryTimeline& timeline, const std::shared_ptr<const cmd::PushObjectFront>& c,
+                                   AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    timeline.AddEvent(id, start, Guarded([this, c](float) {
+                          SceneObject* o = GetObject(c->objectID);
+                          if (!o) return;
+                          o->order = static_cast<int>(objects_->size());
+                          UpdateDrawOrder();
+                      }));
+    return true;
+}
+
+bool Scene2D::ApplySetObjectColor(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectColor>& c,
+                                  AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    if (c->time <= kInstant) {
         timeline.AddEvent(id, start, Guarded([this, c](float) {
                               SceneObject* o = GetObject(c->objectID);
                               if (!o) return;
-                              o->order = static_cast<int>(objects_->size());
-                              UpdateDrawOrder();
+                              o->colour = o->fromColour = Opaque(c->r, c->g, c->b);
+                              o->saturation = o->fromSaturation = c->saturation;
+                              ApplyColor(*o);
                           }));
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::SetObjectColor>(command)) {
-        if (c->time <= kInstant) {
-            timeline.AddEvent(id, start, Guarded([this, c](float) {
-                                  SceneObject* o = GetObject(c->objectID);
-                                  if (!o) return;
-                                  o->colour = o->fromColour = Opaque(c->r, c->g, c->b);
-                                  o->saturation = o->fromSaturation = c->saturation;
-                                  ApplyColor(*o);
-                              }));
-        } else {
-            timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                                 SceneObject* o = GetObject(c->objectID);
-                                 if (!o) return;
-                                 t = std::clamp(t, 0.0f, 1.0f);
-                                 o->colour = platform::Color::Lerp(o->fromColour, Opaque(c->r, c->g, c->b), t);
-                                 o->saturation = o->fromSaturation + (c->saturation - o->fromSaturation) * t;
-                                 ApplyColor(*o);
-                             }),
-                             0);
-            timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                                  SceneObject* o = GetObject(c->objectID);
-                                  if (!o) return;
-                                  o->fromColour = Opaque(c->r, c->g, c->b);
-                                  o->fromSaturation = c->saturation;
-                              }));
-        }
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::ObjectTransition>(command)) {
-        ScheduleObjectTransition(timeline, c);
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::AnimateObject>(command)) {
-        if (c->time <= kInstant) {
-            timeline.AddEvent(id, start, Guarded([this, c](float) {
-                                  SceneObject* o = GetObject(c->objectID);
-                                  if (o && o->root) o->root->Animate(c->animation, -1);
-                              }));
-        } else {
-            timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                                 SceneObject* o = GetObject(c->objectID);
-                                 if (o && o->root) o->root->Animate(c->animation, t);
-                             }),
-                             0);
-        }
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::SetObjectClickable>(command)) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (!o) return;
-                              // An empty target names no command: the object is not clickable.
-                              if (c->nextID.empty())
-                                  o->clickNextID.reset();
-                              else
-                                  o->clickNextID = c->nextID;
-                          }));
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::MoveCamera>(command)) {
-        if (c->time <= kInstant) {
-            timeline.AddEvent(id, start, Guarded([this, c](float) {
-                                  Placement p = ResolveMove(*c);
-                                  SetCamera({p.x, p.y}, p.scale);
-                                  cameraMove_ = p;
-                              }));
-        } else {
-            const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
-            timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
-                                 Placement p = ResolveMove(*c);
-                                 LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
-                             }),
-                             order);
-            timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) { cameraMove_ = ResolveMove(*c); }));
-        }
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::CameraFollow>(command)) {
-        timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
-                             Placement p = ResolveCameraTarget(c->targetID, c->anchor);
-                             SetCamera({p.x, p.y}, p.scale);
-                             cameraMove_ = p;
-                         }),
-                         16);
-        return true;
-    }
-    if (auto c = std::dynamic_pointer_cast<cmd::ShakeCamera>(command)) {
+    } else {
         timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                             if (!cameraRig_) return;
-                             float dx = platform::Random::Range(-c->amountX, c->amountX);
-                             float dy = platform::Random::Range(-c->amountY, c->amountY);
-                             cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
+                             SceneObject* o = GetObject(c->objectID);
+                             if (!o) return;
+                             t = std::clamp(t, 0.0f, 1.0f);
+                             o->colour = platform::Color::Lerp(o->fromColour, Opaque(c->r, c->g, c->b), t);
+                             o->saturation = o->fromSaturation + (c->saturation - o->fromSaturation) * t;
+                             ApplyColor(*o);
                          }),
-                         17);
-        return true;
+                         0);
+        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
+                              SceneObject* o = GetObject(c->objectID);
+                              if (!o) return;
+                              o->fromColour = Opaque(c->r, c->g, c->b);
+                              o->fromSaturation = c->saturation;
+                          }));
     }
-    if (auto c = std::dynamic_pointer_cast<cmd::CameraColor>(command)) {
-        if (c->time <= kInstant) {
-            timeline.AddEvent(id, start, Guarded([this, c](float) { CameraColorStep(*c, 1, true); }));
-        } else {
-            timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
-            timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                                  for (auto& layer : layers_) {
-                                      if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) ==
-                                          c->layers.end())
-                                          continue;
-                                      layer->fromColour = Opaque(c->r, c->g, c->b);
-                                      layer->fromSaturation = c->saturation;
-                                  }
-                              }));
-        }
-        return true;
+    return true;
+}
+
+bool Scene2D::ApplyObjectTransition(StoryTimeline& timeline, const std::shared_ptr<const cmd::ObjectTransition>& c,
+                                    AssetSource&) {
+
+    ScheduleObjectTransition(timeline, c);
+    return true;
+}
+
+bool Scene2D::ApplyAnimateObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::AnimateObject>& c,
+                                 AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    if (c->time <= kInstant) {
+        timeline.AddEvent(id, start, Guarded([this, c](float) {
+                              SceneObject* o = GetObject(c->objectID);
+                              if (o && o->root) o->root->Animate(c->animation, -1);
+                          }));
+    } else {
+        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
+                             SceneObject* o = GetObject(c->objectID);
+                             if (o && o->root) o->root->Animate(c->animation, t);
+                         }),
+                         0);
     }
-    if (auto c = std::dynamic_pointer_cast<cmd::Particles>(command)) {
-        std::string particleId = "particle_" + Command::NewId();
-        timeline.AddEvent(id, start,
-                          Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
-        return true;
+    return true;
+}
+
+bool Scene2D::ApplySetObjectClickable(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectClickable>& c,
+                                      AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    timeline.AddEvent(id, start, Guarded([this, c](float) {
+                          SceneObject* o = GetObject(c->objectID);
+                          if (!o) return;
+                          // An empty target names no command: the object is not clickable.
+                          if (c->nextID.empty())
+                              o->clickNextID.reset();
+                          else
+                              o->clickNextID = c->nextID;
+                      }));
+    return true;
+}
+
+bool Scene2D::ApplyMoveCamera(StoryTimeline& timeline, const std::shared_ptr<const cmd::MoveCamera>& c, AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    if (c->time <= kInstant) {
+        timeline.AddEvent(id, start, Guarded([this, c](float) {
+                              Placement p = ResolveMove(*c);
+                              SetCamera({p.x, p.y}, p.scale);
+                              cameraMove_ = p;
+                          }));
+    } else {
+        const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
+        timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
+                             Placement p = ResolveMove(*c);
+                             LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
+                         }),
+                         order);
+        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) { cameraMove_ = ResolveMove(*c); }));
     }
-    if (auto c = std::dynamic_pointer_cast<cmd::Video>(command)) {
-        std::string videoId = "video_" + Command::NewId();
-        timeline.AddEvent(id, start, Guarded([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
-        return true;
+    return true;
+}
+
+bool Scene2D::ApplyCameraFollow(StoryTimeline& timeline, const std::shared_ptr<const cmd::CameraFollow>& c,
+                                AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
+                         Placement p = ResolveCameraTarget(c->targetID, c->anchor);
+                         SetCamera({p.x, p.y}, p.scale);
+                         cameraMove_ = p;
+                     }),
+                     16);
+    return true;
+}
+
+bool Scene2D::ApplyShakeCamera(StoryTimeline& timeline, const std::shared_ptr<const cmd::ShakeCamera>& c,
+                               AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
+                         if (!cameraRig_) return;
+                         float dx = platform::Random::Range(-c->amountX, c->amountX);
+                         float dy = platform::Random::Range(-c->amountY, c->amountY);
+                         cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
+                     }),
+                     17);
+    return true;
+}
+
+bool Scene2D::ApplyCameraColor(StoryTimeline& timeline, const std::shared_ptr<const cmd::CameraColor>& c,
+                               AssetSource&) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    if (c->time <= kInstant) {
+        timeline.AddEvent(id, start, Guarded([this, c](float) { CameraColorStep(*c, 1, true); }));
+    } else {
+        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
+        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
+                              for (auto& layer : layers_) {
+                                  if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end())
+                                      continue;
+                                  layer->fromColour = Opaque(c->r, c->g, c->b);
+                                  layer->fromSaturation = c->saturation;
+                              }
+                          }));
     }
-    return false;
+    return true;
+}
+
+bool Scene2D::ApplyParticles(StoryTimeline& timeline, const std::shared_ptr<const cmd::Particles>& c,
+                             AssetSource& assets) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    const BatchRef source{&assets, assets.Serial()};
+    std::string particleId = "particle_" + Command::NewId();
+    timeline.AddEvent(id, start,
+                      Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
+    return true;
+}
+
+bool Scene2D::ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const cmd::Video>& c, AssetSource& assets) {
+    const Id id = c->id;
+    const float start = c->startTime;
+    const BatchRef source{&assets, assets.Serial()};
+    std::string videoId = "video_" + Command::NewId();
+    timeline.AddEvent(id, start, Guarded([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
+    return true;
 }
 
 // Object steps ----------------------------------------------------------------------------------------------
 
-AssetSource* Scene2D::LiveSource(AssetSource* captured) const {
-    // Only the latest Apply's source is known to be alive (the engine keeps it for the playing list); a
+AssetSource* Scene2D::LiveSource(BatchRef captured) const {
+    // Only the latest list's source is known to be alive (the engine keeps it for the playing list); a
     // step of an older list that still fires builds without assets rather than through a freed batch.
-    return captured == lastAssets_ ? captured : nullptr;
+    return captured.serial == lastAssets_ ? captured.source : nullptr;
 }
 
-void Scene2D::AddStep(const cmd::AddObject& command, AssetSource* assets) {
-    assets = LiveSource(assets);
+void Scene2D::AddStep(const cmd::AddObject& command, BatchRef batch) {
+    AssetSource* assets = LiveSource(batch);
     SceneObject* o = GetObject(command.objectID);
     if (!o || !o->root) return;
     NodeDescriptionPtr description = GetDescription(command.descriptionID);
@@ -402,7 +480,7 @@ void Scene2D::AddStep(const cmd::AddObject& command, AssetSource* assets) {
     UpdateDrawOrder();
     o->variables.clear();
     BuildTree(assets, description, o->root, o->variables);
-    UpdateZORder(o->root, _objectZSpacing);
+    UpdateZORder(o->root, objectZSpacing);
     o->colour = o->fromColour = platform::Color::White();
     o->saturation = o->fromSaturation = 1;
     ApplyColor(*o);
@@ -410,15 +488,15 @@ void Scene2D::AddStep(const cmd::AddObject& command, AssetSource* assets) {
     o->clickNextID.reset();
 }
 
-void Scene2D::VariablesStep(const cmd::SetObjectVars& command, AssetSource* assets) {
-    assets = LiveSource(assets);
+void Scene2D::VariablesStep(const cmd::SetObjectVars& command, BatchRef batch) {
+    AssetSource* assets = LiveSource(batch);
     SceneObject* o = GetObject(command.objectID);
     if (!o || !o->root) return;
     for (const auto& [name, value] : command.variables)
         o->variables[name] = value;
     o->root->SetVariables(o->variables);
     BuildTree(assets, o->description, o->root, o->variables);
-    UpdateZORder(o->root, _objectZSpacing);
+    UpdateZORder(o->root, objectZSpacing);
     ApplyColor(*o);
 }
 
@@ -438,8 +516,8 @@ void Scene2D::CameraColorStep(const cmd::CameraColor& command, float t, bool ins
     }
 }
 
-void Scene2D::ParticlesStep(const cmd::Particles& command, const std::string& particleId, AssetSource* assets) {
-    assets = LiveSource(assets);
+void Scene2D::ParticlesStep(const cmd::Particles& command, const std::string& particleId, BatchRef batch) {
+    AssetSource* assets = LiveSource(batch);
     if (GetObject(particleId) || !particles_ || !assets) return;
     std::shared_ptr<ParticlesContract::Bundle> bundle = particles_->GetBundle(*assets, command.path, command.atlasPath);
     if (!bundle) return;
@@ -458,8 +536,8 @@ void Scene2D::ParticlesStep(const cmd::Particles& command, const std::string& pa
     ApplyColor(o); // only the new object's colour inputs changed
 }
 
-void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, AssetSource* assets) {
-    assets = LiveSource(assets);
+void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, BatchRef batch) {
+    AssetSource* assets = LiveSource(batch);
     if (GetObject(videoId)) return;
     SceneObject& o = CreateObject(videoId);
     if (!o.root || !o.root->GetOrAdd(command.layer) || !video_) return;
@@ -472,7 +550,7 @@ void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, A
     placement.w = 0;
     placement.h = static_cast<float>(sceneHeight);
     BuildTree(assets, video_->MakeDescription(placement), o.root, Variables{});
-    UpdateZORder(o.root, _objectZSpacing);
+    UpdateZORder(o.root, objectZSpacing);
     o.order = static_cast<int>(objects_->size());
     UpdateDrawOrder();
     ApplyColor(o); // only the new object's colour inputs changed
@@ -480,7 +558,7 @@ void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, A
 
 // Object transitions ----------------------------------------------------------------------------------------
 
-void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::shared_ptr<cmd::ObjectTransition>& c) {
+void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::shared_ptr<const cmd::ObjectTransition>& c) {
     using Type = cmd::ObjectTransition::Type;
     const Id id = c->id;
     const float start = c->startTime;
@@ -533,8 +611,7 @@ void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::share
     default:
         break;
     }
-    if (!transform && !material && _objectFadeShader)
-        material = std::make_shared<platform::Material>(_objectFadeShader);
+    if (!transform && !material && objectFadeShader) material = std::make_shared<platform::Material>(objectFadeShader);
 
     if (transform) {
         timeline.AddEvent(id, start, Guarded([this, c](float) {
@@ -562,7 +639,7 @@ void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::share
                           o->SetActive(true); // to be captured
                           if (transitions_)
                               o->imposter =
-                                  transitions_->CreateImposter(c->objectID, *o, material, _imposterRenderCamera.Get());
+                                  transitions_->CreateImposter(c->objectID, *o, material, imposterRenderCamera.Get());
                           // Without an imposter the object itself stays on screen until the end of the span.
                           if (o->imposter) o->SetActive(false);
                       }));

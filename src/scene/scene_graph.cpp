@@ -4,10 +4,15 @@
 #include <functional>
 
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "scene/node_factory.h"
 #include "scene/transform_node.h"
 
 namespace narravel::player {
+
+namespace {
+const bool kSceneGraphStatics = platform::Statics::Join("scene.graph", [] { SceneGraph::ResetStaticsForTesting(); });
+} // namespace
 namespace {
 
 struct NameHash {
@@ -45,7 +50,7 @@ int SceneGraph::Node::GetNameId(std::string_view name, bool create) {
 size_t SceneGraph::NameTableSize() { return NameTable().size(); }
 void SceneGraph::ClearNameTable() { NameTable().clear(); }
 
-void SceneGraph::ResetForTests() {
+void SceneGraph::ResetStaticsForTesting() {
     NameTable().clear();
     Factories().clear();
     sceneWidth = 0;

@@ -14,7 +14,7 @@
 // The 2D scene module class `Scene2D` derives from SceneGraph, so `Scene2D::Node`, `Scene2D::NodeDescription`,
 // `Scene2D::RegisterFactory<T>` and the rest name these same things.
 //
-// Limits: main thread only; all state is process-wide (ResetForTests clears it). Description trees from
+// Limits: main thread only; all state is process-wide (ResetStaticsForTesting clears it). Description trees from
 // data are walked at most kMaxTreeDepth levels deep, so a cyclic or absurdly deep tree is cut off with an
 // error instead of overflowing the stack.
 #include <memory>
@@ -152,7 +152,7 @@ public:
     // Empties the name table; only while no scene object (and so no named node) exists.
     static void ClearNameTable();
     // Clears the name table, the factory registry and the scene size.
-    static void ResetForTests();
+    static void ResetStaticsForTesting();
 
 private:
     static void PreloadTree(AssetRequestSink* sink, std::set<int>& nameIds, const NodeDescriptionPtr& description,

@@ -70,7 +70,4 @@ SceneGraph::Node* SequenceNode::Create(AssetSource*, const SceneGraph::NodeDescr
     return new Node(d->id, parent, d); // owned by parent
 }
 
-void SequenceNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void SequenceNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 } // namespace narravel::player::scene2dnodes

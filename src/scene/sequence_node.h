@@ -7,11 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "scene/node_kind.h"
 #include "scene/transform_node.h"
 
 namespace narravel::player::scene2dnodes {
 
-class SequenceNode : public platform::Behaviour, public NodeFactory {
+class SequenceNode : public NodeKind<SequenceNode> {
 public:
     struct Frame : platform::Record {
         SceneGraph::NodeDescriptionPtr node; // its id names the child shown in this frame
@@ -50,13 +51,8 @@ public:
     // The node of every frame, in frame order (a description used twice is listed twice).
     SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr& description,
                                 const SceneGraph::Variables& variables) override;
-    void Preload(AssetRequestSink&, const SceneGraph::NodeDescriptionPtr&) override {}
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace narravel::player::scene2dnodes

@@ -118,7 +118,4 @@ SceneGraph::Node* TextNode::Create(AssetSource*, const SceneGraph::NodeDescripti
     return new Node(parent, mesh, d); // owned by parent
 }
 
-void TextNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void TextNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 } // namespace narravel::player::scene2dnodes

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "platform/core/object.h"
+#include "scene/node_kind.h"
 #include "scene/text_mesh.h"
 #include "scene/transform_node.h"
 
 namespace narravel::player::scene2dnodes {
 
-class TextNode : public platform::Behaviour, public NodeFactory {
+class TextNode : public NodeKind<TextNode> {
 public:
     enum class TextAlignment : int32_t { Left = 0, Center = 1, Right = 2 };
 
@@ -48,16 +49,8 @@ public:
         std::shared_ptr<const Description> description_;
     };
 
-    SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr&, const SceneGraph::Variables&) override {
-        return {};
-    }
-    void Preload(AssetRequestSink&, const SceneGraph::NodeDescriptionPtr&) override {}
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace narravel::player::scene2dnodes

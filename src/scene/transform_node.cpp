@@ -282,7 +282,4 @@ SceneGraph::Node* TransformNode::Create(AssetSource*, const SceneGraph::NodeDesc
     return node;
 }
 
-void TransformNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void TransformNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 } // namespace narravel::player::scene2dnodes

@@ -22,6 +22,7 @@
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "scene/node_factory.h"
+#include "scene/node_kind.h"
 
 namespace narravel::player::scene2dnodes {
 
@@ -111,7 +112,7 @@ private:
 };
 
 // The transform node kind: places a group of child descriptions at an offset and scale.
-class TransformNode : public platform::Behaviour, public NodeFactory {
+class TransformNode : public NodeKind<TransformNode> {
 public:
     using Node = GroupNode;
 
@@ -124,13 +125,8 @@ public:
 
     SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr& description,
                                 const SceneGraph::Variables& variables) override;
-    void Preload(AssetRequestSink&, const SceneGraph::NodeDescriptionPtr&) override {}
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace narravel::player::scene2dnodes

@@ -19,7 +19,4 @@ SceneGraph::Node* VariantsNode::Create(AssetSource*, const SceneGraph::NodeDescr
     return new GroupNode(description->id, parent); // owned by parent
 }
 
-void VariantsNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void VariantsNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 } // namespace narravel::player::scene2dnodes

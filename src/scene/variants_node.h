@@ -7,11 +7,12 @@
 
 #include <tsl/ordered_map.h>
 
+#include "scene/node_kind.h"
 #include "scene/transform_node.h"
 
 namespace narravel::player::scene2dnodes {
 
-class VariantsNode : public platform::Behaviour, public NodeFactory {
+class VariantsNode : public NodeKind<VariantsNode> {
 public:
     struct Description : SceneGraph::NodeDescription {
         std::string name; // the object variable that selects the variant
@@ -20,13 +21,8 @@ public:
 
     SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr& description,
                                 const SceneGraph::Variables& variables) override;
-    void Preload(AssetRequestSink&, const SceneGraph::NodeDescriptionPtr&) override {}
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace narravel::player::scene2dnodes

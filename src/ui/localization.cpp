@@ -5,10 +5,15 @@
 
 #include "platform/core/entity.h"
 #include "platform/core/object.h"
+#include "platform/core/statics.h"
 #include "platform/ui/label.h"
 #include "ui/text_util.h"
 
 namespace narravel::player::ui {
+
+namespace {
+const bool kLocalizationStatics = platform::Statics::Join("ui.localization", [] { Localization::Reset(); });
+} // namespace
 namespace {
 
 using platform::Label;

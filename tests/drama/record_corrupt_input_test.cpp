@@ -4,11 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "drama/chapter.h"
 #include "drama/commands/ui_commands.h"
 #include "drama/drama_loader.h"
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
-#include "engine/chapter.h"
 #include "platform/data/zlib_codec.h"
 #include "support/log_capture.h"
 #include "support/test_records.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drama/chapter_preparation.h"
 #include "drama/commands/ui_commands.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -212,6 +213,7 @@ TEST_F(EngineTest, ChoicesWithoutKeyGetNumberedKeys) {
     auto chapter = MakeChapter("C", {{"S0", {s0[0], s0[1], Cmd(Kind::Plain, "p", 0), s0[2], s0[3]}},
                                      {"S1", {Cmd(Kind::Plain, "q", 0), choice("kept")}},
                                      {"S2", {s2[0], s2[1], s2[2]}}});
+    PrepareChapter(*chapter);
     Engine::SetChapter(chapter);
 
     struct Case {

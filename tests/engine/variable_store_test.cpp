@@ -27,7 +27,7 @@ protected:
     VariableStore store;
 };
 
-TEST_P(WorkedExamples, GiveTheDocumentedResult) {
+TEST_P(WorkedExamples, EvaluateCompareSubstituteAndExecuteAsTabled) {
     const WorkedCase& c = GetParam();
     switch (c.op) {
     case Op::Eval:

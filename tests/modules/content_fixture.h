@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "drama/chapter.h"
+#include "drama/chapter_preparation.h"
 #include "drama/commands/ui_commands.h"
-#include "engine/chapter.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
 #include "platform/core/entity.h"
@@ -119,6 +120,7 @@ protected:
             state->commands = commands;
             chapter->states.push_back(state);
         }
+        player::PrepareChapter(*chapter);
         player::Engine::SetChapter(chapter);
         if (beforeLoad) beforeLoad();
         player::Engine::Load(Id(states.front().first), Id());

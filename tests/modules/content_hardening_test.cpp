@@ -1,4 +1,5 @@
 // Downloaded content is untrusted: banner links, replays of what the reader has seen, stale UI callbacks.
+#include "drama/chapter_preparation.h"
 #include "modules/content_fixture.h"
 
 #include "platform/gfx/texture.h"
@@ -111,6 +112,7 @@ TEST_F(ContentTest, ReplayBeforeASavedCommandOpensNoInteraction) {
     state->commands = {Choice("c0", 0, "Old choice", "s1"), Wait("w0", 0, ""), Popup("p", 1, "Old", "Popup"),
                        Text("t", 1, "", "Saved line"), Wait("w1", 1, "")};
     chapter->states.push_back(state);
+    PrepareChapter(*chapter);
     Engine::SetChapter(chapter);
     Engine::Load(Id("s1"), Id("t"));
     Frames(3);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drama/chapter_preparation.h"
 #include "drama/commands/root_commands.h"
 #include "drama/commands/ui_commands.h"
 #include "engine/engine.h"
@@ -62,6 +63,7 @@ std::shared_ptr<Chapter> MakeChapter(const StateList& states) {
         state->commands = commands;
         chapter->states.push_back(state);
     }
+    PrepareChapter(*chapter);
     return chapter;
 }
 

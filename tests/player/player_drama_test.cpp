@@ -38,7 +38,7 @@ void ResetStatics() {
     player::Content::ResetStaticsForTesting();
 #if NARRAVEL_HAVE_SCENE2D
     player::Scene2D::ResetStaticsForTesting();
-    player::SceneGraph::ResetForTests();
+    player::SceneGraph::ResetStaticsForTesting();
 #endif
 }
 

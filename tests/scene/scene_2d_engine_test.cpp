@@ -3,7 +3,8 @@
 // through the engine's own asset batch.
 #include <gtest/gtest.h>
 
-#include "engine/chapter.h"
+#include "drama/chapter.h"
+#include "drama/chapter_preparation.h"
 #include "platform/input/input.h"
 #include "scene_2d_fixture.h"
 
@@ -57,6 +58,7 @@ TEST_F(Scene2DEngine, ChapterPlaysTapsJumpAndLiveUpdatesUseTheEnginesBatch) {
     auto chapter = std::make_shared<player::Chapter>();
     chapter->id = "C";
     chapter->states = {state, next};
+    PrepareChapter(*chapter);
     Engine::SetChapter(chapter);
     Engine::Load(Engine::Id("S1"), Engine::Id());
     Frame();

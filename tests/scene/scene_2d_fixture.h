@@ -198,7 +198,7 @@ protected:
         ASSERT_NE(device, nullptr);
         device->ResizeScreen(kSize, kSize);
         RegisterTintQuad();
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         Scene2D::ResetStaticsForTesting();
         player::Engine::ResetStaticsForTesting();
         FakeLoaderLog::Get() = FakeLoaderLog{};
@@ -214,9 +214,9 @@ protected:
         sceneEntity = world.CreateEntity("scene");
         auto* rootEntity = world.CreateEntity("root", sceneEntity);
         scene = sceneEntity->AddComponent<Scene2D>();
-        scene->_root = &rootEntity->GetTransform();
-        scene->_mainCamera = camera;
-        scene->_sceneRenderCamera = camera;
+        scene->layersRoot = &rootEntity->GetTransform();
+        scene->mainCamera = camera;
+        scene->sceneRenderCamera = camera;
         Scene2D::SetSceneSize(512, 512);
         SetLayers({"back", "front"});
     }
@@ -225,7 +225,7 @@ protected:
         timeline.reset();
         if (sceneEntity) world.DestroyImmediate(sceneEntity);
         world.FlushDestroyed();
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         Scene2D::ResetStaticsForTesting();
         player::Engine::ResetStaticsForTesting();
         FakeLoaderLog::Get() = FakeLoaderLog{};

@@ -213,11 +213,11 @@ TEST_F(Scene2DTest, CloneCopiesTheLayersButNoObjects) {
     ASSERT_EQ(copy->Layers().size(), 2u);
     EXPECT_EQ(copy->Layers()[1]->Name(), "front");
     EXPECT_FALSE(copy->Objects().has_value());
-    EXPECT_NE(copy->_root.Get(), scene->_root.Get());
-    EXPECT_EQ(copy->_root->GetEntity().Name(), "root");
+    EXPECT_NE(copy->layersRoot.Get(), scene->layersRoot.Get());
+    EXPECT_EQ(copy->layersRoot->GetEntity().Name(), "root");
     // The original keeps its root, layers and object.
-    EXPECT_EQ(scene->_root->Parent(), &scene->GetTransform());
-    EXPECT_EQ(scene->Layers()[0]->root()->Parent(), scene->_root.Get());
+    EXPECT_EQ(scene->layersRoot->Parent(), &scene->GetTransform());
+    EXPECT_EQ(scene->Layers()[0]->root()->Parent(), scene->layersRoot.Get());
     EXPECT_NE(Object("o"), nullptr);
     // The copy shows what is restored into it.
     copy->RestoreState(scene->CaptureState());

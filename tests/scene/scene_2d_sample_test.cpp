@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "drama/chapter.h"
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
-#include "engine/chapter.h"
 #include "scene/anchor_node.h"
 #include "scene/scene_2d_data.h"
 #include "scene_2d_fixture.h"

@@ -12,7 +12,7 @@ using namespace player;
 using namespace player::scene2dnodes;
 
 TEST(SceneNameIds, TableRules) {
-    SceneGraph::ResetForTests();
+    SceneGraph::ResetStaticsForTesting();
     EXPECT_EQ(SceneGraph::Node::GetNameId("", true), -1);
     EXPECT_EQ(SceneGraph::NameTableSize(), 0u);
     EXPECT_EQ(SceneGraph::Node::GetNameId("a", false), -1);
@@ -22,7 +22,7 @@ TEST(SceneNameIds, TableRules) {
     EXPECT_EQ(SceneGraph::Node::GetNameId("a", true), 0);
     EXPECT_EQ(SceneGraph::Node::GetNameId("a", false), 0);
     EXPECT_EQ(SceneGraph::NameTableSize(), 2u);
-    SceneGraph::ResetForTests();
+    SceneGraph::ResetStaticsForTesting();
 }
 
 TEST(SceneNameIds, DescriptionsBuiltInCodeGetAGuid) {
@@ -33,7 +33,7 @@ TEST(SceneNameIds, DescriptionsBuiltInCodeGetAGuid) {
 }
 
 TEST(SceneFactories, FirstRegistrationWinsAndOnlyItCanUnregister) {
-    SceneGraph::ResetForTests();
+    SceneGraph::ResetStaticsForTesting();
     QuadKind first, second;
     QuadDescription d;
     SceneGraph::RegisterFactory<QuadDescription>(&first);
@@ -43,7 +43,7 @@ TEST(SceneFactories, FirstRegistrationWinsAndOnlyItCanUnregister) {
     EXPECT_EQ(SceneGraph::FindFactory(d), &first);
     SceneGraph::UnregisterFactory<QuadDescription>(&first);
     EXPECT_EQ(SceneGraph::FindFactory(d), nullptr);
-    SceneGraph::ResetForTests();
+    SceneGraph::ResetStaticsForTesting();
 }
 
 TEST(SceneColor, ColorWithSaturation) {

@@ -86,7 +86,7 @@ std::shared_ptr<QuadDescription> Quad(const std::string& id, const std::string& 
 void SceneTest::SetUp() {
     device = SharedDevice();
     ASSERT_NE(device, nullptr);
-    SceneGraph::ResetForTests();
+    SceneGraph::ResetStaticsForTesting();
     world.MakeCurrent();
     SceneGraph::sceneWidth = 512;
     SceneGraph::sceneHeight = 512;
@@ -116,7 +116,7 @@ void SceneTest::TearDown() {
         l->Release();
     layers.clear();
     world.FlushDestroyed();
-    SceneGraph::ResetForTests();
+    SceneGraph::ResetStaticsForTesting();
 }
 
 SceneObject* SceneTest::AddObject(const std::string& id, NodeDescriptionPtr description,

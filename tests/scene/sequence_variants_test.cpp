@@ -128,7 +128,7 @@ TEST_F(Sequences, VariantSelectionTable) {
     };
     for (const VariantCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         SceneGraph::RegisterFactory<QuadDescription>(&quadKind);
         kinds->SetActive(false);
         kinds->SetActive(true); // re-registers the core kinds

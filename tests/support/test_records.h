@@ -17,7 +17,7 @@ namespace narravel::test {
 
 using StringMap = tsl::ordered_map<std::string, std::string>;
 
-// The save record pair of the format's worked example.
+// A small save record pair (optional strings, a string map) for the serializer tests.
 struct TestSaveData : platform::Record {
     std::optional<std::string> nickName;
     std::optional<std::string> episodeId;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -69,7 +70,14 @@ TEST_F(PlayCommandTest, SampleChapterPlaysItsBranchFrameByFrame) {
         at = found + line.size();
     }
     EXPECT_THAT(text, Not(HasSubstr("state \"shore\"")));
-    EXPECT_EQ(err.str(), "");
+    // The tool plays without the content module: the engine names each kind it leaves unplayed, once.
+    std::istringstream logLines(err.str());
+    std::vector<std::string> unplayed;
+    for (std::string line; std::getline(logLines, line);) {
+        EXPECT_THAT(line, testing::StartsWith("log warning: No engine module handles command kind "));
+        unplayed.push_back(line);
+    }
+    EXPECT_EQ(std::set<std::string>(unplayed.begin(), unplayed.end()).size(), unplayed.size());
 }
 
 TEST_F(PlayCommandTest, WithoutLogOnlyTheSummaryIsPrinted) {

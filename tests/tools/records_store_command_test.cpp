@@ -8,12 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "drama/chapter.h"
 #include "drama/commands/ui_commands.h"
 #include "drama/file_store.h"
 #include "drama/record_json.h"
 #include "drama/record_serializer.h"
 #include "drama/registered_types.h"
-#include "engine/chapter.h"
 #include "tool_command.h"
 
 namespace narravel::test {

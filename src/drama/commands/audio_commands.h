@@ -2,7 +2,7 @@
 // Audio family ("Narravel.Player.Commands.Audio."), handled by the audio module.
 #include <string>
 
-#include "engine/command.h"
+#include "drama/command.h"
 
 namespace narravel::player::commands::audio {
 

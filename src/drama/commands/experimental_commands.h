@@ -1,6 +1,6 @@
 #pragma once
 // Experimental family ("Narravel.Player.Commands.Experimental."), handled by the experimental module.
-#include "engine/command.h"
+#include "drama/command.h"
 
 namespace narravel::player::commands::experimental {
 

@@ -1,7 +1,7 @@
 #include "drama/commands/root_commands.h"
 
+#include "drama/chapter.h"
 #include "drama/commands/command_records.h"
-#include "engine/chapter.h"
 
 namespace narravel::player::commands {
 

@@ -10,7 +10,7 @@
 // Call RegisterCommandRecords (command_records.h) once before chapter files are read or written.
 #include <string>
 
-#include "engine/command.h"
+#include "drama/command.h"
 
 namespace narravel::player::commands {
 

@@ -9,7 +9,7 @@
 
 #include <tsl/ordered_map.h>
 
-#include "engine/command.h"
+#include "drama/command.h"
 
 namespace narravel::player::commands::scene2d {
 

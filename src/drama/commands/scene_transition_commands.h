@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/command.h"
+#include "drama/command.h"
 
 namespace narravel::player::commands::scenetransition {
 

@@ -124,9 +124,6 @@ void ImageNode::ApplyBlendPass(Material& material, const BlendPass& pass) {
 
 // --- ImageNode (factory) ---------------------------------------------------------------------------
 
-void ImageNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void ImageNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 void ImageNode::Preload(AssetRequestSink& sink, const SceneGraph::NodeDescriptionPtr& description) {
     sink.RetainRecent<TextureLoader>(KeepCount);
     auto* d = dynamic_cast<const Description*>(description.get());

@@ -28,10 +28,11 @@
 #include "platform/gfx/shader.h"
 #include "platform/gfx/texture.h"
 #include "scene/node.h"
+#include "scene/node_kind.h"
 
 namespace narravel::player::scene2dnodes {
 
-class ImageNode : public platform::Behaviour, public NodeFactory {
+class ImageNode : public NodeKind<ImageNode> {
 public:
     enum class BlendMode : int32_t {
         Normal = 0,
@@ -106,17 +107,10 @@ public:
     std::shared_ptr<platform::Shader> _shader;
     float _blendZOffset = 0.001f;
 
-    SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr&, const SceneGraph::Variables&) override {
-        return {};
-    }
     void Preload(AssetRequestSink& sink, const SceneGraph::NodeDescriptionPtr& description) override;
     // Throws std::invalid_argument for a description of another kind or a null parent.
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 // Adds the image node's records ("Narravel.Player.Scene2DNodes.ImageNode+Description") to the registry

@@ -7,9 +7,6 @@
 
 namespace narravel::player::scene2dnodes {
 
-void AnimationNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void AnimationNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 SceneGraph::Node* AnimationNode::Create(AssetSource*, const SceneGraph::NodeDescriptionPtr& description,
                                         GroupNode* parent) {
     auto d = std::dynamic_pointer_cast<const Description>(description);

@@ -4,12 +4,13 @@
 
 #include "platform/core/behaviour.h"
 #include "scene/node.h"
+#include "scene/node_kind.h"
 
 namespace narravel::player::scene2dnodes {
 
 // AnimationNode: an invisible node that plays a named animation on one track of a Spine node of the same
 // object tree when it is built and every time it is switched on again.
-class AnimationNode : public platform::Behaviour, public NodeFactory {
+class AnimationNode : public NodeKind<AnimationNode> {
 public:
     struct Description : SceneGraph::NodeDescription {
         std::string targetID; // id of the Spine node that plays it
@@ -32,16 +33,8 @@ public:
         bool active_ = false;
     };
 
-    SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr&, const SceneGraph::Variables&) override {
-        return {};
-    }
-    void Preload(AssetRequestSink&, const SceneGraph::NodeDescriptionPtr&) override {}
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace narravel::player::scene2dnodes

@@ -21,9 +21,6 @@ constexpr const char* kSaturation = "SATURATION";
 
 // --- SpineNode (factory) ---------------------------------------------------------------------------
 
-void SpineNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void SpineNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 void SpineNode::Preload(AssetRequestSink& sink, const SceneGraph::NodeDescriptionPtr& description) {
     sink.RetainRecent<SpineSkeletonLoader>(KeepCount);
     SpineSkeletonLoader::pageShader = _shader;

@@ -22,6 +22,7 @@
 #include "platform/skeletal/spine/spine_skeleton_animation.h"
 #include "resources/asset_loader.h"
 #include "scene/node.h"
+#include "scene/node_kind.h"
 
 namespace narravel::player::scene2dnodes {
 
@@ -47,7 +48,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class SpineNode : public platform::Behaviour, public NodeFactory {
+class SpineNode : public NodeKind<SpineNode> {
 public:
     struct Description : SceneGraph::NodeDescription {
         std::string path;      // the skeleton (Spine JSON)
@@ -99,17 +100,10 @@ public:
     // Set by the scene's set-up; page materials are made with it (Sprites/Default when none).
     std::shared_ptr<platform::Shader> _shader;
 
-    SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr&, const SceneGraph::Variables&) override {
-        return {};
-    }
     void Preload(AssetRequestSink& sink, const SceneGraph::NodeDescriptionPtr& description) override;
     // Throws std::invalid_argument for a description of another kind or a null parent.
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace narravel::player::scene2dnodes

@@ -3,11 +3,15 @@
 
 #include "nodes/skeletal/spine_node.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "resources/resource_provider.h"
 #include "resources/texture_loader.h"
 
 namespace narravel::player::scene2dnodes {
 namespace {
+
+// The page shader is set by the last Spine node kind that preloaded.
+const bool kSpineStatics = platform::Statics::Join("nodes.spine", [] { SpineSkeletonLoader::pageShader.reset(); });
 
 using platform::Texture;
 using platform::spine::SkeletonData;

@@ -7,9 +7,6 @@
 
 namespace narravel::player::scene2dnodes {
 
-void SpineSkinNode::OnEnable() { SceneGraph::RegisterFactory<Description>(this); }
-void SpineSkinNode::OnDisable() { SceneGraph::UnregisterFactory<Description>(this); }
-
 SceneGraph::Node* SpineSkinNode::Create(AssetSource*, const SceneGraph::NodeDescriptionPtr& description,
                                         GroupNode* parent) {
     auto d = std::dynamic_pointer_cast<const Description>(description);

@@ -6,12 +6,13 @@
 
 #include "platform/core/behaviour.h"
 #include "scene/node.h"
+#include "scene/node_kind.h"
 
 namespace narravel::player::scene2dnodes {
 
 class SpineNode;
 
-class SpineSkinNode : public platform::Behaviour, public NodeFactory {
+class SpineSkinNode : public NodeKind<SpineSkinNode> {
 public:
     struct Description : SceneGraph::NodeDescription {
         std::string spineID; // id of the Spine node that gets the skin
@@ -29,16 +30,8 @@ public:
         bool active_ = false;
     };
 
-    SceneGraph::NodeList Expand(const SceneGraph::NodeDescriptionPtr&, const SceneGraph::Variables&) override {
-        return {};
-    }
-    void Preload(AssetRequestSink&, const SceneGraph::NodeDescriptionPtr&) override {}
     SceneGraph::Node* Create(AssetSource* assets, const SceneGraph::NodeDescriptionPtr& description,
                              GroupNode* parent) override;
-
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
 };
 
 } // namespace narravel::player::scene2dnodes

@@ -1,5 +1,4 @@
 #pragma once
-// core-api: ready
 // Entity: a named engine object in a world's hierarchy. It has an active flag (its own and the effective
 // one, "in hierarchy"), a render layer, a parent and ordered children, a transform and further components.
 // The world owns entities (World::CreateEntity, World::Clone); refer to them by pointer while you know they

@@ -6,8 +6,13 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 
 namespace narravel::platform {
+
+namespace {
+const bool kFolderStatics = Statics::Join("platform.folders", [] { Folders::Reset(); });
+} // namespace
 namespace {
 
 struct State {

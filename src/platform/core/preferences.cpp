@@ -11,8 +11,13 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 
 namespace narravel::platform {
+
+namespace {
+const bool kPreferenceStatics = Statics::Join("platform.preferences", [] { Preferences::Reset(); });
+} // namespace
 namespace {
 
 // Far above what a settings file holds; a larger file is not ours.

@@ -1,8 +1,13 @@
 #include "platform/input/input.h"
+#include "platform/core/statics.h"
 
 #include <algorithm>
 
 namespace narravel::platform {
+
+namespace {
+const bool kInputStatics = Statics::Join("platform.input", [] { Input::Reset(); });
+} // namespace
 
 InputState& Input::Current() {
     static InputState state;

@@ -84,7 +84,7 @@ class ImageNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         world.MakeCurrent();
         SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
         auto* camEntity = world.CreateEntity("main camera");
@@ -108,7 +108,7 @@ protected:
         for (auto& l : layers)
             l->Release();
         world.FlushDestroyed();
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
     }
     ImageNode::Node* Build(std::shared_ptr<ImageNode::Description> d) {
         auto object = std::make_unique<SceneObject>("object" + std::to_string(objects.size()), rig.get());

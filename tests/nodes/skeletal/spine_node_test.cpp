@@ -50,7 +50,7 @@ class SpineNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         world.MakeCurrent();
         SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
         auto* camEntity = world.CreateEntity("main camera");
@@ -75,7 +75,7 @@ protected:
         for (auto& l : layers)
             l->Release();
         world.FlushDestroyed();
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         ResourceProvider::SetProvider(previous);
     }
     SpineNode::Node* Build(const std::string& id, const std::string& layer = "front", const std::string& skin = "",

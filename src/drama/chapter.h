@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/command.h"
+#include "drama/command.h"
 #include "platform/data/record.h"
 
 namespace narravel::player {

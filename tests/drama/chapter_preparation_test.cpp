@@ -1,4 +1,4 @@
-#include "engine/text_wait_helper.h"
+#include "drama/chapter_preparation.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ struct Case {
     std::vector<std::string> expected;
 };
 
-TEST(EngineContentExpansion, RewritesLinesIntoTextAndWait) {
+TEST(ContentLineExpansion, RewritesLinesIntoTextAndWait) {
     const Case cases[] = {
         {"the documented example",
          {Plain("A", 1), Plain("B", 2), Line("C1", 3, "one"), Plain("D", 4), Line("C2", 5, "two")},
@@ -77,13 +77,13 @@ TEST(EngineContentExpansion, RewritesLinesIntoTextAndWait) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Describe(TextWaitHelper::ExpandContentCommands(c.input, c.fallback)), c.expected);
+        EXPECT_EQ(Describe(ExpandContentLines(c.input, c.fallback)), c.expected);
     }
 }
 
-TEST(EngineContentExpansion, LeavesTheInputAloneAndKeepsTheLineId) {
+TEST(ContentLineExpansion, LeavesTheInputAloneAndKeepsTheLineId) {
     CommandList input = {Line("L", 1, "x")};
-    auto out = TextWaitHelper::ExpandContentCommands(input, "n");
+    auto out = ExpandContentLines(input, "n");
     ASSERT_EQ(input.size(), 1u);
     EXPECT_NE(dynamic_cast<Content*>(input[0].get()), nullptr);
     ASSERT_EQ(out.size(), 2u);
@@ -97,14 +97,14 @@ struct OldCommand : Command, LegacyCommand {
     CommandPtr LegacyFix() override { return replacement; }
 };
 
-TEST(EngineContentExpansion, OldCommandsAreJudgedByTheirRepair) {
+TEST(ContentLineExpansion, OldCommandsAreJudgedByTheirRepair) {
     auto repairedToInteraction = std::make_shared<OldCommand>();
     repairedToInteraction->replacement = Interaction("Q", 2);
     auto unrepairable = std::make_shared<OldCommand>();
     unrepairable->id = "old";
     unrepairable->startTime = 3;
     CommandList input = {Plain("A", 1), repairedToInteraction, unrepairable, Line("L", 4, "x")};
-    EXPECT_EQ(Describe(TextWaitHelper::ExpandContentCommands(input, "n")),
+    EXPECT_EQ(Describe(ExpandContentLines(input, "n")),
               (std::vector<std::string>{"A@1", "Q@2", "T(x@3)", "old@3", "W(L->n@4)"}));
 }
 

@@ -1,5 +1,5 @@
-#include "engine/chapter.h"
-#include "engine/command.h"
+#include "drama/chapter.h"
+#include "drama/command.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,17 @@
 #pragma once
-// Command records: the root of the chapter model. A chapter (chapter.h) is an ordered list of command
+// Command records: the root of the chapter model (the bottom of the story layers: the engine plays it, the
+// record vocabulary below commands/ extends it). A chapter (chapter.h) is an ordered list of command
 // states; a state is an ordered list of timed script commands, each deriving from `Command`. Records are
 // plain structs with public fields whose initialisers are the defaults a stored record starts from: the
 // record reader builds one with its default constructor, then overwrites the fields the file holds, so a
 // command stored without an id keeps the fresh GUID it was built with.
 //
 // Commands are shared (`std::shared_ptr`): the engine keeps the arrays it prepares and modules may keep a
-// command between preparation and play; nothing copies them.
+// command between preparation and play; nothing copies them. A chapter is prepared once when it is read
+// (chapter_preparation.h); from then on nothing changes its commands.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/crypto/guid.h"
 #include "platform/data/record.h"
@@ -21,8 +24,7 @@ struct Command : platform::Record, std::enable_shared_from_this<Command> {
     // Seconds on the timeline of the command's state, from the start of its first block.
     float startTime = 0;
 
-    // A new random id: a 36-character lower-case GUID text. Inline, so that the record vocabulary
-    // (drama) can use command records without linking the engine library.
+    // A new random id: a 36-character lower-case GUID text.
     static std::string NewId() { return platform::NewGuid(); }
 };
 
@@ -38,5 +40,6 @@ struct LegacyCommand {
 };
 
 using CommandPtr = std::shared_ptr<Command>;
+using CommandList = std::vector<CommandPtr>;
 
 } // namespace narravel::player
