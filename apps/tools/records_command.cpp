@@ -6,6 +6,7 @@
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
 #include "nodes/image/image_node.h"
+#include "nodes/skeletal/skeletal_node_kinds.h"
 #include "scene/scene_2d_data.h"
 #include "tool_files.h"
 
@@ -108,6 +109,7 @@ int RunRecordsCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
     drama::RegisterDramaRecords();
     player::RegisterScene2DData();
     player::scene2dnodes::RegisterImageNodeRecords();
+    player::scene2dnodes::RegisterSkeletalNodeRecords();
     if (args.empty()) return Usage(err);
     if (args[0] == "dump" && args.size() == 2) return Dump(args[1], out, err);
     if (args[0] == "pack") return Pack(args.subspan(1), err);

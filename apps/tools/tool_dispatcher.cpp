@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "play_command.h"
 #include "records_command.h"
+#include "skeleton_command.h"
 #include "store_command.h"
 #include "tool_command.h"
 #include "ui_gallery_command.h"
@@ -25,6 +26,7 @@ constexpr ToolCommand kCommands[] = {
     {"api", kApiUsage, &RunApiCommand},
     {"audio", kAudioUsage, &RunAudioCommand},
     {"particles", kParticlesUsage, &RunParticlesCommand},
+    {"skeleton", kSkeletonUsage, &RunSkeletonCommand},
 };
 
 void PrintUsage(std::ostream& out) {

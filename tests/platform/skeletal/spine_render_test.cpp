@@ -1,0 +1,119 @@
+// Skeletons drawn headless, checked on read-back pixels: mesh placement and orientation, blend modes
+// with straight and premultiplied alpha, clipping, and the world bounds.
+#include <gtest/gtest.h>
+
+#include "../gfx_test_support.h"
+#include "platform/gfx/shader.h"
+#include "platform/skeletal/spine/spine_skeleton_animation.h"
+#include "spine_test_support.h"
+
+namespace narravel::test {
+namespace {
+
+using namespace platform;
+using namespace platform::spine;
+
+constexpr Color kBlue{0, 0, 1, 1};
+
+// A 4 x 1 page: red on its left half, green on its right.
+constexpr const char* kAtlas = "page.png\nsize: 4, 1\nall\nbounds: 0, 0, 4, 1\n";
+
+class SpineRenderTest : public GfxTest {
+protected:
+    std::shared_ptr<SpineAtlas> MakeAtlas() {
+        std::vector<Color32> px = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 255, 0, 255}};
+        auto texture = Texture::FromPixels32(4, 1, px);
+        auto material = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+        std::string error;
+        auto atlas = SpineAtlas::Parse(kAtlas, {{"page", texture}}, material, error);
+        EXPECT_NE(atlas, nullptr) << error;
+        return atlas;
+    }
+
+    // A unit square mesh on the root bone, turned by `rotation`, after optional other slots.
+    SkeletonAnimation* Make(float rotation, const std::string& slotExtra = "", const std::string& extraSlots = "",
+                            const std::string& extraAttachments = "") {
+        std::string json = R"({"skeleton":{"spine":"4.1.0"},"bones":[{"name":"root","rotation":)" +
+                           std::to_string(rotation) + R"(}],"slots":[)" + extraSlots +
+                           R"({"name":"square","bone":"root","attachment":"all")" + slotExtra +
+                           R"(}],"skins":[{"name":"default","attachments":{)" + extraAttachments +
+                           R"("square":{"all":{"type":"mesh","uvs":[0,1,1,1,1,0,0,0],"triangles":[0,1,2,2,3,0],
+                           "vertices":[-0.5,-0.5,0.5,-0.5,0.5,0.5,-0.5,0.5],"hull":4}}}}]})";
+        auto data = ReadSkeleton(json, MakeAtlas());
+        if (!data) return nullptr;
+        auto* anim = world.CreateEntity("skeleton")->AddComponent<SkeletonAnimation>();
+        anim->Initialize(data);
+        return anim;
+    }
+
+    std::vector<Color32> Draw(SkeletonAnimation* anim) {
+        anim->Advance(0);
+        Camera::RenderAll();
+        return Graphics::ReadScreenPixels();
+    }
+};
+
+// World (x, y) to the pixel of a top-row-first picture (32 pixels per unit, origin at the centre).
+Color32 PixelAt(const std::vector<Color32>& px, float x, float y) {
+    return At(px, kScreen, int((x + 1) * 32), int((1 - y) * 32));
+}
+
+TEST_F(SpineRenderTest, MeshIsPlacedAndTurnedByItsBone) {
+    camera->backgroundColor = kBlue;
+    auto* anim = Make(90);
+    ASSERT_NE(anim, nullptr);
+    auto px = Draw(anim);
+    // Turned a quarter: the picture's left (red) is at the bottom, its right (green) on top.
+    EXPECT_TRUE(Near(PixelAt(px, 0, -0.3f), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(px, 0, 0.3f), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(px, 0.75f, 0), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(PixelAt(px, 0, 0.75f), {0, 0, 255, 255}));
+    Bounds b = anim->WorldBounds();
+    EXPECT_NEAR(b.min().x, -0.5f, 1e-4f);
+    EXPECT_NEAR(b.max().y, 0.5f, 1e-4f);
+}
+
+struct BlendCase {
+    const char* name;
+    const char* slot; // slot fields
+    int premultiplied;
+    Color32 red; // where the red half lies over blue
+};
+
+class SpineBlendTest : public SpineRenderTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(SpineBlendTest, BlendModesOverBlue) {
+    const BlendCase& c = GetParam();
+    camera->backgroundColor = kBlue;
+    auto* anim = Make(0, c.slot);
+    ASSERT_NE(anim, nullptr);
+    anim->meshBuilder().premultipliedAlpha = c.premultiplied;
+    auto px = Draw(anim);
+    EXPECT_TRUE(Near(PixelAt(px, -0.3f, 0), c.red, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SpineBlendTest,
+    ::testing::Values(
+        BlendCase{"NormalStraightHalf", R"(,"color":"ffffff80")", 0, {128, 0, 127, 255}},
+        BlendCase{"NormalPremultipliedHalf", R"(,"color":"ffffff80")", 1, {128, 0, 127, 255}},
+        BlendCase{"AdditiveStraightHalf", R"(,"color":"ffffff80","blend":"additive")", 0, {128, 0, 255, 255}},
+        BlendCase{"AdditivePremultipliedHalf", R"(,"color":"ffffff80","blend":"additive")", 1, {128, 0, 255, 255}},
+        BlendCase{"Multiply", R"(,"blend":"multiply")", 0, {0, 0, 0, 255}},
+        BlendCase{"Screen", R"(,"blend":"screen")", 1, {255, 0, 255, 255}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(SpineRenderTest, ClippingCutsTheSlotsUpToItsEnd) {
+    camera->backgroundColor = kBlue;
+    // A clipping triangle-free quad over the left half (x < 0).
+    auto* anim = Make(0, "", R"({"name":"clip","bone":"root","attachment":"c"},)",
+                      R"("clip":{"c":{"type":"clipping","end":"square","vertexCount":4,
+                      "vertices":[-1,-1,0,-1,0,1,-1,1]}},)");
+    ASSERT_NE(anim, nullptr);
+    auto px = Draw(anim);
+    EXPECT_TRUE(Near(PixelAt(px, -0.3f, 0), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(PixelAt(px, 0.3f, 0), {0, 0, 255, 255}));
+}
+
+} // namespace
+} // namespace narravel::test

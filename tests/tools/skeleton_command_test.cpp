@@ -1,0 +1,116 @@
+// The tool's "skeleton render" subcommand: the sample character drawn framed on its bounds, and files it
+// cannot use refused with one line and a non-zero result.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/gfx/render_device.h"
+#include "platform/image/image_decoder.h"
+#include "tool_command.h"
+
+namespace narravel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class SkeletonCommandTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        if (!platform::RenderDevice::Current()) device = platform::RenderDevice::CreateHeadless(16, 16);
+    }
+    static void TearDownTestSuite() { device.reset(); }
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("narravel_skeleton_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"skeleton", "render"});
+        out.str("");
+        err.str("");
+        return tools::RunTool(args, out, err);
+    }
+    static std::string Sample(const char* name) {
+        return std::string(NARRAVEL_SOURCE_DIR) + "/samples/skeletal/" + name;
+    }
+    // Pixels of a written picture, top row first.
+    std::vector<uint8_t> Pixels(const std::string& path, uint32_t& w, uint32_t& h) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::string why;
+        auto decoded = platform::ImageDecoder::Decode(bytes, why);
+        if (!decoded) return {};
+        w = decoded->width, h = decoded->height;
+        return decoded->rgba;
+    }
+
+    static inline std::unique_ptr<platform::RenderDevice> device;
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(SkeletonCommandTest, DrawsTheSkinAndPoseAskedFor) {
+    std::string green = (dir / "green.png").string(), blue = (dir / "blue.png").string();
+    ASSERT_EQ(Run({Sample("character.json"), Sample("character.atlas"), green, "--skin", "green", "--size", "64x80"}),
+              0)
+        << err.str();
+    ASSERT_EQ(Run({Sample("character.json"), Sample("character.atlas"), blue, "--skin", "blue", "--animation", "wave",
+                   "--at", "1", "--size", "64x80"}),
+              0)
+        << err.str();
+    uint32_t w = 0, h = 0;
+    auto g = Pixels(green, w, h);
+    ASSERT_EQ(w, 64u);
+    ASSERT_EQ(h, 80u);
+    auto b = Pixels(blue, w, h);
+    // Count the head colours: only green in the first, only blue in the second.
+    auto count = [](const std::vector<uint8_t>& px, int r, int gg, int bb) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            n += std::abs(px[i] - r) < 8 && std::abs(px[i + 1] - gg) < 8 && std::abs(px[i + 2] - bb) < 8;
+        return n;
+    };
+    EXPECT_GT(count(g, 40, 200, 60), 50);
+    EXPECT_EQ(count(g, 50, 80, 230), 0);
+    EXPECT_GT(count(b, 50, 80, 230), 50);
+    // Framed on the bounds: the corners are empty, the centre is not.
+    EXPECT_EQ(g[3], 0);
+    EXPECT_GT(g[(40 * 64 + 32) * 4 + 3], 200);
+}
+
+TEST_F(SkeletonCommandTest, RefusesWhatItCannotUse) {
+    std::string png = (dir / "x.png").string();
+    std::string notJson = (dir / "bad.json").string();
+    std::ofstream(notJson) << "{\"bones\": [";
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{{"missing.json", Sample("character.atlas"), png}, "missing.json"},
+          Case{{notJson, Sample("character.atlas"), png}, "not valid JSON"},
+          Case{{Sample("character.json"), Sample("character.atlas"), png, "--skin", "purple"}, "Skin not found"},
+          Case{{Sample("character.json"), Sample("character.atlas"), png, "--animation", "fly"}, "Animation not found"},
+          Case{{Sample("character.json"), Sample("character.atlas"), png, "--at", "-1"}, "--at"},
+          Case{{Sample("character.json"), Sample("character.atlas")}, "wants SKELETON"}}) {
+        EXPECT_NE(Run(c.args), 0) << c.reason;
+        EXPECT_THAT(err.str(), StartsWith("narravel-tool: ")) << c.reason;
+        EXPECT_THAT(err.str(), HasSubstr(c.reason));
+    }
+}
+
+} // namespace
+} // namespace narravel::test
