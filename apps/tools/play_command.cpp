@@ -4,11 +4,13 @@
 #include "play_content.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -369,8 +371,17 @@ void PlaySession::Run() {
     Engine::SetChapter(chapter_);
     Engine::Load(std::nullopt, std::nullopt, [this] { logModule_->Note("  chapter ready"); });
     PrintFrame(0);
+    // Files of a served drama arrive in real time: frames spent waiting for them are not counted (a minute
+    // at most in all), so --frames plays a served drama as far as a local one.
+    auto waitLeft = std::chrono::steady_clock::duration(std::chrono::minutes(1));
     for (int64_t frame = 1; frame <= options_.frames; ++frame) {
         world_->Tick();
+        while (Engine::IsLoading() && waitLeft.count() > 0) {
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            world_->Tick();
+            waitLeft -= std::chrono::steady_clock::now() - start;
+        }
         for (const FrameHook& hook : frameHooks_)
             hook(frame);
         PrintFrame(frame);

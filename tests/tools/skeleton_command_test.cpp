@@ -54,7 +54,7 @@ protected:
         auto decoded = platform::ImageDecoder::Decode(bytes, why);
         if (!decoded) return {};
         w = decoded->width, h = decoded->height;
-        return decoded->rgba;
+        return {decoded->rgba.begin(), decoded->rgba.end()};
     }
 
     static inline std::unique_ptr<platform::RenderDevice> device;
