@@ -6,6 +6,7 @@
 #include "store_command.h"
 #include "tool_command.h"
 #include "ui_gallery_command.h"
+#include "video_command.h"
 
 namespace narravel::tools {
 
@@ -15,7 +16,7 @@ namespace {
 constexpr ToolCommand kCommands[] = {
     {"records", kRecordsUsage, &RunRecordsCommand},        {"store", kStoreUsage, &RunStoreCommand},
     {"decode", kDecodeUsage, &RunDecodeCommand},           {"play", kPlayUsage, &RunPlayCommand},
-    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand},
+    {"ui-gallery", kUiGalleryUsage, &RunUiGalleryCommand}, {"video", kVideoUsage, &RunVideoCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstdarg>
 
 namespace narravel::platform {
 
@@ -39,6 +40,8 @@ std::string AvError(int code) {
     return text;
 }
 
+void QuietLog(void*, int, const char*, va_list) {}
+
 int Interrupt(void* opaque) {
     auto* cancel = static_cast<const std::atomic<bool>*>(opaque);
     return cancel && cancel->load() ? 1 : 0;
@@ -59,6 +62,10 @@ VideoDecoder::VideoDecoder(const std::atomic<bool>* cancel) : cancel_(cancel) {}
 VideoDecoder::~VideoDecoder() = default;
 
 std::string VideoDecoder::Open(const std::string& source) {
+    // FFmpeg's own messages would go to stderr; every failure comes back as our one-line reason instead.
+    // (Set on every open: other users of FFmpeg in the process, such as libvlc's modules, change it.)
+    av_log_set_level(AV_LOG_QUIET);
+    av_log_set_callback(QuietLog);
     state_ = std::make_unique<State>();
     State& s = *state_;
     s.format = avformat_alloc_context();
