@@ -9,6 +9,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 
 namespace narravel::platform {
 
@@ -16,6 +17,8 @@ struct VideoDecoder::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
+    uint8_t* rgba[4] = {};
+    int rgbaStride[4] = {};
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
@@ -25,6 +28,7 @@ struct VideoDecoder::State {
 
     ~State() {
         sws_freeContext(scaler);
+        av_freep(&rgba[0]);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -144,11 +148,19 @@ VideoDecoder::Result VideoDecoder::Next(VideoFrame& out, std::string& error) {
                 return Result::Error;
             }
             const size_t rowBytes = size_t(width_) * 4;
+            if (!s.rgba[0]) { // swscale writes whole vectors: an aligned picture with padded rows of its own
+                if (av_image_alloc(s.rgba, s.rgbaStride, width_, height_, AV_PIX_FMT_RGBA, 64) < 0) {
+                    av_frame_unref(s.frame);
+                    error = "out of memory";
+                    return Result::Error;
+                }
+            }
+            sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height_, s.rgba, s.rgbaStride);
+            // Handed out bottom row first, as textures take them.
             out.rgba.resize(rowBytes * size_t(height_));
-            // Written bottom row first (a negative stride from the last row), as textures take them.
-            uint8_t* dst[4] = {out.rgba.data() + rowBytes * size_t(height_ - 1), nullptr, nullptr, nullptr};
-            int dstStride[4] = {-int(rowBytes), 0, 0, 0};
-            sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height_, dst, dstStride);
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(out.rgba.data() + size_t(height_ - 1 - y) * rowBytes,
+                            s.rgba[0] + size_t(y) * size_t(s.rgbaStride[0]), rowBytes);
             const int64_t pts = s.frame->best_effort_timestamp;
             double t = pts == AV_NOPTS_VALUE ? lastTime_ + frameDuration_ : double(pts - s.startPts) * s.timeBase;
             if (lastTime_ >= 0 && !(t > lastTime_ - 10)) t = lastTime_ + frameDuration_;
