@@ -17,3 +17,10 @@ ffmpeg -f lavfi -i "color=red:s=32x32:r=8:d=1[c];color=black:s=32x32:r=8:d=1,dra
   "${enc[@]}" "$out/alpha_right.mp4"
 ffmpeg -f lavfi -i "color=red:s=32x32:r=8:d=1[c];color=black:s=32x32:r=8:d=1,drawbox=x=0:y=0:w=32:h=16:color=white:t=fill[m];[c][m]vstack" \
   "${enc[@]}" "$out/alpha_bottom.mp4"
+
+# The sample drama's video (samples/sample-drama/video/sea.mp4): 108 x 192, 10 fps, 3 s, a dark blue sea
+# under which a lighter band rises and falls.
+sample="$(cd "$(dirname "$0")/.." && pwd)/samples/sample-drama/video"
+mkdir -p "$sample"
+ffmpeg -f lavfi -i "color=0x102850:s=108x192:r=10:d=3[s];color=0x3c78b4:s=108x24:r=10:d=3[b];[s][b]overlay=x=0:y='120+30*sin(2*PI*n/30)':eval=frame" \
+  "${enc[@]}" "$sample/sea.mp4"

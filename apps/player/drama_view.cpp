@@ -16,6 +16,9 @@
 #include "scene/core_node_kinds.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
+#if NARRAVEL_HAVE_VIDEO
+#include "video/video_node.h"
+#endif
 #endif
 
 namespace narravel::player {
@@ -102,7 +105,11 @@ bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
 void DramaView::BuildScene() {
     platform::World& world = GetWorld();
     RegisterScene2DData();
-    AddCoreNodeKinds(*world.CreateEntity("Node Kinds"));
+    Entity* kinds = world.CreateEntity("Node Kinds");
+    AddCoreNodeKinds(*kinds);
+#if NARRAVEL_HAVE_VIDEO
+    player::scene2dnodes::AddVideoNodeKind(*kinds);
+#endif
     sceneEntity_ = world.CreateEntity("Scene2D");
     Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
     auto* scene = sceneEntity_->AddComponent<Scene2D>();

@@ -122,6 +122,14 @@ void VideoPlayer::Fail(const std::string& message) {
 
 void VideoPlayer::Update(double seconds) {
     if (!thread_.joinable() || failed_) return;
+    if (frameExact_ && !waiting_ && !prepared_) {
+        // Preparing is part of the frame too: wait for the first frame (or the failure).
+        waiting_ = true;
+        std::unique_lock lock(mutex_);
+        filled_.wait_for(lock, std::chrono::seconds(10), [&] { return openDone_; });
+        lock.unlock();
+        waiting_ = false;
+    }
     bool prepareNow = false;
     std::string failure, streamError;
     {
@@ -165,6 +173,7 @@ void VideoPlayer::Update(double seconds) {
     }
     if (prepared_) ShowDueFrame();
     if (prepareNow && onPrepared) onPrepared();
+    if (frameExact_ && !waiting_ && prepared_ && !frameCurrent_) WaitForFrame();
 }
 
 void VideoPlayer::ShowDueFrame() {
@@ -198,6 +207,15 @@ bool VideoPlayer::WaitForFrame(double timeoutSeconds) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    const bool outer = !waiting_;
+    waiting_ = true;
+    struct Reset {
+        bool& flag;
+        bool outer;
+        ~Reset() {
+            if (outer) flag = false;
+        }
+    } reset{waiting_, outer};
     for (;;) {
         Update(0);
         if (failed_ || !thread_.joinable()) return false;

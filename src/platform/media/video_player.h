@@ -31,6 +31,11 @@ public:
 
     VideoPlayer();
     ~VideoPlayer();
+
+    // Offline rendering at a fixed step (tools, captures): every Update waits until the frame due at the
+    // player's time is shown, so what a frame shows does not depend on how fast the decoder ran.
+    static void SetFrameExact(bool exact) { frameExact_ = exact; }
+    static bool FrameExact() { return frameExact_; }
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
@@ -119,6 +124,9 @@ private:
     double duration_ = 0;
     int64_t framesShown_ = 0;
     uint64_t mainSerial_ = 0;
+    bool waiting_ = false;
+
+    static inline std::atomic<bool> frameExact_{false};
 };
 
 } // namespace narravel::platform
