@@ -12,6 +12,7 @@
 #include "support/log_capture.h"
 #include "support/video_clips.h"
 #include "video/android_video_player.h"
+#include "video/apple_video_player.h"
 #include "video/engine_video_player.h"
 #include "video/video_player_facade.h"
 #include "video/vlc_video_texture.h"
@@ -175,6 +176,16 @@ TEST_F(BackendTest, VlcIsNeverChosenButDecodesTheClip) {
     ASSERT_TRUE(looping.LoadLocal(VideoClip("bars"), true));
     EXPECT_EQ(VlcVideoTexture::LastOptions().back(), "--input-repeat=65545");
     looping.Release();
+}
+
+TEST_F(BackendTest, AppleBackEndIsInertHere) {
+    EXPECT_FALSE(AppleVideoPlayer::IsAvailable());
+    AppleVideoPlayer b;
+    EXPECT_FALSE(b.LoadLocal(VideoClip("bars"), false));
+    EXPECT_FALSE(b.LoadUrl("https://example.com/a.mp4", false));
+    EXPECT_FALSE(b.LoadData(std::vector<uint8_t>(16), false));
+    EXPECT_FALSE(b.IsReady());
+    b.Release();
 }
 
 // --- Android, against the desktop stand-in ---------------------------------------------------------
