@@ -10,7 +10,7 @@ PACKAGES=(
   libspng-dev libturbojpeg0-dev libpng-dev libwebp-dev zlib1g-dev libzip-dev zipcmp zipmerge ziptool
   libopenal-dev libsndfile1-dev libvorbis-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libvlc-dev libvlc-bin vlc-plugin-base
+  libvlc-dev libvlc-bin vlc-plugin-base ffmpeg
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev openssl curl
   python3
   libmsgpack-cxx-dev nlohmann-json3-dev libpugixml-dev libutf8proc-dev libtsl-ordered-map-dev

@@ -18,6 +18,7 @@
 #include "scene/core_node_kinds.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
+#include "video/video_node.h"
 #endif
 
 namespace narravel::player {
@@ -108,6 +109,7 @@ void DramaView::BuildScene() {
     Entity* kinds = world.CreateEntity("Node Kinds");
     AddCoreNodeKinds(*kinds);
     scene2dnodes::AddParticlesNodeKind(*kinds);
+    player::scene2dnodes::AddVideoNodeKind(*kinds);
     sceneEntity_ = world.CreateEntity("Scene2D");
     Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
     auto* scene = sceneEntity_->AddComponent<Scene2D>();

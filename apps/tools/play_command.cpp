@@ -30,6 +30,7 @@
 #include "platform/gfx/png_writer.h"
 #include "platform/gfx/render_device.h"
 #include "platform/host/host_options.h"
+#include "platform/media/video_player.h"
 #include "player/drama_folder.h"
 #include "player/drama_view.h"
 #include "player/story_sound.h"
@@ -437,6 +438,8 @@ int RunPlayCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     LogToStream logToErr(err);
+    // The tool plays at a fixed step: videos show the frame due at each step, however fast they decode.
+    platform::VideoPlayer::SetFrameExact(true);
     // Declared before the session: the device outlives the world and what it drew.
     std::unique_ptr<platform::RenderDevice> device;
     if (!options.captureDir.empty()) {

@@ -11,6 +11,7 @@
 #include "store_command.h"
 #include "tool_command.h"
 #include "ui_gallery_command.h"
+#include "video_command.h"
 
 namespace narravel::tools {
 
@@ -27,6 +28,7 @@ constexpr ToolCommand kCommands[] = {
     {"audio", kAudioUsage, &RunAudioCommand},
     {"particles", kParticlesUsage, &RunParticlesCommand},
     {"skeleton", kSkeletonUsage, &RunSkeletonCommand},
+    {"video", kVideoUsage, &RunVideoCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -281,6 +281,22 @@ std::shared_ptr<Texture> Texture::Black() {
     return b.black;
 }
 
+bool Texture::UpdatePixels(std::span<const uint8_t> data) {
+    if (!handle_ || !detail::DeviceAlive(generation_) || IsBlockCompressed(format_) || mipCount_ != 1) return false;
+    const uint32_t w = uint32_t(width_), h = uint32_t(height_);
+    if (data.size() < MipLevelBytes(format_, w, h)) return false;
+    const GlUpload up = UploadFor(format_);
+    std::vector<Color32> converted;
+    if (up.convertToRgba) {
+        converted = ConvertToRGBA32(format_, w, h, data);
+        data = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(converted.data()), converted.size() * 4);
+    }
+    glBindTexture(GL_TEXTURE_2D, handle_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), up.format, up.type, data.data());
+    if (!pixels_.empty()) pixels_ = up.convertToRgba ? std::move(converted) : ConvertToRGBA32(format_, w, h, data);
+    return true;
+}
+
 Texture::~Texture() {
     if (handle_ && detail::DeviceAlive(generation_)) glDeleteTextures(1, &handle_);
 }

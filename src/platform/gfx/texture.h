@@ -64,6 +64,11 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // Replaces level 0 of an uncompressed texture of one level with new pixels of its own size and format
+    // (row 0 at the bottom), e.g. the frames of a video; a readable texture's copy follows. False (not
+    // logged) for a compressed or mipmapped texture, short data or a lost device.
+    bool UpdatePixels(std::span<const uint8_t> data);
+
     int width() const { return width_; }
     int height() const { return height_; }
     TextureFormat format() const { return format_; }

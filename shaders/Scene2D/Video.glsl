@@ -1,0 +1,50 @@
+// Video frames of the 2D scene (video nodes): the frame times the material colour, desaturated by
+// "_Saturation" (1 keeps the colours, 0 is grey), blended as "_SrcBlend" / "_DstBlend" / "_BlendOp" say.
+// SEPARATE_ALPHA: the frame carries its transparency in one half. "_AlphaOffset" = (scale x, scale y,
+// offset x, offset y) in picture coordinates measured from the frame's top-left corner, as video frames are
+// laid out: the colour is sampled at the picture point scaled by the first two, the transparency (the
+// sample's red) that far again by the last two. (0.5, 1, 0.5, 0): colour left, transparency right;
+// (1, 0.5, 0, 0.5): colour on top, transparency below.
+// #queue Transparent
+// #blend [_SrcBlend] [_DstBlend]
+// #blendop [_BlendOp]
+// #property _Color color 1 1 1 1
+// #property _MainTex texture white
+// #property _Saturation float 1
+// #property _AlphaOffset vector 0.5 1 0.5 0
+// #property _SrcBlend int 5
+// #property _DstBlend int 10
+// #property _BlendOp int 0
+
+// #vertex
+in vec3 a_position;
+in vec2 a_uv;
+uniform mat4 u_MVP;
+out vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = u_MVP * vec4(a_position, 1.0);
+}
+
+// #fragment
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Saturation;
+uniform vec4 _AlphaOffset;
+out vec4 fragColor;
+
+void main() {
+#ifdef SEPARATE_ALPHA
+    vec2 picture = vec2(v_uv.x, 1.0 - v_uv.y);
+    vec2 colourPoint = picture * _AlphaOffset.xy;
+    vec2 alphaPoint = colourPoint + _AlphaOffset.zw;
+    vec4 t = vec4(texture(_MainTex, vec2(colourPoint.x, 1.0 - colourPoint.y)).rgb,
+                  texture(_MainTex, vec2(alphaPoint.x, 1.0 - alphaPoint.y)).r);
+#else
+    vec4 t = texture(_MainTex, v_uv);
+#endif
+    float grey = dot(t.rgb, vec3(0.299, 0.587, 0.114));
+    t.rgb = mix(vec3(grey), t.rgb, _Saturation);
+    fragColor = clamp(t * _Color, 0.0, 1.0);
+}

@@ -1,0 +1,214 @@
+#include "platform/media/video_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+namespace narravel::platform {
+
+struct VideoDecoder::State {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* scaler = nullptr;
+    uint8_t* rgba[4] = {};
+    int rgbaStride[4] = {};
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+    double timeBase = 0;
+    int64_t startPts = 0;
+    bool flushed = false; // the end of the input was sent to the codec
+
+    ~State() {
+        sws_freeContext(scaler);
+        av_freep(&rgba[0]);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+};
+
+namespace {
+
+std::string AvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+void QuietLog(void*, int, const char*, va_list) {}
+
+int Interrupt(void* opaque) {
+    auto* cancel = static_cast<const std::atomic<bool>*>(opaque);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
+bool IsRemote(const std::string& source) { return source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0; }
+
+bool SizeAllowed(int w, int h) {
+    return w > 0 && h > 0 && w <= VideoDecoder::kMaxDimension && h <= VideoDecoder::kMaxDimension &&
+           int64_t(w) * h <= VideoDecoder::kMaxPixels;
+}
+
+std::string SizeText(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+} // namespace
+
+VideoDecoder::VideoDecoder(const std::atomic<bool>* cancel) : cancel_(cancel) {}
+VideoDecoder::~VideoDecoder() = default;
+
+std::string VideoDecoder::Open(const std::string& source) {
+    // FFmpeg's own messages would go to stderr; every failure comes back as our one-line reason instead.
+    // (Set on every open: other users of FFmpeg in the process, such as libvlc's modules, change it.)
+    av_log_set_level(AV_LOG_QUIET);
+    av_log_set_callback(QuietLog);
+    state_ = std::make_unique<State>();
+    State& s = *state_;
+    s.format = avformat_alloc_context();
+    if (!s.format) return "out of memory";
+    s.format->interrupt_callback = {Interrupt, const_cast<std::atomic<bool>*>(cancel_)};
+    AVDictionary* options = nullptr;
+    // Only plain files, or web addresses with verified TLS: never FFmpeg's other protocols (pipes,
+    // concatenation lists and the like that a content path could name).
+    av_dict_set(&options, "protocol_whitelist", IsRemote(source) ? "http,https,tcp,tls" : "file", 0);
+    if (IsRemote(source)) {
+        av_dict_set(&options, "tls_verify", "1", 0);
+        av_dict_set(&options, "ca_file", "/etc/ssl/certs/ca-certificates.crt", 0);
+        av_dict_set(&options, "rw_timeout", "15000000", 0);
+    }
+    int rc = avformat_open_input(&s.format, source.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+        s.format = nullptr; // freed by avformat_open_input
+        return "cannot open: " + AvError(rc);
+    }
+    // The container's own claim first: nothing is read or allocated for an absurd size.
+    for (unsigned i = 0; i < s.format->nb_streams; ++i) {
+        const AVCodecParameters* p = s.format->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO && (p->width || p->height) && !SizeAllowed(p->width, p->height))
+            return "unsupported video size " + SizeText(p->width, p->height);
+    }
+    s.format->probesize = 4 << 20;
+    if ((rc = avformat_find_stream_info(s.format, nullptr)) < 0) return "no stream information: " + AvError(rc);
+    const AVCodec* codec = nullptr;
+    s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (s.stream < 0 || !codec) return "no video stream";
+    AVStream* stream = s.format->streams[s.stream];
+    const AVCodecParameters* par = stream->codecpar;
+    if (!SizeAllowed(par->width, par->height)) return "unsupported video size " + SizeText(par->width, par->height);
+    width_ = par->width;
+    height_ = par->height;
+    s.codec = avcodec_alloc_context3(codec);
+    if (!s.codec || avcodec_parameters_to_context(s.codec, par) < 0) return "cannot set up the decoder";
+    s.codec->thread_count = 0;
+    if ((rc = avcodec_open2(s.codec, codec, nullptr)) < 0) return "cannot open the decoder: " + AvError(rc);
+    s.packet = av_packet_alloc();
+    s.frame = av_frame_alloc();
+    if (!s.packet || !s.frame) return "out of memory";
+    s.timeBase = av_q2d(stream->time_base);
+    s.startPts = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
+    if (rate.num > 0 && rate.den > 0) frameDuration_ = av_q2d(av_inv_q(rate));
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        duration_ = double(stream->duration) * s.timeBase;
+    else if (s.format->duration > 0)
+        duration_ = double(s.format->duration) / AV_TIME_BASE;
+    return {};
+}
+
+VideoDecoder::Result VideoDecoder::Next(VideoFrame& out, std::string& error) {
+    if (!state_ || !state_->codec) {
+        error = "not open";
+        return Result::Error;
+    }
+    State& s = *state_;
+    int badPackets = 0;
+    for (;;) {
+        int rc = avcodec_receive_frame(s.codec, s.frame);
+        if (rc == 0) {
+            if (s.frame->width != width_ || s.frame->height != height_) {
+                // A stream that changes size mid-way is refused rather than scaled into a wrong buffer.
+                av_frame_unref(s.frame);
+                error = "the video changes size";
+                return Result::Error;
+            }
+            s.scaler = sws_getCachedContext(s.scaler, width_, height_, AVPixelFormat(s.frame->format), width_, height_,
+                                            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!s.scaler) {
+                av_frame_unref(s.frame);
+                error = "unsupported pixel format";
+                return Result::Error;
+            }
+            const size_t rowBytes = size_t(width_) * 4;
+            if (!s.rgba[0]) { // swscale writes whole vectors: an aligned picture with padded rows of its own
+                if (av_image_alloc(s.rgba, s.rgbaStride, width_, height_, AV_PIX_FMT_RGBA, 64) < 0) {
+                    av_frame_unref(s.frame);
+                    error = "out of memory";
+                    return Result::Error;
+                }
+            }
+            sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height_, s.rgba, s.rgbaStride);
+            // Handed out bottom row first, as textures take them.
+            out.rgba.resize(rowBytes * size_t(height_));
+            for (int y = 0; y < height_; ++y)
+                std::memcpy(out.rgba.data() + size_t(height_ - 1 - y) * rowBytes,
+                            s.rgba[0] + size_t(y) * size_t(s.rgbaStride[0]), rowBytes);
+            const int64_t pts = s.frame->best_effort_timestamp;
+            double t = pts == AV_NOPTS_VALUE ? lastTime_ + frameDuration_ : double(pts - s.startPts) * s.timeBase;
+            if (lastTime_ >= 0 && !(t > lastTime_ - 10)) t = lastTime_ + frameDuration_;
+            out.time = t;
+            out.duration = s.frame->pkt_duration > 0 ? double(s.frame->pkt_duration) * s.timeBase : frameDuration_;
+            lastTime_ = t;
+            av_frame_unref(s.frame);
+            return Result::Frame;
+        }
+        if (rc == AVERROR_EOF) return Result::End;
+        if (rc != AVERROR(EAGAIN)) {
+            error = "decoding failed: " + AvError(rc);
+            return Result::Error;
+        }
+        if (s.flushed) return Result::End;
+        rc = av_read_frame(s.format, s.packet);
+        if (rc < 0) {
+            if (rc == AVERROR_EXIT) {
+                error = "cancelled";
+                return Result::Error;
+            }
+            avcodec_send_packet(s.codec, nullptr); // end of input (or a read error): drain what is left
+            s.flushed = true;
+            continue;
+        }
+        if (s.packet->stream_index == s.stream) {
+            rc = avcodec_send_packet(s.codec, s.packet);
+            if (rc < 0 && rc != AVERROR(EAGAIN) && ++badPackets > 64) {
+                av_packet_unref(s.packet);
+                error = "damaged video data: " + AvError(rc);
+                return Result::Error;
+            }
+        }
+        av_packet_unref(s.packet);
+    }
+}
+
+bool VideoDecoder::Seek(double seconds) {
+    if (!state_ || !state_->codec) return false;
+    State& s = *state_;
+    const int64_t target = s.startPts + int64_t(std::max(0.0, seconds) / s.timeBase);
+    if (av_seek_frame(s.format, s.stream, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(s.format, s.stream, s.startPts, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(s.codec);
+    s.flushed = false;
+    lastTime_ = -1;
+    return true;
+}
+
+} // namespace narravel::platform

@@ -1,0 +1,132 @@
+#pragma once
+// VideoPlayer: the engine's own video player. A file or web address is opened and decoded on a thread of
+// the player's own; the main thread calls Update once a frame, which moves the clock while playing, uploads
+// the frame due at that time into the output texture and runs the events there:
+//  - prepared: the first frame is decoded and sits in the output texture (made at that moment);
+//  - error: the source cannot be played (a one-line reason); the player then stays unprepared.
+// Memory is bounded: at most kQueueDepth decoded frames wait, and sizes beyond the decoder's limits are
+// refused before any frame is read. The thread ends on every failure and is joined by Close and by the
+// destructor, which also abort a blocking open or read.
+//
+// Audio of the video: not played yet. The volume is kept for the audio output to use once the platform's
+// audio layer mixes video tracks (the seam is Volume()).
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/gfx/texture.h"
+#include "platform/media/video_decoder.h"
+
+namespace narravel::platform {
+
+class VideoPlayer {
+public:
+    static constexpr size_t kQueueDepth = 3;
+
+    VideoPlayer();
+    ~VideoPlayer();
+
+    // Offline rendering at a fixed step (tools, captures): every Update waits until the frame due at the
+    // player's time is shown, so what a frame shows does not depend on how fast the decoder ran.
+    static void SetFrameExact(bool exact) { frameExact_ = exact; }
+    static bool FrameExact() { return frameExact_; }
+    VideoPlayer(const VideoPlayer&) = delete;
+    VideoPlayer& operator=(const VideoPlayer&) = delete;
+
+    // Starts preparing `source` (a local path, or an http(s) address); any earlier source is closed first.
+    // False only for an empty source; every other failure arrives as the error event.
+    bool Open(const std::string& source);
+    void Close();
+
+    // Main thread, once a frame, with the frame's length in seconds.
+    void Update(double seconds);
+    // Tools and tests: Update(0) until the frame due at the current time is shown (or the player failed or
+    // `timeoutSeconds` passed). True when that frame is shown.
+    bool WaitForFrame(double timeoutSeconds = 5);
+
+    void Play();
+    void Pause();
+    // Pauses and returns to the start.
+    void Stop();
+    void Seek(double seconds);
+
+    void SetLooping(bool loop);
+    bool IsLooping() const { return loop_; }
+    void SetVolume(float volume) { volume_ = volume; }
+    float Volume() const { return volume_; }
+    // Keep a CPU copy of every shown frame in the output texture (GetPixels32); set before Open.
+    void SetReadableOutput(bool readable) { readable_ = readable; }
+
+    bool IsPrepared() const { return prepared_; }
+    bool IsPlaying() const { return playing_; }
+    bool HasFailed() const { return failed_; }
+    const std::string& ErrorMessage() const { return errorMessage_; }
+    // Playback time within the video (wraps around when looping).
+    double Time() const;
+    double Duration() const { return duration_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Null until prepared.
+    const std::shared_ptr<Texture>& OutputTexture() const { return texture_; }
+    int64_t FramesShown() const { return framesShown_; }
+
+    std::function<void()> onPrepared;
+    std::function<void(const std::string& message)> onError;
+
+private:
+    struct Queued {
+        VideoFrame frame;
+        uint64_t serial = 0;
+    };
+
+    void DecodeLoop(std::string source);
+    void Fail(const std::string& message);
+    void ShowDueFrame();
+
+    // Shared with the decoding thread, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable wake_;   // decoder: room in the queue, a seek or quit
+    std::condition_variable filled_; // main: a frame, the end or a failure
+    std::deque<Queued> queue_;
+    std::atomic<bool> quit_{false};
+    bool loopShared_ = false;
+    bool seekPending_ = false;
+    double seekTarget_ = 0;
+    uint64_t serial_ = 0;
+    bool ended_ = false;    // decoder: no more frames of this serial
+    bool openDone_ = false; // decoder: Open and the first frame are done
+    std::string openError_; // decoder: why the source failed
+    int decodedWidth_ = 0, decodedHeight_ = 0;
+    double decodedDuration_ = 0;
+
+    std::thread thread_;
+
+    // Main thread only.
+    std::shared_ptr<Texture> texture_;
+    bool loop_ = false;
+    bool readable_ = false;
+    bool prepared_ = false;
+    bool failed_ = false;
+    bool playing_ = false;
+    bool finished_ = false;     // played to the end without looping
+    bool frameCurrent_ = false; // the frame due at clock_ is shown
+    std::string errorMessage_;
+    double clock_ = 0;    // decoding-time seconds since the last seek (grows across loops)
+    double shownEnd_ = 0; // end of the last shown frame
+    float volume_ = 1;
+    int width_ = 0, height_ = 0;
+    double duration_ = 0;
+    int64_t framesShown_ = 0;
+    uint64_t mainSerial_ = 0;
+    bool waiting_ = false;
+
+    static inline std::atomic<bool> frameExact_{false};
+};
+
+} // namespace narravel::platform
