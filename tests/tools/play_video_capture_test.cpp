@@ -20,12 +20,7 @@ protected:
     void SetUp() override {
         PlayToolTest::SetUp();
         player::RegisterScene2DData();
-        Pack(kSampleDrama / "drama.json", dir / "drama.dat");
-        Pack(kSampleDrama / "chapter2.json", dir / "chapter2.dat");
-        fs::create_directories(dir / "scenes");
-        Pack(kSampleDrama / "scenes" / "scene2.json", dir / "scenes" / "scene2.dat");
-        fs::create_directories(dir / "video");
-        fs::copy_file(kSampleDrama / "video" / "sea.mp4", dir / "video" / "sea.mp4");
+        PackSample(dir);
     }
 };
 

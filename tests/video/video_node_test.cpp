@@ -120,7 +120,7 @@ class VideoNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         video::VideoPlayerFacade::ResetForTests();
         world.MakeCurrent();
         SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
@@ -146,7 +146,7 @@ protected:
         for (int i = 0; i < 5; ++i)
             world.Tick(0.1);
         world.FlushDestroyed();
-        SceneGraph::ResetForTests();
+        SceneGraph::ResetStaticsForTesting();
         video::VideoPlayerFacade::ResetForTests();
     }
     VideoNode::Node* Build(std::shared_ptr<VideoNode::Description> d) {
