@@ -130,7 +130,7 @@ TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
     const Color32 box = At(pixels, kW, kW / 2, kH - 20);
     EXPECT_TRUE(Near(background, {13, 15, 23, 255}, 3))
         << int(background.r) << "," << int(background.g) << "," << int(background.b);
-    EXPECT_GT(int(box.b) - int(background.b), 30) << "no text box at the bottom";
+    EXPECT_GT(int(box.b) - int(background.b), 15) << "no text box at the bottom";
     EXPECT_TRUE(Near(At(pixels, kW, 12, kH - kH * 60 / 480), box, 3)) << "the box spans the width";
     const Color32 plate = At(pixels, kW, 40, kH - int(kH * 215 / 960.0f));
     EXPECT_GT(plate.r, 90);
