@@ -25,7 +25,7 @@ constexpr Color kAutoOnColor{0.95f, 0.7f, 0.3f, 1};
 constexpr Color kChoiceColor{0.99f, 0.97f, 0.93f, 0.96f};
 constexpr Color kPremiumColor{1.0f, 0.84f, 0.5f, 0.98f};
 constexpr Color kChoiceInk{0.2f, 0.16f, 0.28f, 1};
-constexpr Color kPanelColor{0.08f, 0.09f, 0.16f, 0.97f};
+constexpr Color kPanelColor{0.08f, 0.09f, 0.16f, 1};
 constexpr float kBoxHeight = 420, kBoxBottom = 48, kChoiceHeight = 132;
 
 LabelSetup Text(int size, TextAnchor anchor, Color color = kInk) {
@@ -97,9 +97,9 @@ void BuildTextBox(GameUIView& view, Entity& root) {
     text->_readyIcon = Ref<Entity>(&ready->GetEntity());
     ready->GetEntity().SetActive(false);
 
-    // Buttons in a row above the box's right end: backlog, hide, auto.
+    // Buttons in a row above the box's right end, clear of the name plate: backlog, hide, auto.
     const auto above = [](float right, float width) {
-        return UIRect{{1, 1}, {1, 1}, {1, 0}, {-right, 18}, {width, 76}};
+        return UIRect{{1, 1}, {1, 1}, {1, 0}, {-right, 62}, {width, 76}};
     };
     Button* autoOff = PillButton(box, "BtnAutoOff", above(24, 180), "AUTO", kButtonColor);
     Button* autoOn = PillButton(box, "BtnAutoOn", above(24, 180), "AUTO", kAutoOnColor, kChoiceInk);
@@ -148,7 +148,7 @@ QuestionChoiceUI* BuildChoiceTemplate(Entity& parent, std::string name, Color co
 
 void BuildQuestions(GameUIView& view, Entity& root) {
     // Between 220 units below the top and the text box's buttons.
-    const float top = 220, bottom = kBoxBottom + kBoxHeight + 130;
+    const float top = 220, bottom = kBoxBottom + kBoxHeight + 170;
     Entity* panel = UIBuilder::CreateObject(
         root, "Questions", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, (bottom - top) / 2}, {-40, -(top + bottom)}});
     auto* questions = panel->AddComponent<QuestionUI>();
@@ -170,18 +170,21 @@ void BuildQuestions(GameUIView& view, Entity& root) {
 void BuildBacklog(GameUIView& view, Entity& root) {
     Entity* layer = UIBuilder::CreateObject(root, "Backlog", UIRect::Stretch());
     auto* backlog = layer->AddComponent<BacklogUI>();
-    UIBuilder::CreateBackdrop(*layer, "Backdrop", {0.02f, 0.02f, 0.05f, 0.72f});
-    Image* panel = Rounded(*layer, "Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-72, -260}}, kPanelColor, 44);
+    // One opaque full-screen panel: it hides the story below and takes every tap (no separate backdrop,
+    // which would cost a second full-screen fill each frame).
+    Image* panel = UIBuilder::CreateImage(*layer, "Panel", UIRect::Stretch(), kPanelColor);
     Entity& p = panel->GetEntity();
-    Label* title = UIBuilder::CreateLabel(p, "Title", UIRect::TopLeft({60, 36}, {600, 80}), "BACKLOG",
+    Label* title = UIBuilder::CreateLabel(p, "Title", UIRect::TopLeft({56, 56}, {600, 80}), "BACKLOG",
                                           Text(52, TextAnchor::MiddleLeft, kAutoOnColor));
     title->fontStyle = FontStyle::Bold;
     Localization::Register(title);
-    Button* close = PillButton(p, "BtnClose", {{1, 1}, {1, 1}, {1, 1}, {-36, -36}, {200, 80}}, "CLOSE", kButtonColor);
+    Button* close = PillButton(p, "BtnClose", {{1, 1}, {1, 1}, {1, 1}, {-48, -56}, {200, 80}}, "CLOSE", kButtonColor);
     OnClick(close, backlog, &BacklogUI::OnClose);
+    Image* rule = UIBuilder::CreateImage(p, "Rule", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -150}, {-96, 3}}, kPlateColor);
+    rule->raycastTarget = false;
     ScrollRect* scroll =
-        UIBuilder::CreateScrollRect(p, "Scroll", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-96, -236}}, 0, true);
-    scroll->GetComponent<Image>()->SetColor({0, 0, 0, 0});
+        UIBuilder::CreateScrollRect(p, "Scroll", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-96, -276}}, 0, true);
+    scroll->GetComponent<Image>()->SetEnabled(false); // the panel is the background; the viewport takes drags
     auto* lines = scroll->GetEntity().AddComponent<DynamicVScrollText>();
     lines->scrollRect = Ref<ScrollRect>(scroll);
     // The row template: one label per line, kept inactive under the content.
