@@ -5,8 +5,8 @@
 #include "platform/core/entity.h"
 #include "platform/input/input.h"
 #include "platform/text/text_encoding.h"
+#include "support/ingame_ui_fixture.h"
 #include "ui/ingame/backlog_ui.h"
-#include "ui/ingame_test_support.h"
 
 namespace narravel::test {
 namespace {

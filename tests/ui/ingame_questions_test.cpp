@@ -4,9 +4,9 @@
 
 #include "platform/core/entity.h"
 #include "platform/ui/event_system.h"
+#include "support/ingame_ui_fixture.h"
 #include "support/log_capture.h"
 #include "ui/ingame/question_ui.h"
-#include "ui/ingame_test_support.h"
 
 namespace narravel::test {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "platform/core/entity.h"
 #include "platform/text/text_encoding.h"
+#include "support/ingame_ui_fixture.h"
 #include "ui/ingame/game_text_ui.h"
-#include "ui/ingame_test_support.h"
 
 namespace narravel::test {
 namespace {
@@ -107,6 +107,27 @@ TEST_F(TextBoxTest, JapaneseModeDropsTheMarkupWrapsAndFitsTheFont) {
     EXPECT_NEAR(perChar * 18, width, perChar + 1);
     controller->SetJpTextMode(false);
     EXPECT_FALSE(controller->IsJpTextShown());
+}
+
+TEST_F(TextBoxTest, AVeryLongLineShrinksAndIsClippedToTheBox) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "word" + std::to_string(i) + " ";
+    controller->SetText(std::string(500, 'N'), text);
+    controller->CompleteText();
+    Frames(2);
+    const auto px = Render();
+    EXPECT_EQ(Box()._text->cachedBestFitSize(), Box()._text->resizeTextMinSize);
+    // The rows above the box stay clear of letters (only the plate and the buttons are there).
+    const int w = camera->targetTexture->width(), h = camera->targetTexture->height();
+    int light = 0;
+    for (int y = h * 30 / 100; y < h * 55 / 100; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[size_t(y) * size_t(w) + size_t(x)].g > 150) ++light;
+    EXPECT_EQ(light, 0);
+    // Below the box, nothing either.
+    for (int x = 0; x < w; ++x)
+        EXPECT_LT(px[size_t(h - 3) * size_t(w) + size_t(x)].g, 60) << x;
 }
 
 TEST_F(TextBoxTest, AutoButtonsAndReadyIconFollowTheContentModule) {

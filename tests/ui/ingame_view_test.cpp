@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/entity.h"
+#include "support/ingame_ui_fixture.h"
 #include "support/log_capture.h"
-#include "ui/ingame_test_support.h"
 
 namespace narravel::test {
 namespace {

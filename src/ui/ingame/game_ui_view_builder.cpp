@@ -66,11 +66,15 @@ void BuildTextBox(GameUIView& view, Entity& root) {
     auto* text = box.AddComponent<GameTextUI>();
     text->_textBg = Ref<Image>(bg);
 
+    // A long line shrinks to fit (down to a readable size); what still does not fit is clipped to the box.
+    Entity* area = UIBuilder::CreateObject(box, "TextArea", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -20}, {-112, -150}});
+    area->AddComponent<RectMask2D>();
     LabelSetup line = Text(48, TextAnchor::UpperLeft);
+    line.bestFit = true;
+    line.minSize = 26;
+    Label* normal = UIBuilder::CreateLabel(*area, "Text", UIRect::Stretch(), "", line);
     line.bestFit = false;
-    const UIRect lineRect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -20}, {-112, -150}};
-    Label* normal = UIBuilder::CreateLabel(box, "Text", lineRect, "", line);
-    Label* jp = UIBuilder::CreateLabel(box, "TextJp", lineRect, "", line);
+    Label* jp = UIBuilder::CreateLabel(*area, "TextJp", UIRect::Stretch(), "", line);
     normal->lineSpacing = jp->lineSpacing = 1.15f;
     normal->raycastTarget = jp->raycastTarget = false;
     jp->GetEntity().SetActive(false);
