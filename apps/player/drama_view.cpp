@@ -55,10 +55,10 @@ void DramaView::Build(DramaViewOptions options) {
     sceneCamera_->cullingMask = ~(1u << platform::kUILayer);
 
     Camera* uiCamera = platform::UIBuilder::CreateUICamera(world);
-    PlayerContentUI::Options uiOptions;
+    PlayerStoryFlow::Options uiOptions;
     uiOptions.answerForReader = options.answerForReader;
     uiOptions.answers = std::move(options.answers);
-    ui_ = PlayerContentUI::Create(world, uiCamera, std::move(uiOptions));
+    ui_ = PlayerStoryFlow::Create(world, uiCamera, std::move(uiOptions));
     ui_->onJumpToChapter = [this](const std::string& id) { pendingJump_ = id; };
     // Taps on a button are the UI's, not the story's.
     Engine::SetPointerOverUiQuery(
@@ -93,6 +93,7 @@ bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
     if (!chapter) return false;
     if (!ShowScene(entry, error)) return false;
     chapter_ = chapter;
+    ui_->Transcript().Clear(); // the backlog holds the playing chapter's lines
     platform::Log::Info("Playing chapter " + entry.id + " (" + std::to_string(chapter->states.size()) + " states)");
     Engine::SetChapter(chapter);
     // A jump to a chapter is an interaction, which switched auto mode off; the new chapter reads on.

@@ -1,7 +1,8 @@
 #pragma once
 // DramaView: what the player shows of a drama, set up in a world: the scene camera, the story UI
-// (PlayerContentUI on a UI camera), the Content module and, when the build has it, the Scene2D module with
-// the core node kinds. Shared by narravel-player and "narravel-tool play --capture", so both show the same.
+// (the in-game UI on a UI camera, with PlayerStoryFlow standing in for the app's story flow), the Content module and,
+// when the build has it, the Scene2D module with the core node kinds. Shared by narravel-player and "narravel-tool play
+// --capture", so both show the same.
 //
 //   AddEngine(world);                                   // Engine, General, Audio, QTE (the tool makes its own)
 //   DramaView* view = DramaView::Create(world, folder, options);
@@ -18,7 +19,7 @@
 #include "drama/chapter.h"
 #include "drama/drama_data.h"
 #include "platform/core/behaviour.h"
-#include "player/player_content_ui.h"
+#include "player/player_story_flow.h"
 
 namespace narravel::platform {
 class Camera;
@@ -31,7 +32,7 @@ class DramaFolder;
 
 struct DramaViewOptions {
     bool autoMode = true;
-    bool answerForReader = false; // headless: press the choice and popup buttons (PlayerContentUI)
+    bool answerForReader = false; // headless: press the choice and popup buttons (PlayerStoryFlow)
     std::vector<int> answers;     // button indices for the choice lists, in order
 };
 
@@ -52,7 +53,7 @@ public:
     // False (logged) when the file is named but cannot be read.
     bool ShowScene(const DramaData::Chapter& entry, std::string& error);
 
-    PlayerContentUI* UI() const { return ui_; }
+    PlayerStoryFlow* UI() const { return ui_; }
     platform::Camera* SceneCamera() const { return sceneCamera_; }
     const std::shared_ptr<Chapter>& PlayingChapter() const { return chapter_; }
 
@@ -65,7 +66,7 @@ private:
     void JumpToChapter(const std::string& chapterId);
 
     std::shared_ptr<DramaFolder> folder_;
-    PlayerContentUI* ui_ = nullptr;
+    PlayerStoryFlow* ui_ = nullptr;
     platform::Camera* sceneCamera_ = nullptr;
     platform::Entity* sceneEntity_ = nullptr;
     std::shared_ptr<Chapter> chapter_;

@@ -113,6 +113,32 @@ TEST(SdlInputSource, FlipsYSoTheOriginIsBottomLeft) {
     EXPECT_TRUE(in.GetMouseButton(0));
 }
 
+TEST(InputState, WheelStepsAddUpWithinAFrameAndClearAtTheNext) {
+    InputState in;
+    ScriptedInput script;
+    script.Wheel(0.1, {20, 30}, {0, 1});
+    script.Wheel(0.1, {20, 30}, {0, 2});
+    in.BeginFrame();
+    script.Apply(in, 0.1);
+    EXPECT_EQ(in.mouseScrollDelta(), (Vector2{0, 3}));
+    EXPECT_EQ(in.mousePosition(), (Vector2{20, 30})) << "the pointer is where the wheel turned";
+    in.BeginFrame();
+    EXPECT_EQ(in.mouseScrollDelta(), (Vector2{0, 0}));
+}
+
+TEST(SdlInputSource, TheWheelIsReadAsStepsAndAFlippedWheelIsTurnedBack) {
+    InputState in;
+    SdlInputSource src(in);
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 2;
+    EXPECT_TRUE(src.Handle(e));
+    e.wheel.y = 1;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    EXPECT_TRUE(src.Handle(e));
+    EXPECT_EQ(in.mouseScrollDelta(), (Vector2{0, 1}));
+}
+
 TEST(SdlInputSource, EscapeIsBackAndKeyRepeatsAreNotNewPresses) {
     InputState in;
     SdlInputSource src(in);

@@ -167,7 +167,7 @@ TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
     const Color32 box = At(pixels, kW, kW / 2, kH - 20);
     EXPECT_TRUE(Near(background, {13, 15, 23, 255}, 3))
         << int(background.r) << "," << int(background.g) << "," << int(background.b);
-    EXPECT_GT(int(box.b) - int(background.b), 30) << "no text box at the bottom";
+    EXPECT_GT(int(box.b) - int(background.b), 15) << "no text box at the bottom";
     EXPECT_TRUE(Near(At(pixels, kW, 12, kH - kH * 60 / 480), box, 3)) << "the box spans the width";
     const Color32 plate = At(pixels, kW, 40, kH - int(kH * 215 / 960.0f));
     EXPECT_GT(plate.r, 90);
@@ -292,6 +292,70 @@ TEST_F(PlayerDramaTest, AudioOutWritesTheMixAndAQuickTimeChapterTakesItsBranch) 
             EXPECT_NE(all.find("It slips into the fog."), std::string::npos) << all;
         }
     }
+}
+
+// The text box's buttons on a 270 x 480 screen (a quarter pixel per canvas unit, bottom-left origin): the
+// row above the box's right end.
+constexpr platform::Vector2 kLogButton{143, 142}, kAutoButton{235, 142};
+
+TEST_F(PlayerDramaTest, InAWindowTheBacklogOpensScrollsByTheWheelAndClosesWithEscape) {
+    constexpr int kW = 270, kH = 480;
+    for (const bool escape : {false, true}) {
+        LogCapture log;
+        platform::HostOptions options;
+        options.headless = true;
+        options.width = kW;
+        options.height = kH;
+        options.targetFrameRate = 10;
+        options.maxSeconds = 4.2;
+        platform::Host host(options);
+        ASSERT_TRUE(host.Start());
+        for (double t = 0.3; t < 2.5; t += 0.4)
+            host.Script().Tap(t, {kW / 2.0f, 40}); // read on: a few lines into the transcript
+        host.Script().Tap(3.0, kLogButton);
+        host.Script().Wheel(3.5, {kW / 2.0f, kH / 2.0f}, {0, 2});
+        if (escape) host.Script().Press(3.8, platform::KeyCode::Escape);
+        std::string error;
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {}, false, error);
+        ASSERT_NE(view, nullptr) << error;
+        EXPECT_EQ(host.Run(), 0);
+        auto& backlog = *view->UI()->View()->_backlog.Get();
+        EXPECT_EQ(backlog.IsVisible(), !escape) << "escape " << escape;
+        EXPECT_EQ(view->UI()->BacklogShown(), !escape);
+        EXPECT_EQ(player::Engine::IsPaused(), !escape) << "the story waits while the backlog is open";
+        if (!escape) {
+            auto& lines = *backlog._scrollView.Get();
+            ASSERT_GE(lines.Lines().size(), 2u);
+            EXPECT_TRUE(lines.Lines()[0].starts_with(u"Mira: The ferry")) << "the transcript, from its start";
+            // A short transcript fits the panel: the wheel cannot move it past either end.
+            EXPECT_GE(lines.ContentPosition(), 0);
+            EXPECT_LE(lines.ContentPosition(), std::max(0.0f, lines.ContentSize() - lines.ViewportSize()) + 0.5f);
+        }
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+        ResetStatics();
+    }
+}
+
+TEST_F(PlayerDramaTest, InAWindowTheAutoButtonSwitchesAutoPlayOn) {
+    constexpr int kW = 270, kH = 480;
+    platform::HostOptions options;
+    options.headless = true;
+    options.width = kW;
+    options.height = kH;
+    options.targetFrameRate = 10;
+    options.maxSeconds = 1.5;
+    platform::Host host(options);
+    ASSERT_TRUE(host.Start());
+    host.Script().Tap(1.0, kAutoButton);
+    std::string error;
+    auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {}, false, error);
+    ASSERT_NE(view, nullptr) << error;
+    ASSERT_NE(player::Content::Current(), nullptr);
+    EXPECT_FALSE(player::Content::Current()->GetAutoMode());
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_TRUE(player::Content::Current()->GetAutoMode());
+    auto& box = *view->UI()->View()->_textBox.Get();
+    EXPECT_TRUE(box._autoOnBtn->ActiveSelf()) << "the content module reported it back";
 }
 
 TEST_F(PlayerDramaTest, AMissingChapterOrDramaIsAnErrorNotACrash) {

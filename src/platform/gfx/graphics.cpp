@@ -263,6 +263,10 @@ std::vector<Color32> ReadScreenPixels() {
     return ReadFramebufferPixels(d->ScreenFramebuffer(), 0, 0, d->ScreenWidth(), d->ScreenHeight());
 }
 
+void Finish() {
+    if (RenderDevice::Current()) glFinish();
+}
+
 int DrawCallCount() { return gDrawCalls; }
 void ResetDrawCallCount() { gDrawCalls = 0; }
 

@@ -61,6 +61,8 @@ void Render(const ViewSetup& setup, std::vector<DrawItem> items);
 void Blit(const Texture* source, RenderTexture* destination, const Material* material = nullptr);
 // Screen colour as RGBA32, row 0 = the top row.
 std::vector<Color32> ReadScreenPixels();
+// Waits until every draw issued so far has finished on the GPU (benchmarks time whole frames with it).
+void Finish();
 // Draw calls issued since the last reset (statistics, benchmarks).
 int DrawCallCount();
 void ResetDrawCallCount();

@@ -16,6 +16,7 @@ InputState& Input::Current() {
 
 void InputState::BeginFrame() {
     inputString_.clear();
+    scroll_ = {};
     for (auto& b : buttons_)
         b.down = b.up = false;
     for (auto& k : keys_)

@@ -7,6 +7,8 @@
 // at the bottom-left, y up. The pointer is the mouse, or the first touch where a source gives touches
 // only. Button 0 is the primary button. Escape is the platform's "back" key.
 //
+// The wheel is a per-frame delta (mouseScrollDelta), in wheel steps.
+//
 // Limits: three pointer buttons, ten touches; events for anything else are ignored.
 #include <array>
 #include <cstdint>
@@ -44,6 +46,8 @@ public:
     void SetScreenSize(int width, int height);
     // Text typed this frame (UTF-8; the platform's text entry, IME results included).
     void TextInput(std::string_view utf8) { inputString_.append(utf8); }
+    // Mouse-wheel movement (x right, y away from the reader = scroll up), summed over the frame.
+    void Scroll(Vector2 delta) { scroll_ = scroll_ + delta; }
     // Loses everything held (window focus lost): buttons and keys go up, touches are cancelled.
     void ReleaseAll();
 
@@ -64,6 +68,8 @@ public:
     bool anyKeyDown() const;
     // Text typed this frame, UTF-8 (cleared by BeginFrame).
     const std::string& inputString() const { return inputString_; }
+    // Wheel movement this frame (cleared by BeginFrame).
+    Vector2 mouseScrollDelta() const { return scroll_; }
 
 private:
     struct Edge {
@@ -75,6 +81,7 @@ private:
     std::array<Edge, size_t(KeyCode::Count)> keys_{};
     std::vector<Touch> touches_;
     Vector2 pointer_;
+    Vector2 scroll_;
     std::string inputString_;
     int screenWidth_ = 0, screenHeight_ = 0;
 };
@@ -95,6 +102,7 @@ public:
     static int touchCount() { return Current().touchCount(); }
     static Touch GetTouch(int i) { return Current().GetTouch(i); }
     static const std::string& inputString() { return Current().inputString(); }
+    static Vector2 mouseScrollDelta() { return Current().mouseScrollDelta(); }
 };
 
 } // namespace narravel::platform

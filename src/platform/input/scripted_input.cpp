@@ -34,6 +34,17 @@ void ScriptedInput::Press(double time, KeyCode key, double hold) {
     AddHeld(down, Kind::KeyUp, hold);
 }
 
+void ScriptedInput::Wheel(double time, Vector2 position, Vector2 delta) {
+    Event move;
+    move.time = time;
+    move.position = position;
+    Add(move);
+    Event wheel = move;
+    wheel.kind = Kind::Wheel;
+    wheel.position = delta;
+    Add(wheel);
+}
+
 void ScriptedInput::Apply(InputState& state, double now) {
     while (next_ < events_.size() && events_[next_].time <= now) {
         const Event& e = events_[next_++];
@@ -55,6 +66,9 @@ void ScriptedInput::Apply(InputState& state, double now) {
             break;
         case Kind::KeyUp:
             state.Key(e.key, false);
+            break;
+        case Kind::Wheel:
+            state.Scroll(e.position);
             break;
         }
     }

@@ -10,12 +10,12 @@ namespace narravel::platform {
 
 class ScriptedInput {
 public:
-    enum class Kind { Move, ButtonDown, ButtonUp, Touch, KeyDown, KeyUp };
+    enum class Kind { Move, ButtonDown, ButtonUp, Touch, KeyDown, KeyUp, Wheel };
     struct Event {
         double time = 0;
         Kind kind = Kind::Move;
-        Vector2 position;
-        int button = 0; // button, or finger id for touches
+        Vector2 position; // the wheel's delta for Wheel
+        int button = 0;   // button, or finger id for touches
         TouchPhase phase = TouchPhase::Began;
         KeyCode key = KeyCode::None;
     };
@@ -24,6 +24,8 @@ public:
     // A press and, `hold` seconds later, the release of the primary button at `position`.
     void Tap(double time, Vector2 position, double hold = 0);
     void Press(double time, KeyCode key, double hold = 0);
+    // A wheel movement at `position` (the pointer moves there first).
+    void Wheel(double time, Vector2 position, Vector2 delta);
 
     // Feeds every event with time <= now that has not been fed yet.
     void Apply(InputState& state, double now);

@@ -67,6 +67,12 @@ bool SdlInputSource::Handle(const SDL_Event& e) {
         if (e.button.which == SDL_TOUCH_MOUSEID) return true;
         state_.PointerButton(MapButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN, flip(e.button.x, e.button.y));
         return true;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+        const float flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        state_.Scroll({float(e.wheel.x) * flipped, float(e.wheel.y) * flipped});
+        return true;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -127,6 +127,8 @@ public:
         uvs[3] = {uv1.x, uv0.y};
         Color c = q.color * tint_;
         c.a *= state_->alpha;
+        // A fully transparent quad changes no pixel: it is not drawn (its graphic still takes raycasts).
+        if (!(c.a > 0)) return;
         emit_(material_, texture_, corners, uvs, ToColor32(c));
     }
 

@@ -1,0 +1,128 @@
+#pragma once
+// PlayerStoryFlow: the desktop player's stand-in for the app's story-flow side around the real in-game UI
+// (ui::GameUIView and ui::GameUIController). It is
+// - the in-game UI's listener (prices: every choice is free, as with no product list loaded; a purchase
+//   succeeds at once; the backlog is the chapter's transcript from a TranscriptRecorder),
+// - the content module's flow handler (chapter and episode ends show a closing text; a jump to another
+//   chapter is handed to `onJumpToChapter`),
+// - a small game modal root (message and yes/no popups; banners close at once; no end menus).
+// Everything shown is also logged at info level ("line", "choice offered", "chose", "popup",
+// "chapter end"), so headless runs can be read.
+//
+// With `answerForReader` (headless runs) it presses the buttons itself, through the same Button::Press a
+// click uses, once a choice list or popup has been up for `answerDelay` seconds: choices by the next index
+// of `answers` (the first button when the list is used up or names a button that is not offered, with a
+// warning), popups with their first button (OK / Yes).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/content_flow_handler.h"
+#include "modules/transcript_recorder.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/statics.h"
+#include "ui/ingame/game_modal_port.h"
+#include "ui/ingame/game_ui_controller.h"
+#include "ui/ingame/game_ui_listener.h"
+#include "ui/ingame/game_ui_view.h"
+
+namespace narravel::platform {
+class Button;
+class Camera;
+class Entity;
+class Label;
+class World;
+} // namespace narravel::platform
+
+namespace narravel::player {
+
+class PlayerStoryFlow final : public platform::Behaviour,
+                              public ContentFlowHandler,
+                              public ui::GameUIListener,
+                              public ui::GameModalPort {
+public:
+    struct Options {
+        bool answerForReader = false;
+        std::vector<int> answers;
+        float answerDelay = 1.0f; // seconds a list or popup stays up before it is answered
+    };
+
+    // Builds the in-game UI drawn by `camera` and this stand-in around it.
+    static PlayerStoryFlow* Create(platform::World& world, platform::Camera* camera, Options options);
+    ~PlayerStoryFlow() override;
+
+    std::function<void(const std::string& chapterId)> onJumpToChapter;
+
+    ui::GameUIView* View() const { return view_; }
+    ui::GameUIController* Controller() const { return controller_.get(); }
+    TranscriptRecorder& Transcript() { return transcript_; }
+    // What is shown, for tests.
+    bool TextBoxShown() const;
+    std::string SpeakerShown() const;
+    size_t PopupCount() const { return popups_.size(); }
+    bool BacklogShown() const { return backlogShown_; }
+
+    // GameUIListener.
+    int GetChoicePrice(const std::string& purchaseId) override;
+    void PurchaseChoice(const std::string& purchaseId, std::function<void()> onSuccess) override;
+    std::string GetBacklogText() override;
+    void OnTextBoxVisible(bool) override {}
+    void OnChoicesVisible(bool) override {}
+    void OnBacklogVisible(bool visible) override;
+
+    // ContentFlowHandler.
+    void OnInput(const std::string& nextCommandId) override;
+    bool OnChoice(const std::string& commandId, const std::string& nextCommandId,
+                  const std::string& purchaseId) override;
+    void OnChapterEnd(const std::string& commandId) override;
+    void OnJumpToChapter(const std::string& commandId, const std::string& nextChapterId) override;
+    void OnEpisodeEnd(const std::string& commandId) override;
+    void OnPauseChanged(bool paused) override;
+    void StartAIChat(const std::string& commandId, const std::string& profile, ChatType type, int affection,
+                     std::function<void()> onDone) override;
+
+    // GameModalPort.
+    void CloseAll() override;
+    bool TryCloseTopmost() override;
+    void ShowMessage(const std::string& title, const std::string& text, Callback onOK) override;
+    void ShowYesNoModal(const std::string& title, const std::string& text, Callback onYes, Callback onNo) override;
+    void ShowBannerModal(std::shared_ptr<platform::Texture> picture, Callback onOK, Callback onCancel) override;
+    void ShowChapterEnd(bool restartFree, Callback onRestart, Callback onContinue, Callback onDramaList) override;
+    void ShowGameEnd(Callback onRestartChapter, Callback onRestartEpisode, Callback onSelectSeason,
+                     Callback onDramaList) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    struct Popup {
+        platform::Entity* root = nullptr;
+        std::vector<platform::Button*> buttons;
+    };
+
+    void Build(platform::World& world, platform::Camera* camera);
+    void ShowPopup(const std::string& title, const std::string& text, std::vector<std::string> captions,
+                   std::vector<Callback> callbacks);
+    void ClosePopup(platform::Entity* root);
+    void ShowEndText(const std::string& text);
+    void AnswerForReader();
+    std::string Stamp() const;
+
+    Options options_;
+    ui::GameUIView* view_ = nullptr;
+    std::unique_ptr<ui::GameUIController> controller_;
+    TranscriptRecorder transcript_;
+    platform::SinkToken flowToken_;
+    platform::Entity* overlay_ = nullptr;
+    platform::Label* endText_ = nullptr;
+    std::vector<Popup> popups_;
+    bool backlogShown_ = false;
+    bool transcriptRegistered_ = false;
+    float interactionTime_ = 0; // seconds the current list / popup has been up
+    size_t nextAnswer_ = 0;
+};
+
+} // namespace narravel::player
