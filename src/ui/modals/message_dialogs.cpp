@@ -66,10 +66,9 @@ void ModalInput::OnViewStart() {
         f->onValidateInput = [](const std::u16string&, int, char16_t added) { return FilterCharacter(added); };
 }
 char16_t ModalInput::FilterCharacter(char16_t added) {
-    // A surrogate pair is validated by its first unit: letters of the supplementary planes pass as a
-    // whole, emoji (symbols) are refused.
-    if (added >= 0xD800 && added <= 0xDBFF) return added;
-    if (added >= 0xDC00 && added <= 0xDFFF) return 0;
+    // The field validates a surrogate pair by its first unit, which tells no letter from an emoji: pairs
+    // are refused whole (supplementary-plane letters are rare in names; emoji are not).
+    if (added >= 0xD800 && added <= 0xDFFF) return 0;
     char32_t c = added;
     return platform::IsLetter(c) || platform::IsDecimalDigit(c) ? added : char16_t(0);
 }

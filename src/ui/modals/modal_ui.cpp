@@ -107,9 +107,13 @@ void ModalUI::ShowMessage(const std::string& title, const std::string& text, std
 void ModalUI::SetVisible(bool visible) {
     if (!fade_.IsBound()) fade_.Bind(GetEntity());
     if (visible == fade_.IsShown() && GetEntity().ActiveSelf() == visible) return;
-    if (visible)
+    if (visible) {
+        // A dialog that was fading out when the panel went away must not resume its fade now.
+        if (!GetEntity().ActiveInHierarchy())
+            for (platform::Entity* child : GetEntity().Children())
+                if (auto* view = child->GetComponent<ModalView>(); view && !view->IsVisible()) view->FinishFade();
         fade_.Show(_fadeSeconds);
-    else
+    } else
         fade_.Hide(_fadeSeconds);
 }
 
