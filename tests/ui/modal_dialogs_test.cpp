@@ -169,7 +169,8 @@ TEST_F(ModalDialogsTest, ListAnswersTheSelectedOptionOrNone) {
     Press(view, "BtnOK");
     menu->ShowList("Pick", {"A"}, record);
     EXPECT_TRUE(menu->TryCloseTopmost());
-    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"B", "Y", std::nullopt, std::nullopt, std::nullopt}));
+    // A kept index past a shorter list falls back to the first option; an empty list answers none.
+    EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"B", "Y", "only", std::nullopt, std::nullopt}));
 
     loading->ShowList("Server", {"EU"}, record); // cannot be dismissed
     EXPECT_FALSE(loading->TryCloseTopmost());

@@ -111,6 +111,9 @@ void ModalList::SetOptions(const std::vector<std::string>& options) {
     if (platform::Dropdown* d = _dropDown.Get()) {
         d->ClearOptions();
         d->AddOptions(options);
+        // The selection carries over from the last list; one that points past the new list would make OK
+        // answer none even where the dialog cannot be closed, so it falls back to the first option.
+        if (d->value() < 0 || size_t(d->value()) >= options.size()) d->SetValueWithoutNotify(0);
         d->RefreshShownValue();
     }
 }

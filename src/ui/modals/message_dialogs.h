@@ -7,7 +7,8 @@
 // - ModalList: message and a drop-down; OK answers the selected option or none (an index outside the
 //   list), close answers none when closable.   ListModalEntry.
 // A null caption or an empty one hides the caption label. The drop-down keeps its selected index across
-// option lists, so callers must accept none even from a dialog that cannot be closed.
+// option lists while it is inside the new list, and falls back to the first option otherwise; OK answers
+// none only for an empty list.
 #include <functional>
 #include <optional>
 #include <string>
