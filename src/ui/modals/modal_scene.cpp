@@ -318,13 +318,13 @@ ModalGameEnd* BuildGameEnd(Entity& panel) {
 
 template <class View>
 View* BuildOffer(Entity& panel, const std::string& name, ModalArt art, const char* message, const char* button) {
-    Entity& card = Card(panel, name, 860);
+    Entity& card = Card(panel, name, 780);
     auto* v = card.AddComponent<View>();
     Image* icon =
         UIBuilder::CreateImage(card, "Icon", Band(60, 220, 350), Color::White(), Sprite::FromTexture(GetModalArt(art)));
     icon->preserveAspect = true;
     icon->raycastTarget = false;
-    v->_message = Ref<Label>(Message(card, 310, 330, message));
+    v->_message = Ref<Label>(Message(card, 310, 250, message));
     Button* ok = Pill(card, "BtnOK", Bottom(0, 60, {520, 124}), button, kPrimary);
     v->_buttonText = Ref<Label>(ButtonLabel(ok));
     OnClick<ModalNotEnoughRuby>(ok, v, &ModalNotEnoughRuby::OnOK);
