@@ -13,6 +13,7 @@
 #include "platform/ui/ui_builder.h"
 #include "tool_files.h"
 #include "ui/rounded_corners.h"
+#include "ui_gallery_dialogs.h"
 
 namespace narravel::tools {
 namespace {
@@ -202,10 +203,13 @@ void BuildGallery(World& world, Camera* camera) {
 
 int RunUiGalleryCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
     std::string capture;
+    std::string banners = "banners";
     int w = 720, h = 1280;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--capture" && i + 1 < args.size()) {
             capture = args[++i];
+        } else if (args[i] == "--banners" && i + 1 < args.size()) {
+            banners = args[++i];
         } else if (args[i] == "--size" && i + 1 < args.size()) {
             if (!ParseSize(args[++i], w, h)) return Fail(err, "--size wants WxH between 64 and 4096");
         } else {
@@ -240,7 +244,14 @@ int RunUiGalleryCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
         else
             out << "wrote " << Log::Escaped(capture) << " (" << w << "x" << h << ")\n";
     }
-    return code;
+    if (code != 0) return code;
+    std::string stem = capture;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+    auto shots = RenderDialogGallery(stem, w, h, banners, err);
+    for (const auto& shot : shots)
+        out << "wrote " << shot.path << " (" << shot.name << " dialog)\n";
+    if (shots.size() != DialogGalleryNames().size()) return Fail(err, "some dialogs were not rendered");
+    return 0;
 }
 
 } // namespace narravel::tools

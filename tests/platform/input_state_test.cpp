@@ -40,6 +40,21 @@ TEST(InputState, TapWithinOneFrameReportsBothDownAndUp) {
     EXPECT_TRUE(in.anyKeyDown());
 }
 
+TEST(InputState, KeyPressesAreCountedPerFrame) {
+    InputState in;
+    in.BeginFrame();
+    for (int i = 0; i < 10; ++i) {
+        in.Key(KeyCode::Escape, true);
+        in.Key(KeyCode::Escape, true); // a repeat while held is not a press
+        in.Key(KeyCode::Escape, false);
+    }
+    EXPECT_EQ(in.GetKeyDownCount(KeyCode::Escape), 10);
+    EXPECT_EQ(in.GetKeyDownCount(KeyCode::Space), 0);
+    EXPECT_EQ(in.GetKeyDownCount(KeyCode::Count), 0);
+    in.BeginFrame();
+    EXPECT_EQ(in.GetKeyDownCount(KeyCode::Escape), 0);
+}
+
 TEST(InputState, OutOfRangeButtonsAndKeysAreIgnored) {
     InputState in;
     in.PointerButton(7, true, {3, 4});

@@ -19,8 +19,10 @@ void InputState::BeginFrame() {
     scroll_ = {};
     for (auto& b : buttons_)
         b.down = b.up = false;
-    for (auto& k : keys_)
+    for (auto& k : keys_) {
         k.down = k.up = false;
+        k.presses = 0;
+    }
     touches_.erase(
         std::remove_if(touches_.begin(), touches_.end(),
                        [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
@@ -32,7 +34,10 @@ void InputState::BeginFrame() {
 }
 
 void InputState::Press(Edge& e, bool down) {
-    if (down && !e.held) e.down = true;
+    if (down && !e.held) {
+        e.down = true;
+        if (e.presses < 1000) ++e.presses;
+    }
     if (!down && e.held) e.up = true;
     e.held = down;
 }
@@ -84,6 +89,7 @@ bool InputState::GetMouseButtonUp(int b) const { return b >= 0 && b < kButtons &
 bool InputState::GetKey(KeyCode k) const { return k < KeyCode::Count && keys_[size_t(k)].held; }
 bool InputState::GetKeyDown(KeyCode k) const { return k < KeyCode::Count && keys_[size_t(k)].down; }
 bool InputState::GetKeyUp(KeyCode k) const { return k < KeyCode::Count && keys_[size_t(k)].up; }
+int InputState::GetKeyDownCount(KeyCode k) const { return k < KeyCode::Count ? keys_[size_t(k)].presses : 0; }
 
 Touch InputState::GetTouch(int index) const {
     if (index < 0 || size_t(index) >= touches_.size()) return {};

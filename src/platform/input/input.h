@@ -59,6 +59,9 @@ public:
     bool GetKey(KeyCode key) const;
     bool GetKeyDown(KeyCode key) const;
     bool GetKeyUp(KeyCode key) const;
+    // How many times the key went down this frame (a fast reader can press the back key several times
+    // between two frames; each press is one back action).
+    int GetKeyDownCount(KeyCode key) const;
     int touchCount() const { return int(touches_.size()); }
     // Touch by index (0 .. touchCount-1); a default touch outside the range.
     Touch GetTouch(int index) const;
@@ -74,6 +77,7 @@ public:
 private:
     struct Edge {
         bool held = false, down = false, up = false;
+        int presses = 0;
     };
     void Press(Edge& e, bool down);
 
@@ -99,6 +103,7 @@ public:
     static bool GetKey(KeyCode k) { return Current().GetKey(k); }
     static bool GetKeyDown(KeyCode k) { return Current().GetKeyDown(k); }
     static bool GetKeyUp(KeyCode k) { return Current().GetKeyUp(k); }
+    static int GetKeyDownCount(KeyCode k) { return Current().GetKeyDownCount(k); }
     static int touchCount() { return Current().touchCount(); }
     static Touch GetTouch(int i) { return Current().GetTouch(i); }
     static const std::string& inputString() { return Current().inputString(); }

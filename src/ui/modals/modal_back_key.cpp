@@ -1,0 +1,30 @@
+#include "ui/modals/modal_back_key.h"
+
+#include "platform/input/input.h"
+
+namespace narravel::player::ui {
+
+bool ModalBackKey::AnyModals(const std::vector<platform::Ref<ModalUI>>& roots) {
+    for (const auto& r : roots)
+        if (ModalUI* root = r.Get(); root && root->HasModals()) return true;
+    return false;
+}
+
+int ModalBackKey::Route(const std::vector<platform::Ref<ModalUI>>& roots, int presses) {
+    int closed = 0;
+    for (int i = 0; i < presses; ++i) {
+        ModalUI* target = nullptr;
+        for (const auto& r : roots)
+            if (ModalUI* root = r.Get(); root && root->HasModals()) {
+                target = root;
+                break;
+            }
+        if (!target || !target->TryCloseTopmost()) break;
+        ++closed;
+    }
+    return closed;
+}
+
+void ModalBackKey::Update() { Route(roots, platform::Input::GetKeyDownCount(platform::KeyCode::Escape)); }
+
+} // namespace narravel::player::ui
