@@ -10,6 +10,7 @@
 
 #include "api/records/endpoint_catalogue.h"
 #include "tool_command.h"
+#include "tool_test_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -18,39 +19,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using Bytes = std::vector<uint8_t>;
 
-class ApiToolTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("narravel_api_tool_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        return tools::RunTool(args, out, err);
-    }
-    std::string File(const std::string& name, const Bytes& bytes) const {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-    std::string File(const std::string& name, const std::string& text) const {
-        return File(name, Bytes(text.begin(), text.end()));
-    }
-    Bytes Read(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path dir;
-    std::ostringstream out, err;
-};
+class ApiToolTest : public ToolTestBase {};
 
 TEST_F(ApiToolTest, PacksAFreshCallAndDumpsItWithNames) {
     const std::string call = (dir / "call.bin").string();

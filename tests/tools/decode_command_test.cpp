@@ -14,6 +14,7 @@
 #include "platform/image/image_decoder.h"
 #include "support/picture_fixtures.h"
 #include "tool_command.h"
+#include "tool_test_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -23,51 +24,21 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class DecodeCommandTest : public ::testing::Test {
+class DecodeCommandTest : public DrawingToolTest {
 protected:
-    // The command makes a device of its own when none exists; one for the suite keeps the tests fast.
-    static void SetUpTestSuite() {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        if (!platform::RenderDevice::Current()) device = platform::RenderDevice::CreateHeadless(16, 16);
-    }
-    static void TearDownTestSuite() { device.reset(); }
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("narravel_decode_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Write(const std::string& name, const Bytes& bytes) {
-        std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return path;
-    }
+    std::string Write(const std::string& name, const Bytes& bytes) { return File(name, bytes); }
     int Decode(const std::string& in, const std::string& outName = "out.png") {
-        out.str("");
-        err.str("");
-        std::vector<std::string> args = {"decode", in, (dir / outName).string()};
-        return tools::RunTool(args, out, err);
+        return Run({"decode", in, (dir / outName).string()});
     }
     // The written PNG as 0xRRGGBBAA words, top row first.
     std::vector<uint32_t> Output(uint32_t& w, uint32_t& h) {
-        std::ifstream f(dir / "out.png", std::ios::binary);
-        Bytes png((std::istreambuf_iterator<char>(f)), {});
-        std::string why;
-        auto px = platform::ImageDecoder::DecodePng(png, why);
-        EXPECT_TRUE(px) << why;
+        auto px = Picture(dir / "out.png");
+        EXPECT_TRUE(px) << "out.png is not a picture";
         if (!px) return {};
         w = px->width;
         h = px->height;
         return RgbaWords(px->rgba);
     }
-    static inline std::unique_ptr<platform::RenderDevice> device;
-    fs::path dir;
-    std::ostringstream out, err;
 };
 
 // 2 x 2, top row first: red, green / blue, white.

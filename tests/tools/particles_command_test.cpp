@@ -13,6 +13,7 @@
 #include "platform/gfx/render_device.h"
 #include "platform/image/image_decoder.h"
 #include "tool_command.h"
+#include "tool_test_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -21,43 +22,16 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class ParticlesCommandTest : public ::testing::Test {
+class ParticlesCommandTest : public DrawingToolTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        if (!platform::RenderDevice::Current()) device = platform::RenderDevice::CreateHeadless(16, 16);
-    }
-    static void TearDownTestSuite() { device.reset(); }
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("narravel_particles_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), "particles");
-        return tools::RunTool(args, out, err);
-    }
+    ParticlesCommandTest() : DrawingToolTest({"particles"}) {}
     std::string Data(const std::string& name) const {
         return std::string(NARRAVEL_SOURCE_DIR) + "/tests/particles/data/" + name;
     }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::string path = (dir / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
+    std::string Write(const std::string& name, const std::string& text) { return File(name, text); }
     // Pixels of the written PNG brighter than the black background.
     int LitPixels(const std::string& path, uint32_t& w, uint32_t& h) {
-        std::ifstream f(path, std::ios::binary);
-        std::vector<uint8_t> png((std::istreambuf_iterator<char>(f)), {});
-        std::string why;
-        auto px = platform::ImageDecoder::DecodePng(png, why);
+        auto px = Picture(path);
         if (!px) return -1;
         w = px->width;
         h = px->height;
@@ -66,10 +40,6 @@ protected:
             lit += px->rgba[i] + px->rgba[i + 1] + px->rgba[i + 2] > 24;
         return lit;
     }
-
-    static inline std::unique_ptr<platform::RenderDevice> device;
-    fs::path dir;
-    std::ostringstream out, err;
 };
 
 TEST_F(ParticlesCommandTest, SampleBundlesRenderAtATime) {

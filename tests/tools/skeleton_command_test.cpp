@@ -12,6 +12,7 @@
 #include "platform/gfx/render_device.h"
 #include "platform/image/image_decoder.h"
 #include "tool_command.h"
+#include "tool_test_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -20,46 +21,19 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class SkeletonCommandTest : public ::testing::Test {
+class SkeletonCommandTest : public DrawingToolTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        if (!platform::RenderDevice::Current()) device = platform::RenderDevice::CreateHeadless(16, 16);
-    }
-    static void TearDownTestSuite() { device.reset(); }
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("narravel_skeleton_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {"skeleton", "render"});
-        out.str("");
-        err.str("");
-        return tools::RunTool(args, out, err);
-    }
+    SkeletonCommandTest() : DrawingToolTest({"skeleton", "render"}) {}
     static std::string Sample(const char* name) {
         return std::string(NARRAVEL_SOURCE_DIR) + "/samples/skeletal/" + name;
     }
     // Pixels of a written picture, top row first.
     std::vector<uint8_t> Pixels(const std::string& path, uint32_t& w, uint32_t& h) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        std::string why;
-        auto decoded = platform::ImageDecoder::Decode(bytes, why);
+        auto decoded = Picture(path);
         if (!decoded) return {};
         w = decoded->width, h = decoded->height;
         return {decoded->rgba.begin(), decoded->rgba.end()};
     }
-
-    static inline std::unique_ptr<platform::RenderDevice> device;
-    fs::path dir;
-    std::ostringstream out, err;
 };
 
 TEST_F(SkeletonCommandTest, DrawsTheSkinAndPoseAskedFor) {

@@ -14,6 +14,7 @@
 #include "platform/image/image_decoder.h"
 #include "support/video_clips.h"
 #include "tool_command.h"
+#include "tool_test_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -22,31 +23,12 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-class VideoCommandTest : public ::testing::Test {
+class VideoCommandTest : public DrawingToolTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-        if (!platform::RenderDevice::Current()) device = platform::RenderDevice::CreateHeadless(16, 16);
-    }
-    static void TearDownTestSuite() { device.reset(); }
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("narravel_video_tool_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), "video");
-        return tools::RunTool(args, out, err);
-    }
+    VideoCommandTest() : DrawingToolTest({"video"}) {}
     // The green bar's first column on the written picture's top row band, or -1.
     int BarColumn() {
-        std::ifstream f(dir / "out.png", std::ios::binary);
-        std::vector<uint8_t> png((std::istreambuf_iterator<char>(f)), {});
-        std::string why;
-        auto decoded = platform::ImageDecoder::Decode(png, why);
+        auto decoded = Picture(dir / "out.png");
         if (!decoded) return -2;
         for (uint32_t x = 0; x < decoded->width; ++x) {
             const uint8_t* p = decoded->rgba.data() + (5 * decoded->width + x) * 4;
@@ -54,10 +36,6 @@ protected:
         }
         return -1;
     }
-
-    static inline std::unique_ptr<platform::RenderDevice> device;
-    fs::path dir;
-    std::ostringstream out, err;
 };
 
 TEST_F(VideoCommandTest, WritesTheFrameAtATime) {
