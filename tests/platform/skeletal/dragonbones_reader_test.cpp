@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "dragonbones_test_support.h"
 #include "platform/skeletal/dragonbones/dragonbones_factory.h"
@@ -134,6 +136,48 @@ TEST(DragonBonesReaderTest, FactoryBuildsWithRegisteredAtlasesAndSkins) {
     factory.RemoveDragonBonesData("_tmpID");
     EXPECT_EQ(factory.BuildArmature("a", "_tmpID"), nullptr);
     EXPECT_EQ(a->GetSlot("s")->display()->name, "one") << "built armatures keep their data";
+}
+
+} // namespace
+} // namespace narravel::test
+
+namespace narravel::test {
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DragonBonesSampleCharacterTest, LoadsPlaysAndSwitchesSkins) {
+    std::string dir = std::string(NARRAVEL_SOURCE_DIR) + "/samples/skeletal/dragonbones/";
+    platform::dragonbones::DragonBonesFactory factory;
+    std::string error;
+    ASSERT_NE(factory.ParseDragonBonesData(ReadText(dir + "hero_ske.json"), "hero", error), nullptr) << error;
+    ASSERT_NE(factory.ParseTextureAtlasData(ReadText(dir + "hero_tex.json"), "hero", error), nullptr) << error;
+    auto a = factory.BuildArmature("hero", "hero");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->data().defaultAnimation, "idle");
+    EXPECT_EQ(a->data().skins.size(), 2u);
+    EXPECT_EQ(a->data().animations.size(), 3u);
+    platform::skeletal::SkeletalMeshBuilder builder;
+    for (const char* name : {"idle", "wave", "nod"}) {
+        ASSERT_NE(a->animation().Play(name), nullptr) << name;
+        a->AdvanceTime(0.3f);
+        builder.Begin();
+        a->BuildMesh(builder);
+        EXPECT_EQ(builder.vertexCount(), 4u + 4u + 6u) << name;
+    }
+    // The hand sits at the arm's end: (9, 2) in armature space at rest.
+    a->animation().Stop();
+    a->AdvanceTime(0);
+    EXPECT_NEAR(a->GetBone("hand")->globalX, 9, 1e-3f);
+    EXPECT_NEAR(a->GetBone("hand")->globalY, 2, 1e-3f);
+    // "nod" left the head on its second display; the other skin keeps the index.
+    a->ReplaceSkin(*a->data().FindSkin("alt"));
+    EXPECT_EQ(a->GetSlot("head")->display()->name, "head");
+    a->SetDisplayIndex(*a->GetSlot("head"), 0);
+    EXPECT_EQ(a->GetSlot("head")->display()->name, "head_alt");
 }
 
 } // namespace
