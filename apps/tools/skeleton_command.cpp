@@ -14,7 +14,9 @@
 #include "platform/gfx/render_texture.h"
 #include "platform/gfx/shader.h"
 #include "platform/image/image_decoder.h"
+#include "platform/skeletal/dragonbones/dragonbones_atlas.h"
 #include "platform/skeletal/spine/spine_skeleton_animation.h"
+#include "skeleton_render.h"
 #include "tool_files.h"
 
 namespace narravel::tools {
@@ -23,14 +25,7 @@ namespace {
 using namespace platform;
 using namespace platform::spine;
 
-// Skeleton and atlas texts are small; a page picture may be larger.
-constexpr size_t kMaxSkeletonText = size_t{64} << 20;
-
-struct Options {
-    std::string skeleton, atlas, output, animation, skin;
-    float at = 0;
-    int width = 512, height = 512;
-};
+using Options = SkeletonRenderOptions;
 
 bool ParseSize(std::string_view text, int& w, int& h) {
     size_t x = text.find('x');
@@ -51,6 +46,8 @@ bool ParseOptions(ToolArgs args, Options& o, std::string& error) {
             o.animation = args[++i];
         else if (a == "--skin" && hasValue)
             o.skin = args[++i];
+        else if (a == "--armature" && hasValue)
+            o.armature = args[++i];
         else if (a == "--at" && hasValue) {
             const std::string& v = args[++i];
             auto r = std::from_chars(v.data(), v.data() + v.size(), o.at);
@@ -66,13 +63,6 @@ bool ParseOptions(ToolArgs args, Options& o, std::string& error) {
     }
     if (positional.size() != 3) return error = "skeleton render wants SKELETON ATLAS OUT.png", false;
     o.skeleton = positional[0], o.atlas = positional[1], o.output = positional[2];
-    return true;
-}
-
-bool ReadText(const std::string& path, std::string& text, std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes, error, kMaxSkeletonText)) return false;
-    text.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -108,10 +98,13 @@ bool LoadPages(const std::string& atlasPath, std::string_view atlasText,
 
 int Render(const Options& o, std::ostream& out, std::ostream& err) {
     std::string error, skeletonText, atlasText;
-    if (!ReadText(o.skeleton, skeletonText, error) || !ReadText(o.atlas, atlasText, error)) return Fail(err, error);
+    if (!ReadSkeletonText(o.skeleton, skeletonText, error) || !ReadSkeletonText(o.atlas, atlasText, error))
+        return Fail(err, error);
     std::unique_ptr<RenderDevice> owned;
     if (!RenderDevice::Current()) owned = RenderDevice::CreateHeadless(64, 64);
     if (!RenderDevice::Current()) return Fail(err, "no render device");
+    // DragonBones files are told from Spine ones by their content, not their names.
+    if (dragonbones::LooksLikeSkeleton(skeletonText)) return RenderDragonBones(o, skeletonText, atlasText, out, err);
     std::map<std::string, std::shared_ptr<Texture>> pages;
     if (!LoadPages(o.atlas, atlasText, pages, error)) return Fail(err, o.atlas + ": " + error);
     auto shader = Shader::Find("Sprites/Default");
@@ -134,6 +127,20 @@ int Render(const Options& o, std::ostream& out, std::ostream& err) {
     anim->Advance(0);
     Vector2 lo, hi;
     if (!SkeletonBounds(*anim->skeleton(), lo, hi)) lo = {-1, -1}, hi = {1, 1};
+    return CaptureSkeleton(world, lo, hi, o, out, err);
+}
+
+} // namespace
+
+bool ReadSkeletonText(const std::string& path, std::string& text, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes, error, kMaxSkeletonText)) return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+int CaptureSkeleton(World& world, Vector2 lo, Vector2 hi, const SkeletonRenderOptions& o, std::ostream& out,
+                    std::ostream& err) {
     Vector2 size = hi - lo, center = (lo + hi) * 0.5f;
     float aspect = float(o.width) / float(o.height);
     float half = std::max({size.y / 2, size.x / 2 / aspect, 1.0f}) * 1.1f;
@@ -151,8 +158,6 @@ int Render(const Options& o, std::ostream& out, std::ostream& err) {
     out << "wrote " << o.output << " (" << o.width << "x" << o.height << ")\n";
     return 0;
 }
-
-} // namespace
 
 int RunSkeletonCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
     Options o;

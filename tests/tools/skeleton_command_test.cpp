@@ -65,6 +65,36 @@ TEST_F(SkeletonCommandTest, DrawsTheSkinAndPoseAskedFor) {
     EXPECT_GT(g[(40 * 64 + 32) * 4 + 3], 200);
 }
 
+// DragonBones files are recognised by content; the skin asked for decides the head's colour.
+TEST_F(SkeletonCommandTest, DrawsDragonBonesArmatures) {
+    std::string plain = (dir / "plain.png").string(), alt = (dir / "alt.png").string();
+    std::string ske = Sample("dragonbones/hero_ske.json"), tex = Sample("dragonbones/hero_tex.json");
+    ASSERT_EQ(Run({ske, tex, plain, "--armature", "hero", "--size", "64x64"}), 0) << err.str();
+    ASSERT_EQ(Run({ske, tex, alt, "--skin", "alt", "--animation", "wave", "--at", "0.4", "--size", "64x64"}), 0)
+        << err.str();
+    uint32_t w = 0, h = 0;
+    auto p = Pixels(plain, w, h);
+    ASSERT_EQ(w, 64u);
+    auto a = Pixels(alt, w, h);
+    auto count = [](const std::vector<uint8_t>& px, int r, int g, int b) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            n += std::abs(px[i] - r) < 8 && std::abs(px[i + 1] - g) < 8 && std::abs(px[i + 2] - b) < 8;
+        return n;
+    };
+    EXPECT_GT(count(p, 240, 190, 150), 20); // the peach head
+    EXPECT_EQ(count(p, 120, 210, 120), 0);
+    EXPECT_GT(count(a, 120, 210, 120), 20); // the green head of the other skin
+    EXPECT_GT(count(p, 60, 90, 200), 40);   // the body
+    EXPECT_NE(Run({ske, tex, plain, "--armature", "nobody"}), 0);
+    EXPECT_THAT(err.str(), HasSubstr("no armature 'nobody'"));
+    EXPECT_NE(Run({ske, tex, plain, "--animation", "fly"}), 0);
+    std::string escaping = (dir / "bad_tex.json").string();
+    std::ofstream(escaping) << R"({"imagePath":"../../etc/x.png","SubTexture":[]})";
+    EXPECT_NE(Run({ske, escaping, plain}), 0);
+    EXPECT_THAT(err.str(), HasSubstr("outside the atlas folder"));
+}
+
 TEST_F(SkeletonCommandTest, RefusesWhatItCannotUse) {
     std::string png = (dir / "x.png").string();
     std::string notJson = (dir / "bad.json").string();
