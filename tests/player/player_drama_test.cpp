@@ -237,7 +237,7 @@ TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContin
         ASSERT_EQ(watch->pixels.size(), size_t(kW) * kH);
         const Color32 card = At(watch->pixels, kW, kW / 2, kH * 600 / 960);
         EXPECT_GT(card.r + card.g + card.b, 600) << int(card.r) << "," << int(card.g) << "," << int(card.b);
-        const Color32 next = At(watch->pixels, kW, kW * 120 / 540, kH * 506 / 960); // left of its label
+        const Color32 next = At(watch->pixels, kW, kW * 120 / 540, kH * 553 / 960); // left of its label
         EXPECT_GT(int(next.b) - int(next.r), 80) << int(next.r) << "," << int(next.g) << "," << int(next.b);
         const Color32 dimmed = At(watch->pixels, kW, kW / 2, kH / 10);
         EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 60);
