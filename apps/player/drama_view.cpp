@@ -32,6 +32,28 @@ void DramaView::AddEngine(platform::World& world) {
     AddSoundModules(world);
 }
 
+namespace {
+
+// The chapters of the episode that holds chapter `id`, in order (the end menus go on within it).
+std::vector<std::string> EpisodeChapterIds(const DramaFolder& folder, const std::string& id) {
+    std::vector<std::string> ids;
+    if (!folder.Drama()) return ids;
+    for (const auto& episode : folder.Drama()->episodes) {
+        if (!episode) continue;
+        ids.clear();
+        bool holds = false;
+        for (const auto& chapter : episode->chapters)
+            if (chapter) {
+                ids.push_back(chapter->id);
+                holds = holds || chapter->id == id;
+            }
+        if (holds) return ids;
+    }
+    return {id};
+}
+
+} // namespace
+
 bool DramaView::HasScene2D() { return NARRAVEL_HAVE_SCENE2D != 0; }
 
 DramaView* DramaView::Create(platform::World& world, std::shared_ptr<DramaFolder> folder, DramaViewOptions options) {
@@ -94,6 +116,7 @@ bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
     if (!ShowScene(entry, error)) return false;
     chapter_ = chapter;
     ui_->Transcript().Clear(); // the backlog holds the playing chapter's lines
+    ui_->SetChapters(EpisodeChapterIds(*folder_, entry.id), entry.id);
     platform::Log::Info("Playing chapter " + entry.id + " (" + std::to_string(chapter->states.size()) + " states)");
     Engine::SetChapter(chapter);
     // A jump to a chapter is an interaction, which switched auto mode off; the new chapter reads on.

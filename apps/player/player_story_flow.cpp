@@ -1,5 +1,6 @@
 #include "player/player_story_flow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/engine.h"
@@ -7,27 +8,16 @@
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui_builder.h"
 #include "ui/ingame/question_ui.h"
 #include "ui/localization.h"
-#include "ui/rounded_corners.h"
+#include "ui/modals/modal_scene.h"
 
 namespace narravel::player {
 namespace {
 
 using namespace platform;
-
-constexpr Color kDialogColor{0.97f, 0.96f, 0.98f, 1};
-constexpr Color kInk{0.12f, 0.11f, 0.18f, 1};
-constexpr Color kPopupButtonColor{0.78f, 0.36f, 0.52f, 1};
-
-LabelSetup Text(int size, TextAnchor anchor, Color color = Color::White()) {
-    LabelSetup s;
-    s.fontSize = size;
-    s.alignment = anchor;
-    s.color = color;
-    return s;
-}
 
 std::string Said(const std::string& speaker, const std::string& text) {
     return speaker.empty() ? text : speaker + ": " + text;
@@ -51,15 +41,20 @@ PlayerStoryFlow::~PlayerStoryFlow() {
 }
 
 void PlayerStoryFlow::Build(World& world, Camera* camera) {
+    // The dialogs' fixed labels are localisation keys: without a language table of the app's, English.
+    if (!ui::Localization::HasTable()) ui::Localization::SetI18N(ui::ModalTexts::English());
     view_ = ui::GameUIView::Build(world, camera);
-    view_->_modal = this;
-    // Popups and closing texts above the in-game UI.
-    Canvas* canvas = UIBuilder::CreateCanvas(world, "Game Modals", camera, {.sortingOrder = 20});
-    overlay_ = &canvas->GetEntity();
-    endText_ = UIBuilder::CreateLabel(*overlay_, "EndText", UIRect::At({0, 300}, {1000, 160}), "",
-                                      Text(64, TextAnchor::MiddleCenter, {1, 0.9f, 0.6f, 1}));
-    endText_->raycastTarget = false;
-    endText_->GetEntity().SetActive(false);
+    modals_ = ui::GameModalRoot::Attach(*view_);
+}
+
+void PlayerStoryFlow::SetChapters(std::vector<std::string> chapterIds, std::string playingId) {
+    chapterIds_ = std::move(chapterIds);
+    playingId_ = std::move(playingId);
+}
+
+size_t PlayerStoryFlow::PopupCount() const {
+    const ui::GameModalUI* root = modals_ ? modals_->Root() : nullptr;
+    return root ? root->Count() : 0;
 }
 
 void PlayerStoryFlow::OnEnable() {
@@ -104,7 +99,7 @@ std::string PlayerStoryFlow::SpeakerShown() const {
 
 void PlayerStoryFlow::Update() {
     auto* questions = view_ ? view_->_questions.Get() : nullptr;
-    const bool waiting = !popups_.empty() || (questions && !questions->Items().empty());
+    const bool waiting = PopupCount() > 0 || (questions && !questions->Items().empty());
     if (!waiting) {
         interactionTime_ = 0;
         return;
@@ -130,81 +125,13 @@ void PlayerStoryFlow::OnBacklogVisible(bool visible) {
     Engine::SetPaused(visible);
 }
 
-// --- modal root ---------------------------------------------------------------------------------------------
-
-void PlayerStoryFlow::ShowPopup(const std::string& title, const std::string& text, std::vector<std::string> captions,
-                                std::vector<Callback> callbacks) {
-    Entity* popup = UIBuilder::CreateObject(*overlay_, "Popup", UIRect::Stretch());
-    UIBuilder::CreateBackdrop(*popup);
-    Image* dialog = UIBuilder::CreateImage(*popup, "Dialog", UIRect::At({0, 100}, {860, 520}), kDialogColor);
-    dialog->GetEntity().AddComponent<ui::RoundedCorners>(40);
-    Entity& d = dialog->GetEntity();
-    UIBuilder::CreateLabel(d, "Title", UIRect::TopLeft({40, 30}, {780, 70}), title,
-                           Text(48, TextAnchor::MiddleCenter, kInk));
-    UIBuilder::CreateLabel(d, "Message", UIRect::TopLeft({40, 120}, {780, 240}), text,
-                           Text(40, TextAnchor::UpperCenter, kInk));
-    Popup entry{popup, {}};
-    const float width = captions.size() > 1 ? 340.0f : 400.0f;
-    for (size_t i = 0; i < captions.size(); ++i) {
-        const float x = captions.size() > 1 ? (i == 0 ? -200.0f : 200.0f) : 0.0f;
-        Button* button =
-            UIBuilder::CreateButton(d, "Btn" + captions[i], {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 40}, {width, 100}},
-                                    captions[i], kPopupButtonColor, Text(42, TextAnchor::MiddleCenter));
-        button->GetEntity().AddComponent<ui::RoundedCorners>(50);
-        if (auto* caption = button->GetEntity().Find("Text"))
-            ui::Localization::Register(caption->GetComponent<Label>());
-        // Each callback at most once, and the popup goes with the press.
-        button->onClick.AddListener([this, popup, callback = callbacks[i], caption = captions[i]] {
-            Log::Info(Stamp() + "popup answered: " + caption);
-            ClosePopup(popup);
-            if (callback) callback();
-        });
-        entry.buttons.push_back(button);
-    }
-    popups_.push_back(std::move(entry));
-}
-
-void PlayerStoryFlow::ClosePopup(Entity* root) {
-    for (auto it = popups_.begin(); it != popups_.end(); ++it) {
-        if (it->root != root) continue;
-        root->Destroy();
-        popups_.erase(it);
-        return;
-    }
-}
-
-void PlayerStoryFlow::CloseAll() {
-    for (Popup& popup : popups_)
-        popup.root->Destroy();
-    popups_.clear();
-}
-
-bool PlayerStoryFlow::TryCloseTopmost() { return false; }
-
-void PlayerStoryFlow::ShowMessage(const std::string& title, const std::string& text, Callback onOK) {
-    Log::Info(Stamp() + "popup: " + title + ": " + text);
-    ShowPopup(title, text, {"OK"}, {std::move(onOK)});
-}
-
-void PlayerStoryFlow::ShowYesNoModal(const std::string& title, const std::string& text, Callback onYes, Callback onNo) {
-    Log::Info(Stamp() + "yes/no popup: " + title + ": " + text);
-    ShowPopup(title, text, {"Yes", "No"}, {std::move(onYes), std::move(onNo)});
-}
-
-void PlayerStoryFlow::ShowBannerModal(std::shared_ptr<Texture>, Callback, Callback onCancel) {
-    Log::Info(Stamp() + "banner: not shown by this player, closed");
-    if (onCancel) onCancel();
-}
-
-void PlayerStoryFlow::ShowChapterEnd(bool, Callback, Callback, Callback) { ShowEndText("End of chapter"); }
-
-void PlayerStoryFlow::ShowGameEnd(Callback, Callback, Callback, Callback) { ShowEndText("End of episode"); }
-
 void PlayerStoryFlow::AnswerForReader() {
     interactionTime_ = 0;
-    if (!popups_.empty()) {
-        Popup& popup = popups_.back();
-        if (!popup.buttons.empty()) popup.buttons.front()->Press();
+    if (PopupCount() > 0) {
+        if (Button* button = modals_->DefaultButton()) {
+            Log::Info(Stamp() + "dialog answered: " + button->GetEntity().Name());
+            button->Press();
+        }
         return;
     }
     const auto& items = view_->_questions->Items();
@@ -222,13 +149,50 @@ void PlayerStoryFlow::AnswerForReader() {
     if (Button* button = items[pick]->GetComponent<Button>()) button->Press();
 }
 
-// --- story flow ---------------------------------------------------------------------------------------------
+// --- end menus ----------------------------------------------------------------------------------------------
 
-void PlayerStoryFlow::ShowEndText(const std::string& text) {
-    endText_->SetText(text);
-    ui::Localization::Register(endText_);
-    endText_->GetEntity().SetActive(true);
+// The menus answer once (GameModalRoot), and each answer closes them before the next chapter starts.
+
+void PlayerStoryFlow::ShowChapterEndMenu() {
+    Log::Info(Stamp() + "chapter-end menu");
+    modals_->CloseAll();
+    auto restart = [this] { PlayChapter(playingId_, "restart chapter"); };
+    auto next = [this] {
+        auto it = std::find(chapterIds_.begin(), chapterIds_.end(), playingId_);
+        if (it == chapterIds_.end() || ++it == chapterIds_.end()) {
+            modals_->CloseAll();
+            Log::Info(Stamp() + "the drama's last chapter is over");
+            ShowGameEndMenu();
+            return;
+        }
+        PlayChapter(*it, "continue");
+    };
+    // Restarting is free here (no tickets in this player); there is no drama list to go back to.
+    modals_->ShowChapterEnd(true, restart, next, nullptr);
 }
+
+void PlayerStoryFlow::ShowGameEndMenu() {
+    Log::Info(Stamp() + "game-end menu");
+    modals_->CloseAll();
+    auto restartChapter = [this] { PlayChapter(playingId_, "restart chapter"); };
+    auto restartEpisode = [this] {
+        PlayChapter(chapterIds_.empty() ? playingId_ : chapterIds_.front(), "restart episode");
+    };
+    // No season list and no drama list in this player: those buttons stay hidden.
+    modals_->ShowGameEnd(restartChapter, restartEpisode, nullptr, nullptr);
+}
+
+void PlayerStoryFlow::PlayChapter(const std::string& chapterId, const char* why) {
+    modals_->CloseAll();
+    if (chapterId.empty() || !onJumpToChapter) {
+        Log::Warning(Stamp() + std::string(why) + ": no chapter to play");
+        return;
+    }
+    Log::Info(Stamp() + why + ": chapter " + chapterId);
+    onJumpToChapter(chapterId);
+}
+
+// --- story flow ---------------------------------------------------------------------------------------------
 
 void PlayerStoryFlow::OnInput(const std::string&) {}
 
@@ -236,7 +200,7 @@ bool PlayerStoryFlow::OnChoice(const std::string&, const std::string&, const std
 
 void PlayerStoryFlow::OnChapterEnd(const std::string&) {
     Log::Info(Stamp() + "chapter end");
-    ShowEndText("End of chapter");
+    ShowChapterEndMenu();
 }
 
 void PlayerStoryFlow::OnJumpToChapter(const std::string&, const std::string& nextChapterId) {
@@ -244,12 +208,12 @@ void PlayerStoryFlow::OnJumpToChapter(const std::string&, const std::string& nex
     if (onJumpToChapter)
         onJumpToChapter(nextChapterId);
     else
-        ShowEndText("End of chapter");
+        ShowChapterEndMenu();
 }
 
 void PlayerStoryFlow::OnEpisodeEnd(const std::string&) {
     Log::Info(Stamp() + "episode end");
-    ShowEndText("End of episode");
+    ShowGameEndMenu();
 }
 
 void PlayerStoryFlow::OnPauseChanged(bool paused) { Log::Info(paused ? "paused" : "resumed"); }

@@ -5,14 +5,19 @@
 //   succeeds at once; the backlog is the chapter's transcript from a TranscriptRecorder),
 // - the content module's flow handler (chapter and episode ends show a closing text; a jump to another
 //   chapter is handed to `onJumpToChapter`),
-// - a small game modal root (message and yes/no popups; banners close at once; no end menus).
+// - the owner of the game's real modal root (ui::GameModalRoot on the in-game view's canvas): the content
+//   module's popups and banners, and the end menus: at a chapter's end the chapter-end menu (continue with
+//   the drama's next chapter, or restart this one), after the drama's last chapter or at an episode's end
+//   the game-end menu (restart the chapter, or the drama from its first chapter). Chapter changes are
+//   handed to `onJumpToChapter`; the drama's chapters come from SetChapters.
 // Everything shown is also logged at info level ("line", "choice offered", "chose", "popup",
 // "chapter end"), so headless runs can be read.
 //
 // With `answerForReader` (headless runs) it presses the buttons itself, through the same Button::Press a
-// click uses, once a choice list or popup has been up for `answerDelay` seconds: choices by the next index
+// click uses, once a choice list or dialog has been up for `answerDelay` seconds: choices by the next index
 // of `answers` (the first button when the list is used up or names a button that is not offered, with a
-// warning), popups with their first button (OK / Yes).
+// warning), dialogs with their own agreeing button (OK, Yes, continue). The game-end menu is left open:
+// the story is over.
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +27,7 @@
 #include "modules/transcript_recorder.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/statics.h"
+#include "ui/game_modal_root.h"
 #include "ui/ingame/game_modal_port.h"
 #include "ui/ingame/game_ui_controller.h"
 #include "ui/ingame/game_ui_listener.h"
@@ -37,10 +43,7 @@ class World;
 
 namespace narravel::player {
 
-class PlayerStoryFlow final : public platform::Behaviour,
-                              public ContentFlowHandler,
-                              public ui::GameUIListener,
-                              public ui::GameModalPort {
+class PlayerStoryFlow final : public platform::Behaviour, public ContentFlowHandler, public ui::GameUIListener {
 public:
     struct Options {
         bool answerForReader = false;
@@ -53,6 +56,8 @@ public:
     ~PlayerStoryFlow() override;
 
     std::function<void(const std::string& chapterId)> onJumpToChapter;
+    // The drama's chapters in order and the one playing (the end menus' continue and restart).
+    void SetChapters(std::vector<std::string> chapterIds, std::string playingId);
 
     ui::GameUIView* View() const { return view_; }
     ui::GameUIController* Controller() const { return controller_.get(); }
@@ -60,7 +65,8 @@ public:
     // What is shown, for tests.
     bool TextBoxShown() const;
     std::string SpeakerShown() const;
-    size_t PopupCount() const { return popups_.size(); }
+    size_t PopupCount() const;
+    ui::GameModalRoot* Modals() const { return modals_.get(); }
     bool BacklogShown() const { return backlogShown_; }
 
     // GameUIListener.
@@ -82,32 +88,16 @@ public:
     void StartAIChat(const std::string& commandId, const std::string& profile, ChatType type, int affection,
                      std::function<void()> onDone) override;
 
-    // GameModalPort.
-    void CloseAll() override;
-    bool TryCloseTopmost() override;
-    void ShowMessage(const std::string& title, const std::string& text, Callback onOK) override;
-    void ShowYesNoModal(const std::string& title, const std::string& text, Callback onYes, Callback onNo) override;
-    void ShowBannerModal(std::shared_ptr<platform::Texture> picture, Callback onOK, Callback onCancel) override;
-    void ShowChapterEnd(bool restartFree, Callback onRestart, Callback onContinue, Callback onDramaList) override;
-    void ShowGameEnd(Callback onRestartChapter, Callback onRestartEpisode, Callback onSelectSeason,
-                     Callback onDramaList) override;
-
 protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
 private:
-    struct Popup {
-        platform::Entity* root = nullptr;
-        std::vector<platform::Button*> buttons;
-    };
-
     void Build(platform::World& world, platform::Camera* camera);
-    void ShowPopup(const std::string& title, const std::string& text, std::vector<std::string> captions,
-                   std::vector<Callback> callbacks);
-    void ClosePopup(platform::Entity* root);
-    void ShowEndText(const std::string& text);
+    void ShowChapterEndMenu();
+    void ShowGameEndMenu();
+    void PlayChapter(const std::string& chapterId, const char* why);
     void AnswerForReader();
     std::string Stamp() const;
 
@@ -116,9 +106,9 @@ private:
     std::unique_ptr<ui::GameUIController> controller_;
     TranscriptRecorder transcript_;
     platform::SinkToken flowToken_;
-    platform::Entity* overlay_ = nullptr;
-    platform::Label* endText_ = nullptr;
-    std::vector<Popup> popups_;
+    std::unique_ptr<ui::GameModalRoot> modals_;
+    std::vector<std::string> chapterIds_;
+    std::string playingId_;
     bool backlogShown_ = false;
     bool transcriptRegistered_ = false;
     float interactionTime_ = 0; // seconds the current list / popup has been up

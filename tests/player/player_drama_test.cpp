@@ -13,13 +13,16 @@
 #include "engine/engine.h"
 #include "modules/content_module.h"
 #include "platform/audio/sound_file_reader.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/entity.h"
+#include "platform/core/world.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx_test_support.h"
 #include "platform/host/host.h"
 #include "platform/net/http_client.h"
 #include "player/drama_view.h"
 #include "player/player_app.h"
+#include "player/player_story_flow.h"
 #include "resources/local_directory_provider.h"
 #include "resources/zip_fixture.h"
 #include "support/https_test_server.h"
@@ -125,7 +128,7 @@ TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
         options.width = kW;
         options.height = kH;
         options.targetFrameRate = 10; // the story runs on frame-clock seconds: few frames, same story
-        options.maxSeconds = 12.5;    // past the choice and the chapter's end
+        options.maxSeconds = 11.5;    // past the choice, just before the chapter's end and its menu
         platform::Host host(options);
         ASSERT_TRUE(host.Start());
         std::string error;
@@ -146,7 +149,6 @@ TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
         "choice offered 1: Go down to the cabin",
         "chose 1: Go down to the cabin",
         "line: Theo: Wake me when we land.",
-        "chapter end",
     };
     std::string all;
     for (const auto& entry : log.Entries())
@@ -177,6 +179,84 @@ TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
         for (int x = 10; x < kW - 10; ++x)
             if (At(pixels, kW, x, y).r > 180 && At(pixels, kW, x, y).g > 180) ++light;
     EXPECT_GT(light, 40) << "no letters in the text box";
+}
+
+// Watches the game's modal root every frame: when the chapter-end menu came up, what the stack held, and a
+// read-back of the screen once the menu had faded in (the frame before is still on the screen while the
+// world ticks).
+class ChapterEndWatch : public platform::Behaviour {
+public:
+    player::PlayerStoryFlow* flow = nullptr;
+    double shownAt = -1;
+    size_t stackWhenShown = 0;
+    bool hasContinue = false, hasDramaList = true;
+    std::vector<Color32> pixels;
+
+protected:
+    void Update() override {
+        auto* modals = flow ? flow->Modals() : nullptr;
+        if (!modals) return;
+        const double now = GetWorld().GetTime().UnscaledTime();
+        if (shownAt < 0 && modals->ChapterEndShown()) {
+            shownAt = now;
+            stackWhenShown = modals->Root()->Count();
+            auto& menu = *modals->Root()->_chapterEnd.Get();
+            hasContinue = menu._continue->ActiveSelf();
+            hasDramaList = menu._dramaList->ActiveSelf();
+        }
+        if (shownAt >= 0 && pixels.empty() && now >= shownAt + 0.7) pixels = platform::Graphics::ReadScreenPixels();
+    }
+};
+
+TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContinueGoesOnToTheNext) {
+    constexpr int kW = 270, kH = 480;
+    LogCapture log;
+    ChapterEndWatch* watch = nullptr;
+    {
+        platform::HostOptions options;
+        options.headless = true;
+        options.width = kW;
+        options.height = kH;
+        options.targetFrameRate = 10;
+        options.maxSeconds = 20;
+        platform::Host host(options);
+        ASSERT_TRUE(host.Start());
+        std::string error;
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {1}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        watch = host.GetWorld().CreateEntity("Watch")->AddComponent<ChapterEndWatch>();
+        watch->flow = view->UI();
+        EXPECT_EQ(host.Run(), 0);
+        ASSERT_GE(watch->shownAt, 0) << "no chapter-end menu";
+        EXPECT_EQ(watch->stackWhenShown, 1u);
+        EXPECT_TRUE(watch->hasContinue);
+        EXPECT_FALSE(watch->hasDramaList) << "this player has no drama list";
+        EXPECT_EQ(view->UI()->PopupCount(), 0u) << "continue closed the menu";
+
+        // The menu over the game: a light card in the middle of a dimmed screen, the blue continue pill on it.
+        ASSERT_EQ(watch->pixels.size(), size_t(kW) * kH);
+        const Color32 card = At(watch->pixels, kW, kW / 2, kH * 600 / 960);
+        EXPECT_GT(card.r + card.g + card.b, 600) << int(card.r) << "," << int(card.g) << "," << int(card.b);
+        const Color32 next = At(watch->pixels, kW, kW * 120 / 540, kH * 553 / 960); // left of its label
+        EXPECT_GT(int(next.b) - int(next.r), 80) << int(next.r) << "," << int(next.g) << "," << int(next.b);
+        const Color32 dimmed = At(watch->pixels, kW, kW / 2, kH / 10);
+        EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 60);
+    }
+    std::string all;
+    for (const auto& entry : log.Entries())
+        all += entry.message + "\n";
+    const std::vector<std::string> expected = {
+        "line: Theo: Wake me when we land.", "chapter end",           "chapter-end menu",
+        "dialog answered: BtnContinue",      "continue: chapter ch2", "Playing chapter ch2",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = all.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << all;
+        at = found + line.size();
+    }
+    EXPECT_EQ(all.find("continue: chapter", at), std::string::npos) << "continue ran once";
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
 }
 
 TEST_F(PlayerDramaTest, InAWindowTheReaderTapsToReadOnAndClicksAChoice) {

@@ -1,6 +1,24 @@
 #include "ui/modals/end_dialogs.h"
 
+#include <initializer_list>
+
+#include "platform/ui/rect_transform.h"
+
 namespace narravel::player::ui {
+namespace {
+
+// The menus' cards fit the buttons they show, so hidden buttons leave no empty band at the bottom
+// (the layout of the button column in modal_scene.cpp: from 230 below the card's top, 124 high, 28 apart).
+void FitCard(platform::Entity& card, std::initializer_list<const platform::Ref<platform::Entity>*> buttons) {
+    int shown = 0;
+    for (const auto* button : buttons)
+        if (button->Get() && (*button)->ActiveSelf()) ++shown;
+    if (shown == 0) shown = 1;
+    platform::RectTransform& rect = platform::GetOrAddRect(card);
+    rect.SetSizeDelta({rect.sizeDelta().x, 230.0f + shown * 124.0f + (shown - 1) * 28.0f + 90.0f});
+}
+
+} // namespace
 
 void ModalChapterEnd::RemapReferences(const platform::CloneMap& map) {
     map.Remap(_message);
@@ -18,6 +36,7 @@ void ModalChapterEnd::OnViewStart() {
 void ModalChapterEnd::SetVisible(bool visible) {
     ModalView::SetVisible(visible);
     SetActive(_dramaList, onDramaList_ != nullptr);
+    FitCard(GetEntity(), {&_restartFree, &_restartTicket, &_continue, &_dramaList});
 }
 void ModalChapterEnd::SetRestartFree(bool restartFree) {
     SetActive(_restartFree, restartFree);
@@ -40,6 +59,7 @@ void ModalGameEnd::OnViewStart() {
 void ModalGameEnd::SetVisible(bool visible) {
     ModalView::SetVisible(visible);
     SetActive(_dramaList, onDramaList_ != nullptr);
+    FitCard(GetEntity(), {&_restartChapter, &_restartEpisode, &_selectSeason, &_dramaList});
 }
 void ModalGameEnd::SetSelectSeason(Action onSelectSeason) {
     SetActive(_selectSeason, onSelectSeason != nullptr);
