@@ -14,6 +14,7 @@
 
 #if NARRAVEL_HAVE_SCENE2D
 #include "drama/drama_loader.h"
+#include "nodes/image/image_node.h"
 #include "nodes/particles/particles_node.h"
 #include "scene/core_node_kinds.h"
 #include "scene/scene_2d.h"
@@ -132,6 +133,7 @@ void DramaView::BuildScene() {
     RegisterScene2DData();
     Entity* kinds = world.CreateEntity("Node Kinds");
     AddCoreNodeKinds(*kinds);
+    scene2dnodes::AddImageNodeKind(*kinds);
     scene2dnodes::AddParticlesNodeKind(*kinds);
     player::scene2dnodes::AddVideoNodeKind(*kinds);
     sceneEntity_ = world.CreateEntity("Scene2D");

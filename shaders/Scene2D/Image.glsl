@@ -39,57 +39,8 @@
 
 // #fragment
 in vec2 v_uv;
-in vec4 v_color;
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
-uniform float _Saturation;
 out vec4 fragColor;
+// #include Include/ImagePass
 
-vec3 Halves(vec3 s, vec3 low, vec3 high) { return mix(low, high, step(vec3(0.5), s)); }
-
-void main() {
-    vec4 t = texture(_MainTex, v_uv);
-#ifdef SATURATION
-    float grey = dot(t.rgb, vec3(0.299, 0.587, 0.114));
-    t.rgb = mix(vec3(grey), t.rgb, _Saturation);
-#endif
-    vec4 c = clamp(t * v_color * _Color, 0.0, 1.0);
-    vec3 s = c.rgb;
-    float a = c.a;
-#if defined(BLEND_DARKEN) || defined(BLEND_MULTIPLY) || defined(BLEND_COLOR_BURN) || defined(BLEND_LINEAR_BURN) || \
-    defined(BLEND_LIGHTEN) || defined(BLEND_COLOR_DODGE) || defined(BLEND_OVERLAY) || defined(BLEND_OVERLAY2) || \
-    defined(BLEND_SOFT_LIGHT) || defined(BLEND_SOFT_LIGHT2) || defined(BLEND_HARD_LIGHT) || \
-    defined(BLEND_HARD_LIGHT2) || defined(BLEND_VIVID_LIGHT) || defined(BLEND_VIVID_LIGHT2) || \
-    defined(BLEND_LINEAR_LIGHT) || defined(BLEND_LINEAR_LIGHT2)
-    if (a < 0.5 / 255.0) discard;
-#endif
-#if defined(BLEND_DARKEN)
-    fragColor = vec4(mix(vec3(1.0), s, a), 1.0);
-#elif defined(BLEND_MULTIPLY)
-    fragColor = vec4(s * a, a);
-#elif defined(BLEND_COLOR_BURN)
-    fragColor = vec4((1.0 - 1.0 / max(s, vec3(1.0 / 1024.0))) * a, 0.0);
-#elif defined(BLEND_LINEAR_BURN)
-    fragColor = vec4((s - 1.0) * a, 0.0);
-#elif defined(BLEND_LIGHTEN)
-    fragColor = vec4(s * a, a);
-#elif defined(BLEND_COLOR_DODGE)
-    fragColor = vec4(mix(vec3(1.0), 1.0 / max(1.0 - s, vec3(1.0 / 1024.0)), a), 1.0);
-#elif defined(BLEND_OVERLAY)
-    fragColor = vec4(clamp(2.0 * s - 0.5, 0.0, 1.0), 1.0);
-#elif defined(BLEND_SOFT_LIGHT)
-    fragColor = vec4(s, 1.0);
-#elif defined(BLEND_OVERLAY2) || defined(BLEND_SOFT_LIGHT2)
-    fragColor = vec4(1.0);
-#elif defined(BLEND_HARD_LIGHT) || defined(BLEND_LINEAR_LIGHT)
-    fragColor = vec4(Halves(s, vec3(0.0), (2.0 * s - 1.0) * a), 0.0);
-#elif defined(BLEND_HARD_LIGHT2) || defined(BLEND_VIVID_LIGHT)
-    fragColor = vec4(Halves(s, mix(vec3(1.0), 2.0 * s, a), vec3(1.0)), 1.0);
-#elif defined(BLEND_VIVID_LIGHT2)
-    fragColor = vec4(Halves(s, vec3(0.0), (2.0 * s - 1.0) * a), 0.0);
-#elif defined(BLEND_LINEAR_LIGHT2)
-    fragColor = vec4(Halves(s, (1.0 - 2.0 * s) * a, vec3(0.0)), 0.0);
-#else
-    fragColor = vec4(s, a);
-#endif
-}
+void main() { fragColor = ImagePass(texture(_MainTex, v_uv)); }

@@ -30,6 +30,7 @@
 #include "support/sample_layout.h"
 
 #if NARRAVEL_HAVE_SCENE2D
+#include "nodes/image/image_node.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
 #endif
@@ -58,6 +59,7 @@ protected:
         drama::RegisterDramaRecords();
 #if NARRAVEL_HAVE_SCENE2D
         player::RegisterScene2DData();
+        player::scene2dnodes::RegisterImageNodeRecords(); // the sample scene's pictures
 #endif
         ResetStatics();
         dir = fs::temp_directory_path() / ("narravel_player_" + std::to_string(::getpid()) + "_" +

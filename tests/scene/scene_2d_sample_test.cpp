@@ -9,6 +9,7 @@
 #include "drama/chapter.h"
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
+#include "nodes/image/image_node.h"
 #include "scene/anchor_node.h"
 #include "scene/scene_2d_data.h"
 #include "scene_2d_fixture.h"
@@ -26,6 +27,7 @@ drama::RecordJson::Json ReadJson(const std::string& relative) {
 TEST_F(Scene2DTest, SampleSceneChapterPlays) {
     drama::RegisterDramaRecords();
     player::RegisterScene2DData();
+    player::scene2dnodes::RegisterImageNodeRecords(); // the scene's pictures
     auto data = drama::RecordJson::FromJson<player::Scene2DData>(ReadJson("scenes/scene2.json"));
     auto chapter = drama::RecordJson::FromJson<player::Chapter>(ReadJson("chapter2.json"));
     ASSERT_TRUE(data && chapter);

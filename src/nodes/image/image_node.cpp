@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "nodes/image/field_check.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/gfx/graphics.h"
@@ -75,6 +76,32 @@ std::optional<uint8_t> SampleAlpha(const Texture& texture, int x, int y) {
     return px[0].a;
 }
 
+// The description with finite numbers and sizes of at least 0 (a bad value becomes the field's default,
+// a size below 0 becomes 0, each with a warning); the same object when nothing needed fixing.
+std::shared_ptr<const ImageNode::Description> Checked(std::shared_ptr<const ImageNode::Description> d) {
+    const float values[] = {d->x, d->y, d->w, d->h, d->r, d->g, d->b, d->a};
+    bool good = d->w >= 0 && d->h >= 0;
+    for (float v : values)
+        good = good && std::isfinite(v);
+    if (good) return d;
+    constexpr const char* kind = "Image node";
+    auto fixed = std::make_shared<ImageNode::Description>(*d);
+    fixed->x = FiniteOr(d->x, 0, kind, d->id, "x");
+    fixed->y = FiniteOr(d->y, 0, kind, d->id, "y");
+    fixed->w = FiniteOr(d->w, 0, kind, d->id, "w");
+    fixed->h = FiniteOr(d->h, 0, kind, d->id, "h");
+    for (float* size : {&fixed->w, &fixed->h})
+        if (*size < 0) {
+            platform::Log::Warning(std::string(kind) + " \"" + d->id + "\": a size below 0; using 0");
+            *size = 0;
+        }
+    fixed->r = FiniteOr(d->r, 1, kind, d->id, "r");
+    fixed->g = FiniteOr(d->g, 1, kind, d->id, "g");
+    fixed->b = FiniteOr(d->b, 1, kind, d->id, "b");
+    fixed->a = FiniteOr(d->a, 1, kind, d->id, "a");
+    return fixed;
+}
+
 } // namespace
 
 std::vector<ImageNode::BlendPass> ImageNode::BlendPasses(BlendMode mode) {
@@ -135,6 +162,7 @@ SceneGraph::Node* ImageNode::Create(AssetSource* assets, const SceneGraph::NodeD
     auto d = std::dynamic_pointer_cast<const Description>(description);
     if (!d) throw std::invalid_argument("ImageNode: the description is not an image description");
     if (!parent) throw std::invalid_argument("ImageNode: no parent node");
+    d = Checked(std::move(d));
     platform::Transform* layer = parent->GetOrAdd(d->layer);
     if (!layer) return nullptr;
     std::shared_ptr<Texture> texture =

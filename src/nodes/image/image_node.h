@@ -114,12 +114,13 @@ public:
                              GroupNode* parent) override;
 };
 
-// Adds the image node's records ("Narravel.Player.Scene2DNodes.ImageNode+Description") to the registry
-// (after the scene's own); safe to call again.
+// Adds the records of the image node kinds (image, image scroll, breath and camera-alpha descriptions) to
+// the registry (after the scene's own); safe to call again.
 void RegisterImageNodeRecords();
 
-// Declares the records and adds the image node kind to the entity that hosts the scene's node kinds (as
-// AddCoreNodeKinds does for the core ones); the kind is the factory while the entity is active.
+// Declares the records and adds the image node kinds (image, image scroll, breath, camera alpha) to the
+// entity that hosts the scene's node kinds (as AddCoreNodeKinds does for the core ones); each kind is the
+// factory while the entity is active. Returns the image node kind, which the scroll kind builds on.
 ImageNode* AddImageNodeKind(platform::Entity& host);
 
 } // namespace narravel::player::scene2dnodes
