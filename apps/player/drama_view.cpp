@@ -11,9 +11,11 @@
 #include "platform/ui/ui_builder.h"
 #include "player/drama_folder.h"
 #include "player/story_sound.h"
+#include "player/story_transitions.h"
 
 #if NARRAVEL_HAVE_SCENE2D
 #include "drama/drama_loader.h"
+#include "nodes/image/image_node.h"
 #include "nodes/particles/particles_node.h"
 #include "scene/core_node_kinds.h"
 #include "scene/scene_2d.h"
@@ -29,6 +31,7 @@ void DramaView::AddEngine(platform::World& world) {
     world.CreateEntity("Engine")->AddComponent<Engine>();
     world.CreateEntity("General")->AddComponent<GeneralModule>();
     AddSoundModules(world);
+    AddTransitionModule(world);
 }
 
 bool DramaView::HasScene2D() { return NARRAVEL_HAVE_SCENE2D != 0; }
@@ -108,12 +111,14 @@ void DramaView::BuildScene() {
     Entity* kinds = world.CreateEntity("Node Kinds");
     AddCoreNodeKinds(*kinds);
     scene2dnodes::AddParticlesNodeKind(*kinds);
+    scene2dnodes::AddImageNodeKind(*kinds);
     sceneEntity_ = world.CreateEntity("Scene2D");
     Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
     auto* scene = sceneEntity_->AddComponent<Scene2D>();
     scene->layersRoot = &root->GetTransform();
     scene->mainCamera = sceneCamera_;
     scene->sceneRenderCamera = sceneCamera_;
+    ConnectTransitions(world, *scene, *sceneCamera_);
 }
 
 bool DramaView::ShowScene(const DramaData::Chapter& entry, std::string& error) {

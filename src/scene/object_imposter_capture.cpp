@@ -68,6 +68,18 @@ void ObjectImposterCapture::Capture(ObjectImposter& imposter, const std::string&
                                     platform::Camera* captureCamera) {
     ObjectRootNode* root = object.root;
     if (!root || !material || !captureCamera) return;
+    // Active while measured too: nodes report no bounds for hidden content.
+    const bool wasActive = root->IsActive();
+    if (!wasActive) root->SetActive(true);
+    CaptureActive(imposter, objectId, object, *root, material, *captureCamera);
+    if (!wasActive) root->SetActive(false);
+}
+
+void ObjectImposterCapture::CaptureActive(ObjectImposter& imposter, const std::string& objectId, SceneObject& object,
+                                          ObjectRootNode& rootNode, const std::shared_ptr<platform::Material>& material,
+                                          platform::Camera& camera) {
+    ObjectRootNode* root = &rootNode;
+    platform::Camera* captureCamera = &camera;
     const auto layers = root->GetLayers();
     if (!layers || layers->empty()) return;
     platform::Bounds bounds;
@@ -84,8 +96,6 @@ void ObjectImposterCapture::Capture(ObjectImposter& imposter, const std::string&
     node->SetDepth(root->GetPositionZ());
     imposter.materials.emplace();
 
-    const bool wasActive = root->IsActive();
-    if (!wasActive) root->SetActive(true);
     object.Update(0);
 
     const int captureLayer = captureCamera->GetEntity().Layer();
@@ -114,7 +124,6 @@ void ObjectImposterCapture::Capture(ObjectImposter& imposter, const std::string&
         filter->mesh = QuadBetween(a, b);
         quad.AddComponent<platform::MeshRenderer>()->SetSharedMaterial(copy);
     }
-    if (!wasActive) root->SetActive(false);
 }
 
 } // namespace narravel::player

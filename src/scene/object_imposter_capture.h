@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "scene/object_root_node.h"
 #include "scene/object_transition_contract.h"
 
 namespace narravel::player {
@@ -21,6 +22,11 @@ public:
     // The capture steps on their own, for tests: fills imposter from object.
     static void Capture(ObjectImposter& imposter, const std::string& objectId, SceneObject& object,
                         const std::shared_ptr<platform::Material>& material, platform::Camera* captureCamera);
+
+private:
+    static void CaptureActive(ObjectImposter& imposter, const std::string& objectId, SceneObject& object,
+                              ObjectRootNode& root, const std::shared_ptr<platform::Material>& material,
+                              platform::Camera& camera);
 };
 
 } // namespace narravel::player

@@ -92,8 +92,9 @@ void SceneTransitions::UpdateModule(StoryTimeline&, float) {}
 void SceneTransitions::Schedule(StoryTimeline& timeline, const cmd::TransitionCommand& command, TransitionPtr state,
                                 Step start, Step progress, Step end) {
     float duration = command.time;
-    if (!(duration >= 0)) {
-        platform::Log::Warning("Transition " + command.id + " has a negative time; it plays at once");
+    // An end step that could not be scheduled (an infinite end time is dropped) would leave the overlay up.
+    if (!(duration >= 0) || !std::isfinite(duration)) {
+        platform::Log::Warning("Transition " + command.id + " has no usable time; it plays at once");
         duration = 0;
     }
     const std::weak_ptr<bool> alive = alive_;
@@ -270,15 +271,18 @@ void SceneTransitions::SetLibraryTransition(StoryTimeline& timeline, const cmd::
 // Captures ----------------------------------------------------------------------------------------------------
 
 std::shared_ptr<platform::RenderTexture> SceneTransitions::RenderToTexture() {
+    // Without a scene (a run that shows nothing) there is nothing to capture.
+    auto* scene = dynamic_cast<IRenderLayer*>(_scene2D.Get());
     platform::RenderDevice* device = platform::RenderDevice::Current();
-    if (!device || device->ScreenWidth() < 1 || device->ScreenHeight() < 1) {
-        platform::Log::Warning("Scene transition: no screen to capture");
+    if (!scene || !device) return nullptr;
+    if (device->ScreenWidth() < 1 || device->ScreenHeight() < 1) {
+        platform::Log::Warning("Scene transition: the screen is empty; nothing is captured");
         return nullptr;
     }
     auto texture = RenderTextureBudget::Get(device->ScreenWidth(), device->ScreenHeight(), true, false, false);
     if (!texture) return nullptr;
     liveCaptures_.push_back(texture);
-    if (auto* scene = dynamic_cast<IRenderLayer*>(_scene2D.Get())) scene->RenderInto(*texture);
+    scene->RenderInto(*texture);
     return texture;
 }
 
@@ -295,12 +299,12 @@ void SceneTransitions::ReleaseRT(std::shared_ptr<platform::RenderTexture>& slot)
 
 // Setup -------------------------------------------------------------------------------------------------------
 
-SceneTransitions* SceneTransitions::AddTo(platform::World& world, platform::Component& scene, const Setup& setup) {
+SceneTransitions* SceneTransitions::AddTo(platform::World& world, platform::Component* scene, const Setup& setup) {
     platform::Entity* entity = world.CreateEntity("Scene Transitions");
     platform::Entity* root = world.CreateEntity("Overlays", entity);
     root->SetLayer(setup.overlayLayer);
     auto* module = entity->AddComponent<SceneTransitions>();
-    module->_scene2D = &scene;
+    module->_scene2D = scene;
     module->_root = &root->GetTransform();
     auto overlay = [&](const char* name, const char* shader, int order) {
         platform::Entity* e = world.CreateEntity(name, root);

@@ -10,7 +10,7 @@
 //   overlayLayer, and a camera that draws only that layer over the scene (the scene's capture camera must
 //   not see that layer, so a capture never contains an overlay).
 // - Every transition adds three timeline entries: a start event at s, a lerp named by the command's id from
-//   s for its time (negative or NaN times count as 0) with its easing, and an end event at s + time.
+//   s for its time (negative, NaN or infinite times count as 0) with its easing, and an end event at s + time.
 // - Library shaders are found by name only among the transition shaders this build ships (ShippedShaders);
 //   a name found nowhere plays the blend, and the miss is remembered for the module's life.
 // - A Mask whose texture is not loaded plays the blend from its own three entries: nothing is added to the
@@ -52,13 +52,14 @@ public:
     std::unique_ptr<platform::Component> Clone() const override { return CloneByCopy(*this); }
 
     // Builds the module with its overlays and overlay camera under a new entity of world. scene is the
-    // component captured (an IRenderLayer: Scene2D in the player).
+    // component captured (an IRenderLayer: Scene2D in the player); it may be given later in _scene2D.
     struct Setup {
-        int overlayLayer = 6;
+        int overlayLayer = kOverlayLayer;
         float cameraDepth = 1;
     };
-    static SceneTransitions* AddTo(platform::World& world, platform::Component& scene, const Setup& setup);
-    static SceneTransitions* AddTo(platform::World& world, platform::Component& scene) {
+    static constexpr int kOverlayLayer = 6;
+    static SceneTransitions* AddTo(platform::World& world, platform::Component* scene, const Setup& setup);
+    static SceneTransitions* AddTo(platform::World& world, platform::Component* scene = nullptr) {
         return AddTo(world, scene, Setup{});
     }
 

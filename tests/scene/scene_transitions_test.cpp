@@ -133,7 +133,7 @@ protected:
         scene->camera = sceneEntity->AddComponent<platform::Camera>();
         scene->camera->cullingMask = 0;
         scene->camera->platform::Behaviour::SetEnabled(false);
-        module = SceneTransitions::AddTo(world, *scene);
+        module = SceneTransitions::AddTo(world, scene);
         ASSERT_NE(module, nullptr);
         timeline = std::make_shared<StoryTimeline>();
     }
@@ -308,8 +308,8 @@ TEST_F(Transitions, NewPreparationHidesEveryOverlayAndReturnsEveryTexture) {
     EXPECT_EQ(platform::RenderTexture::PooledCount(), 0u); // none still handed out
 }
 
-TEST_F(Transitions, ZeroAndNegativeTimesEndAtOnce) {
-    for (float time : {0.0f, -2.0f, NAN}) {
+TEST_F(Transitions, ZeroNegativeAndUnusableTimesEndAtOnce) {
+    for (float time : {0.0f, -2.0f, NAN, INFINITY}) {
         timeline = std::make_shared<StoryTimeline>();
         ASSERT_TRUE(module->Apply(*timeline, Make<cmd::Fade>(0, time), assets));
         ASSERT_TRUE(module->Apply(*timeline, Make<cmd::WaterDrop>(0, time), assets));
