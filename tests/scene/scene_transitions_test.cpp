@@ -275,11 +275,17 @@ TEST_F(Transitions, LibraryShaderRecapturesTheNextSceneAndHoldsAtMostTwo) {
     ASSERT_TRUE(module->_shaderTransition->IsVisible());
     EXPECT_EQ(module->_shaderTransition->material()->shader()->name(), "GL-Transitions/InvertedPageCurl");
     EXPECT_TRUE(module->_shaderTransition->HasToTexture());
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         timeline->Advance(0.1f);
         EXPECT_EQ(module->LiveCaptures().size(), 2u);
     }
     EXPECT_GE(scene->renders, 5);
+    // Half-way the page has turned over part of the screen: the next scene shows at the bottom-right.
+    scene->color = {0, 0, 1, 1};
+    timeline->Advance(0.1f); // 499 ms: progress about 0.5
+    auto px = (platform::Camera::RenderAll(), platform::Graphics::ReadScreenPixels());
+    EXPECT_TRUE(Near(At(px, kScreen, kScreen - 2, kScreen - 2), {0, 0, 255, 255}, 3)) << "turned";
+    EXPECT_TRUE(Near(At(px, kScreen, 1, 1), {255, 0, 0, 255}, 3)) << "not yet turned";
     timeline->Advance(1);
     EXPECT_FALSE(AnyVisible());
     EXPECT_TRUE(module->LiveCaptures().empty());
