@@ -310,9 +310,11 @@ SceneTransitions* SceneTransitions::AddTo(platform::World& world, platform::Comp
         platform::Entity* e = world.CreateEntity(name, root);
         e->SetLayer(setup.overlayLayer);
         auto* o = e->AddComponent<SceneTransitionOverlay>();
-        o->_shader = shader ? platform::Shader::Find(shader) : nullptr;
-        if (!o->_shader) o->_shader = platform::Shader::Find("SceneTransition/Blend");
-        o->EnsureSetup();
+        // A run without a render device draws nothing: no shaders to compile.
+        if (platform::RenderDevice::Current()) {
+            o->_shader = platform::Shader::Find(shader ? shader : "SceneTransition/Blend");
+            o->EnsureSetup();
+        }
         if (auto* r = e->GetComponent<platform::MeshRenderer>()) r->sortingOrder = order;
         e->SetActive(false);
         return o;

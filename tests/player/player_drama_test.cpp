@@ -12,6 +12,7 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "nodes/image/image_node.h"
 #include "platform/audio/sound_file_reader.h"
 #include "platform/core/entity.h"
 #include "platform/gfx/graphics.h"
@@ -55,6 +56,7 @@ protected:
         drama::RegisterDramaRecords();
 #if NARRAVEL_HAVE_SCENE2D
         player::RegisterScene2DData();
+        player::scene2dnodes::RegisterImageNodeRecords();
 #endif
         ResetStatics();
         dir = fs::temp_directory_path() / ("narravel_player_" + std::to_string(::getpid()) + "_" +
@@ -304,7 +306,7 @@ TEST_F(PlayerDramaTest, AMissingChapterOrDramaIsAnErrorNotACrash) {
     LogCapture log;
     std::string error;
     EXPECT_EQ(player::StartDrama(host.GetWorld(), dir.string(), std::string("ch9"), {}, true, error), nullptr);
-    EXPECT_EQ(error, "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3)");
+    EXPECT_EQ(error, "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3, transitions)");
     EXPECT_EQ(player::StartDrama(host.GetWorld(), (dir / "nowhere").string(), std::nullopt, {}, true, error), nullptr);
     EXPECT_NE(error.find("cannot read a drama record"), std::string::npos) << error;
 }
