@@ -80,11 +80,17 @@ struct Stage {
     }
 };
 
+// range(0) = 1: the device renders into 16-bit textures (the captures are RGB565); 0: it does not (ARGB32).
 template <class C> void FrameRatio(benchmark::State& state) {
     Stage stage;
     if (!stage.device) {
         state.SkipWithError("no render device");
         return;
+    }
+    if (state.range(0) == 0) {
+        platform::DeviceCaps caps = stage.device->Caps();
+        caps.renderTexture565 = false;
+        stage.device->OverrideCaps(caps);
     }
     // A transition far longer than the run, started at once.
     auto command = std::make_shared<C>();
@@ -116,8 +122,8 @@ template <class C> void FrameRatio(benchmark::State& state) {
 void BM_FrameWithBlend(benchmark::State& state) { FrameRatio<commands::scenetransition::Blend>(state); }
 void BM_FrameWithZoom(benchmark::State& state) { FrameRatio<commands::scenetransition::Zoom>(state); }
 
-BENCHMARK(BM_FrameWithBlend)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameWithZoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithBlend)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithZoom)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace narravel::player
