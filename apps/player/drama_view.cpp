@@ -11,6 +11,7 @@
 #include "platform/ui/ui_builder.h"
 #include "player/drama_folder.h"
 #include "player/story_sound.h"
+#include "player/story_transitions.h"
 
 #if NARRAVEL_HAVE_SCENE2D
 #include "drama/drama_loader.h"
@@ -31,6 +32,7 @@ void DramaView::AddEngine(platform::World& world) {
     world.CreateEntity("Engine")->AddComponent<Engine>();
     world.CreateEntity("General")->AddComponent<GeneralModule>();
     AddSoundModules(world);
+    AddTransitionModule(world);
 }
 
 namespace {
@@ -142,6 +144,7 @@ void DramaView::BuildScene() {
     scene->layersRoot = &root->GetTransform();
     scene->mainCamera = sceneCamera_;
     scene->sceneRenderCamera = sceneCamera_;
+    ConnectTransitions(world, *scene, *sceneCamera_);
 }
 
 bool DramaView::ShowScene(const DramaData::Chapter& entry, std::string& error) {

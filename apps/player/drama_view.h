@@ -1,10 +1,11 @@
 #pragma once
 // DramaView: what the player shows of a drama, set up in a world: the scene camera, the story UI
-// (the in-game UI on a UI camera, with PlayerStoryFlow standing in for the app's story flow), the Content module and,
-// when the build has it, the Scene2D module with the core node kinds. Shared by narravel-player and "narravel-tool play
-// --capture", so both show the same.
+// (the in-game UI on a UI camera, with PlayerStoryFlow standing in for the app's story flow), the Content
+// module and, when the build has it, the Scene2D module with every node kind, connected to the scene
+// transitions. Shared by narravel-player and "narravel-tool play --capture", so both show the same.
 //
-//   AddEngine(world);                                   // Engine, General, Audio, QTE (the tool makes its own)
+//   AddEngine(world);                                   // Engine, General, Audio, QTE, scene transitions
+//                                                       // (the tool makes its own)
 //   DramaView* view = DramaView::Create(world, folder, options);
 //   view->Play(entry, error);                           // chapter, its scene data, Engine::Load
 //

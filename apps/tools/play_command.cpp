@@ -34,6 +34,7 @@
 #include "player/drama_folder.h"
 #include "player/drama_view.h"
 #include "player/story_sound.h"
+#include "player/story_transitions.h"
 
 namespace narravel::tools {
 namespace {
@@ -360,6 +361,7 @@ void PlaySession::Run() {
     world_->CreateEntity("Engine")->AddComponent<player::Engine>();
     world_->CreateEntity("General")->AddComponent<player::GeneralModule>();
     player::AddSoundModules(*world_);
+    player::AddTransitionModule(*world_);
     // Lines and choices as the reader meets them; with --capture the player's view (AttachPlayerView) is
     // the content module's UI instead.
     if (options_.captureDir.empty()) AttachContentTrace(*this, options_.choose);

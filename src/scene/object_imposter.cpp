@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scene/render_texture_budget.h"
+
 namespace narravel::player {
 
 void ObjectImposter::SetProgress(float t) {
@@ -26,7 +28,7 @@ void ObjectImposter::Release() {
         node = nullptr;
     }
     for (auto& t : textures)
-        platform::RenderTexture::ReleaseTemporary(t);
+        RenderTextureBudget::Release(t);
     textures.clear();
 }
 

@@ -12,6 +12,7 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "nodes/image/image_node.h"
 #include "platform/audio/sound_file_reader.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/entity.h"
@@ -450,7 +451,7 @@ TEST_F(PlayerDramaTest, AMissingChapterOrDramaIsAnErrorNotACrash) {
     LogCapture log;
     std::string error;
     EXPECT_EQ(player::StartDrama(host.GetWorld(), dir.string(), std::string("ch9"), {}, true, error), nullptr);
-    EXPECT_EQ(error, "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3)");
+    EXPECT_EQ(error, "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3, transitions)");
     EXPECT_EQ(player::StartDrama(host.GetWorld(), (dir / "nowhere").string(), std::nullopt, {}, true, error), nullptr);
     EXPECT_NE(error.find("cannot read a drama record"), std::string::npos) << error;
 }

@@ -144,7 +144,10 @@ TEST_F(PlayCommandTest, BadInputIsOneClearError) {
         {"NegativeFrames", {d, "--frames", "-1"}, 2, "--frames wants a whole number"},
         {"ZeroStep", {d, "--step", "0"}, 2, "--step wants seconds"},
         {"MissingValue", {d, "--chapter"}, 2, "--chapter wants a value"},
-        {"UnknownChapter", {d, "--chapter", "ch9"}, 1, "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3)"},
+        {"UnknownChapter",
+         {d, "--chapter", "ch9"},
+         1,
+         "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3, transitions)"},
         {"NoDramaFile", {(dir / "nowhere").string()}, 1, "cannot read a drama record from drama.dat"},
     };
     for (const Case& c : cases) {
