@@ -2,6 +2,8 @@
 // stand-in's faults as the client must see them.
 #include "operator_server.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "api/client/api_client.h"
@@ -160,6 +162,30 @@ TEST_F(OperatorServerTest, MaintenanceHeadersReachTheHandler) {
     ASSERT_TRUE(Pump([&] { return called; }));
     EXPECT_EQ(till, 1767225600);
     EXPECT_EQ(ru, "vk");
+}
+
+} // namespace
+} // namespace narravel::test
+
+namespace narravel::test {
+namespace {
+
+TEST(OperatorStoreTest, ServesTheSampleDramaFiles) {
+    const std::string folder = std::string(NARRAVEL_SOURCE_DIR) + "/samples/sample-drama";
+    OperatorServer op("s", folder);
+    platform::HttpClient::Shared().SetCaFile(OperatorServer::CaFile());
+    platform::HttpRequest request;
+    request.url = op.StoreUrl("drama.json");
+    std::optional<platform::HttpResponse> got;
+    platform::HttpClient::Shared().Send(request, [&](platform::HttpResponse r) { got = std::move(r); });
+    for (int i = 0; i < 400 && !got; ++i)
+        platform::HttpClient::Shared().Wait(10);
+    ASSERT_TRUE(got);
+    ASSERT_TRUE(got->ok()) << got->errorText;
+    std::ifstream in(folder + "/drama.json", std::ios::binary);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::string(got->body.begin(), got->body.end()), expected);
+    op.Stop();
 }
 
 } // namespace
