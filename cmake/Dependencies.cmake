@@ -30,7 +30,7 @@ find_package(msgpack REQUIRED CONFIG) # Debian names the config "msgpack"; its t
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # Not linked by any target yet (manifest XML, audio and video decoding).
-find_package(pugixml QUIET)
+find_package(pugixml REQUIRED) # the drama manifest XML
 pkg_check_modules(VORBISFILE QUIET IMPORTED_TARGET vorbisfile)
 pkg_check_modules(MPG123 QUIET IMPORTED_TARGET libmpg123)
 pkg_check_modules(FFMPEG QUIET IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)

@@ -1,0 +1,187 @@
+#include <filesystem>
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "api/client/android_device_info.h"
+#include "api/client/crash_report_metadata.h"
+#include "api/client/device_identity.h"
+#include "api/client/game_services_auth.h"
+#include "drama/file_store.h"
+#include "platform/core/folders.h"
+#include "platform/core/preferences.h"
+#include "platform/services/crash_reporter.h"
+#include "platform/services/device_info.h"
+#include "platform/services/game_services.h"
+
+namespace narravel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using api::CrashReportMetadata;
+using api::DeviceIdentity;
+using api::GameServicesAuth;
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("narravel_device_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        platform::Folders::SetPersistentData(base);
+        platform::Preferences::DeleteAll();
+        reporter = std::make_shared<platform::MemoryCrashReporter>();
+        platform::CrashReporter::Install(reporter);
+        services = std::make_shared<platform::ScriptedGameServices>();
+        platform::GameServices::Install(services);
+    }
+    void TearDown() override {
+        platform::Preferences::DeleteAll();
+        platform::Folders::Reset();
+        std::error_code ec;
+        fs::remove_all(base, ec);
+    }
+    std::optional<std::string> Crumb() const { return reporter->Value(CrashReportMetadata::kGameServicesKey); }
+
+    fs::path base;
+    std::shared_ptr<platform::MemoryCrashReporter> reporter;
+    std::shared_ptr<platform::ScriptedGameServices> services;
+};
+
+bool IsId(const std::string& s) { return std::regex_match(s, std::regex("[0-9a-f]{32}")); }
+
+TEST_F(DeviceTest, IdsAreMadeOnceSavedAndKeptWhateverTheirForm) {
+    EXPECT_EQ(DeviceIdentity::GetUuid(), "");
+    EXPECT_FALSE(platform::Preferences::HasKey("uuid")) << "a plain read creates nothing";
+    std::string uuid = DeviceIdentity::GetOrCreateUuid();
+    std::string guid = DeviceIdentity::GetOrCreateGuid();
+    EXPECT_TRUE(IsId(uuid)) << uuid;
+    EXPECT_TRUE(IsId(guid)) << guid;
+    EXPECT_NE(uuid, guid);
+    EXPECT_EQ(DeviceIdentity::GetOrCreateUuid(), uuid);
+    EXPECT_TRUE(fs::exists(base / platform::Preferences::kFileName)) << "saved before the call returned";
+    platform::Preferences::SetString("uuid", "Not-A-Guid");
+    EXPECT_EQ(DeviceIdentity::GetOrCreateUuid(), "Not-A-Guid");
+    EXPECT_EQ(DeviceIdentity::GetHashString("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(DeviceIdentity::GetOrCreateDebugUUID("x"), DeviceIdentity::GetHashString("Not-A-Guidx"));
+}
+
+TEST_F(DeviceTest, BreadcrumbsAreCutAtTheLimitAndNeverFail) {
+    CrashReportMetadata::SetUi(std::string(1025, 'a'));
+    EXPECT_EQ(reporter->Value("ui")->size(), 1024u);
+    CrashReportMetadata::SetUi(std::string(1024, 'b'));
+    EXPECT_EQ(*reporter->Value("ui"), std::string(1024, 'b'));
+    CrashReportMetadata::SetSuspend(std::nullopt);
+    EXPECT_EQ(reporter->Value("suspend"), "");
+    CrashReportMetadata::SetUi("sh");
+    CrashReportMetadata::SetUi("");
+    EXPECT_EQ(reporter->Value("ui"), "");
+    reporter->refuse = true;
+    CrashReportMetadata::SetUserId("u1"); // dropped, not thrown
+    EXPECT_FALSE(reporter->Value("userID"));
+}
+
+TEST_F(DeviceTest, DeviceInformationIsAskedEveryTime) {
+    auto info = std::make_shared<platform::ConfiguredDeviceInfo>();
+    info->countryCode.reset();
+    platform::DeviceInfo::Install(info);
+    EXPECT_EQ(api::AndroidDeviceInfo::GetVersionName(), api::AndroidDeviceInfo::GetVersionName());
+    EXPECT_EQ(info->queries, 2);
+    EXPECT_FALSE(api::AndroidDeviceInfo::GetCountryCode());
+    EXPECT_EQ(api::AndroidDeviceInfo::GetDeviceName(), "Desktop");
+}
+
+TEST_F(DeviceTest, FirstStartWritesTheBackupAndAClearedStoreIsRestored) {
+    std::string uuid, guid;
+    {
+        GameServicesAuth auth("");
+        uuid = auth.Uuid();
+        guid = auth.Guid();
+        EXPECT_TRUE(IsId(uuid));
+        EXPECT_TRUE(player::FileStore::ReadBytes("ug"));
+    }
+    EXPECT_EQ(services->activations, 0);
+    EXPECT_FALSE(Crumb()) << "game services off: no breadcrumb";
+    platform::Preferences::DeleteKey("guid"); // one missing: both come back from the backup
+    platform::Preferences::SetString("uuid", "other");
+    {
+        GameServicesAuth auth("");
+        EXPECT_EQ(auth.Uuid(), uuid);
+        EXPECT_EQ(auth.Guid(), guid);
+    }
+    platform::Preferences::DeleteAll();
+    GameServicesAuth auth("");
+    EXPECT_EQ(auth.Uuid(), uuid);
+    EXPECT_EQ(platform::Preferences::GetString("guid"), guid);
+}
+
+TEST_F(DeviceTest, ADamagedBackupRestoresNothing) {
+    ASSERT_TRUE(player::FileStore::WriteBytes("ug", std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    GameServicesAuth auth("");
+    EXPECT_TRUE(IsId(auth.Uuid()));
+    EXPECT_EQ(*player::FileStore::ReadBytes("ug"), (std::vector<uint8_t>{1, 2, 3, 4, 5})) << "existing file kept";
+}
+
+TEST_F(DeviceTest, SignInEndsOnceWithItsBreadcrumb) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::ScriptedGameServices&)> script;
+        std::optional<std::string> id;
+        std::string crumb;
+    } cases[] = {
+        {"NoLocalUser", [](auto& s) { s.hasLocalUser = false; }, std::nullopt, "ln"},
+        {"AlreadySignedInShortId",
+         [](auto& s) {
+             s.hasLocalUser = s.authenticated = true;
+             s.userId = "ab";
+         },
+         std::string("ab"), "ab"},
+        {"SignsInLongId",
+         [](auto& s) {
+             s.hasLocalUser = true;
+             s.idAfterSignIn = "abcdefg";
+         },
+         std::string("abcdefg"), "abcd"},
+        {"StartThrows",
+         [](auto& s) {
+             s.hasLocalUser = true;
+             s.throwOnAuthenticate = true;
+         },
+         std::nullopt, "ex"},
+        {"Refused",
+         [](auto& s) {
+             s.hasLocalUser = true;
+             s.succeed = false;
+         },
+         std::nullopt, "an"},
+        {"NoIdAfterSignIn", [](auto& s) { s.hasLocalUser = true; }, std::nullopt, "an"},
+    };
+    for (const Case& c : cases) {
+        services = std::make_shared<platform::ScriptedGameServices>();
+        platform::GameServices::Install(services);
+        c.script(*services);
+        GameServicesAuth auth("gs");
+        EXPECT_EQ(services->activations, 1) << c.name;
+        EXPECT_EQ(Crumb(), "pr") << c.name;
+        int calls = 0;
+        std::optional<std::string> id;
+        auth.Authenticate([&](std::optional<std::string> got) {
+            ++calls;
+            id = std::move(got);
+        });
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(id, c.id) << c.name;
+        EXPECT_EQ(Crumb(), c.crumb) << c.name;
+    }
+    int calls = 0;
+    GameServicesAuth off("");
+    off.Authenticate([&](std::optional<std::string> got) {
+        ++calls;
+        EXPECT_FALSE(got);
+    });
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+} // namespace narravel::test
