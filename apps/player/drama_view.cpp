@@ -2,7 +2,9 @@
 
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "modules/experimental_module.h"
 #include "modules/general_module.h"
+#include "modules/transcript_recorder.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -13,9 +15,8 @@
 #include "player/story_sound.h"
 
 #if NARRAVEL_HAVE_SCENE2D
+#include "app/built_node_kinds.h"
 #include "drama/drama_loader.h"
-#include "nodes/particles/particles_node.h"
-#include "scene/core_node_kinds.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
 #endif
@@ -40,7 +41,9 @@ DramaView* DramaView::Create(platform::World& world, std::shared_ptr<DramaFolder
     return view;
 }
 
-DramaView::~DramaView() = default;
+DramaView::~DramaView() {
+    if (transcript_) Engine::UnregisterModule(transcript_.get());
+}
 
 void DramaView::Build(DramaViewOptions options) {
     platform::World& world = GetWorld();
@@ -64,6 +67,11 @@ void DramaView::Build(DramaViewOptions options) {
         [] { return platform::EventSystem::IsPointerOverUI(platform::Input::mousePosition()); });
 
     world.CreateEntity("Content")->AddComponent<Content>();
+    // The text box TextBoxLeftMargin moves, and the backlog of the lines read.
+    auto* experimental = world.CreateEntity("Experimental")->AddComponent<Experimental>();
+    if (ui_->TextBox()) experimental->textBoxRect = &ui_->TextBox()->GetTransform();
+    transcript_ = std::make_unique<TranscriptRecorder>();
+    Engine::RegisterModule(transcript_.get(), true, 0);
     // Lines advance by themselves in auto mode and it stays on through taps and choices.
     autoMode_ = options.autoMode;
     Engine::SetContentMode(autoMode_, false, false);
@@ -71,7 +79,10 @@ void DramaView::Build(DramaViewOptions options) {
     BuildScene();
 }
 
-void DramaView::OnDestroy() { Engine::SetPointerOverUiQuery(nullptr); }
+void DramaView::OnDestroy() {
+    Engine::SetPointerOverUiQuery(nullptr);
+    if (transcript_) Engine::UnregisterModule(transcript_.get());
+}
 
 void DramaView::Update() {
     if (!pendingJump_) return;
@@ -104,10 +115,8 @@ bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
 
 void DramaView::BuildScene() {
     platform::World& world = GetWorld();
-    RegisterScene2DData();
-    Entity* kinds = world.CreateEntity("Node Kinds");
-    AddCoreNodeKinds(*kinds);
-    scene2dnodes::AddParticlesNodeKind(*kinds);
+    app::RegisterBuiltNodeRecords();
+    app::AddBuiltNodeKinds(*world.CreateEntity("Node Kinds"));
     sceneEntity_ = world.CreateEntity("Scene2D");
     Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
     auto* scene = sceneEntity_->AddComponent<Scene2D>();

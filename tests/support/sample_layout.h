@@ -1,6 +1,6 @@
 #pragma once
 // How the build lays out a sample drama (samples/CMakeLists.txt): every JSON record source is packed to
-// NAME.dat at the same place; everything else (sounds, particle bundles with their atlases and pictures)
+// NAME.dat at the same place; everything else (sounds, pictures, particle bundles with their atlases and pictures)
 // is content, copied as it is. Tests that play a sample lay it out the same way.
 #include <filesystem>
 #include <functional>
