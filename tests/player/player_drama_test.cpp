@@ -2,6 +2,7 @@
 // (checked on read-back pixels), the choice is answered with --choose, and the log tells the story.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -12,6 +13,8 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "modules/experimental_module.h"
+#include "modules/transcript_recorder.h"
 #include "platform/audio/sound_file_reader.h"
 #include "platform/core/entity.h"
 #include "platform/gfx/graphics.h"
@@ -136,6 +139,14 @@ TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
         pixels = platform::Graphics::ReadScreenPixels();
         EXPECT_TRUE(view->UI()->TextBoxShown());
         EXPECT_EQ(view->UI()->SpeakerShown(), "Theo");
+        // The backlog recorded the lines read, and the Experimental module plays its layout commands.
+        ASSERT_NE(view->Transcript(), nullptr);
+        EXPECT_NE(view->Transcript()->GetText().find("Mira: The ferry leaves at nine."), std::string::npos)
+            << view->Transcript()->GetText();
+        const auto modules = player::Engine::Modules();
+        EXPECT_TRUE(std::any_of(modules.begin(), modules.end(),
+                                [](auto* m) { return dynamic_cast<player::Experimental*>(m) != nullptr; }));
+        EXPECT_TRUE(std::any_of(modules.begin(), modules.end(), [&](auto* m) { return m == view->Transcript(); }));
     }
 
     // The story, in order, as logged.
