@@ -2,7 +2,9 @@
 
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "modules/experimental_module.h"
 #include "modules/general_module.h"
+#include "modules/transcript_recorder.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -14,13 +16,10 @@
 #include "player/story_transitions.h"
 
 #if NARRAVEL_HAVE_SCENE2D
+#include "app/built_node_kinds.h"
 #include "drama/drama_loader.h"
-#include "nodes/image/image_node.h"
-#include "nodes/particles/particles_node.h"
-#include "scene/core_node_kinds.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
-#include "video/video_node.h"
 #endif
 
 namespace narravel::player {
@@ -66,7 +65,9 @@ DramaView* DramaView::Create(platform::World& world, std::shared_ptr<DramaFolder
     return view;
 }
 
-DramaView::~DramaView() = default;
+DramaView::~DramaView() {
+    if (transcript_) Engine::UnregisterModule(transcript_.get());
+}
 
 void DramaView::Build(DramaViewOptions options) {
     platform::World& world = GetWorld();
@@ -90,6 +91,11 @@ void DramaView::Build(DramaViewOptions options) {
         [] { return platform::EventSystem::IsPointerOverUI(platform::Input::mousePosition()); });
 
     world.CreateEntity("Content")->AddComponent<Content>();
+    // The text box TextBoxLeftMargin moves, and the backlog of the lines read.
+    auto* experimental = world.CreateEntity("Experimental")->AddComponent<Experimental>();
+    if (ui_->TextBox()) experimental->textBoxRect = &ui_->TextBox()->GetTransform();
+    transcript_ = std::make_unique<TranscriptRecorder>();
+    Engine::RegisterModule(transcript_.get(), true, 0);
     // Lines advance by themselves in auto mode and it stays on through taps and choices.
     autoMode_ = options.autoMode;
     Engine::SetContentMode(autoMode_, false, false);
@@ -97,7 +103,10 @@ void DramaView::Build(DramaViewOptions options) {
     BuildScene();
 }
 
-void DramaView::OnDestroy() { Engine::SetPointerOverUiQuery(nullptr); }
+void DramaView::OnDestroy() {
+    Engine::SetPointerOverUiQuery(nullptr);
+    if (transcript_) Engine::UnregisterModule(transcript_.get());
+}
 
 void DramaView::Update() {
     if (!pendingJump_) return;
@@ -132,12 +141,8 @@ bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
 
 void DramaView::BuildScene() {
     platform::World& world = GetWorld();
-    RegisterScene2DData();
-    Entity* kinds = world.CreateEntity("Node Kinds");
-    AddCoreNodeKinds(*kinds);
-    scene2dnodes::AddImageNodeKind(*kinds);
-    scene2dnodes::AddParticlesNodeKind(*kinds);
-    player::scene2dnodes::AddVideoNodeKind(*kinds);
+    app::RegisterBuiltNodeRecords();
+    app::AddBuiltNodeKinds(*world.CreateEntity("Node Kinds"));
     sceneEntity_ = world.CreateEntity("Scene2D");
     Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
     auto* scene = sceneEntity_->AddComponent<Scene2D>();

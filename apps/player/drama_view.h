@@ -30,6 +30,7 @@ class World;
 namespace narravel::player {
 
 class DramaFolder;
+class TranscriptRecorder;
 
 struct DramaViewOptions {
     bool autoMode = true;
@@ -39,7 +40,8 @@ struct DramaViewOptions {
 
 class DramaView final : public platform::Behaviour {
 public:
-    // Makes the Engine and the General module in the world.
+    // Makes the Engine and the General and sound modules in the world (Create adds the content and
+    // Experimental modules and the transcript recorder).
     static void AddEngine(platform::World& world);
     static DramaView* Create(platform::World& world, std::shared_ptr<DramaFolder> folder, DramaViewOptions options);
     // True when this build shows Scene2D scenes.
@@ -57,6 +59,8 @@ public:
     PlayerStoryFlow* UI() const { return ui_; }
     platform::Camera* SceneCamera() const { return sceneCamera_; }
     const std::shared_ptr<Chapter>& PlayingChapter() const { return chapter_; }
+    // The backlog of the lines the reader has seen (registered with the engine while the view lives).
+    TranscriptRecorder* Transcript() const { return transcript_.get(); }
 
 protected:
     void OnDestroy() override;
@@ -71,6 +75,7 @@ private:
     platform::Camera* sceneCamera_ = nullptr;
     platform::Entity* sceneEntity_ = nullptr;
     std::shared_ptr<Chapter> chapter_;
+    std::unique_ptr<TranscriptRecorder> transcript_;
     bool autoMode_ = true;
     // A jump waits for the next frame: it comes from inside the engine's own timeline events.
     std::optional<std::string> pendingJump_;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/built_node_kinds.h"
 #include "drama/drama_loader.h"
 #include "platform/core/log.h"
 #include "player/drama_folder.h"
@@ -44,7 +45,7 @@ bool FileReadable(DramaFolder& folder, platform::World& world, const std::string
 
 size_t CheckDramaFiles(DramaFolder& folder, platform::World& world) {
     if (!folder.Drama()) return 0;
-    player::RegisterScene2DData();
+    app::RegisterBuiltNodeRecords();
     size_t bad = 0;
     for (const auto& episode : folder.Drama()->episodes) {
         if (!episode) continue;

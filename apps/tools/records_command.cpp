@@ -2,11 +2,10 @@
 
 #include <ostream>
 
+#include "app/built_node_kinds.h"
 #include "drama/file_store.h"
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
-#include "nodes/image/image_node.h"
-#include "nodes/skeletal/skeletal_node_kinds.h"
 #include "scene/scene_2d_data.h"
 #include "tool_files.h"
 
@@ -107,9 +106,7 @@ int Pack(ToolArgs args, std::ostream& err) {
 int RunRecordsCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
     // Every stored record kind: drama and chapter files, scene files with their node descriptions.
     drama::RegisterDramaRecords();
-    player::RegisterScene2DData();
-    player::scene2dnodes::RegisterImageNodeRecords();
-    player::scene2dnodes::RegisterSkeletalNodeRecords();
+    app::RegisterBuiltNodeRecords();
     if (args.empty()) return Usage(err);
     if (args[0] == "dump" && args.size() == 2) return Dump(args[1], out, err);
     if (args[0] == "pack") return Pack(args.subspan(1), err);

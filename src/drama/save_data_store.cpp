@@ -97,21 +97,15 @@ void SaveDataStore::SetCommandId(const std::optional<std::string>& commandId, bo
     ++delayedCount_;
     if (delayedCount_ >= kMaxDelayedRequests) {
         SaveNow();
-        // The write also covered the earlier delayed requests, so their caller is answered too.
-        InvokePending();
+        // This write covers the earlier delayed requests; their callback was replaced and is dropped, so
+        // work it stands for (an upload of the transcript) is done once, by the latest caller.
+        pendingCallback_ = nullptr;
         if (onSaved) onSaved();
     } else {
         countdown_ = kDelaySeconds;
-        // A newer request does not drop an earlier caller's callback (it would wait for ever): both run
-        // after the one write that covers them, oldest first.
-        if (pendingCallback_ && onSaved) {
-            pendingCallback_ = [first = std::move(pendingCallback_), second = std::move(onSaved)] {
-                first();
-                second();
-            };
-        } else if (onSaved) {
-            pendingCallback_ = std::move(onSaved);
-        }
+        // The latest request's callback replaces a pending one, which then never runs: the write that
+        // answers it covers the earlier requests too.
+        pendingCallback_ = std::move(onSaved);
     }
 }
 
@@ -122,9 +116,13 @@ bool SaveDataStore::SaveNow() {
     if (!local_ || !local_->data) return false;
 
     SaveData& data = *local_->data;
-    if (variableSource_) {
-        if (const VariableMap* live = variableSource_()) data.variables = *live;
+    // A save without the story variables would look complete and lose the reader's progress on load.
+    if (!variableSource_) {
+        platform::Log::Error("Unable to save progress to " + *path_ + ": no variable source is installed");
+        lastWriteFailed_ = true;
+        return false;
     }
+    if (const VariableMap* live = variableSource_()) data.variables = *live;
     // The reader's name is kept by the app itself, never as a story variable of the save.
     if (data.variables) data.variables->erase("player");
     if (data.variablesInit) data.variablesInit->erase("player");

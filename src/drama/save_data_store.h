@@ -11,7 +11,9 @@
 //   2-second timer, and the sixth delayed request in a row writes at once. `Update` takes at most 0.2 s off
 //   the timer per frame, so a delayed write also waits at least 10 frames.
 // - Every write stores the story variables as they are at that moment, taken from the variable source the
-//   app installs (`SetVariableSource`, normally the engine's live variables); "player" is never saved.
+//   app installs (`SetVariableSource`; engine/engine_save_link.h installs the engine's live variables);
+//   "player" is never saved. Without a source nothing is written: the write fails with a logged error
+//   (no retry is scheduled), since a save without variables would silently lose the reader's progress.
 //
 // Failures: an unreadable or damaged file gives a fresh record (the FileStore already tried the backup);
 // one the record reader rejects is logged "Unable to load save data ...". A failed write is logged, leaves
@@ -58,7 +60,8 @@ public:
     // Takes data when nothing is held or it names another episode or chapter; else keeps the held record.
     void UpdateProgress(std::shared_ptr<SaveData> data);
     // Records the command reached (see the call order above). onSaved runs after the write that stores it;
-    // a later delayed request replaces a pending onSaved, which then never runs. Without a progress record
+    // a later delayed request replaces a pending onSaved, which then never runs (also when the sixth
+    // request writes at once: only its own onSaved runs). Without a progress record
     // nothing is stored (a warning is logged) and only an immediate request's onSaved runs.
     void SetCommandId(const std::optional<std::string>& commandId, bool delayed, Callback onSaved);
     // Writes now; false when nothing could be written (a retry is then scheduled). Does nothing and

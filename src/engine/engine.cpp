@@ -288,19 +288,50 @@ void Engine::Reset() {
 
 void Engine::Jump(const Id& targetId, bool run, Callback onDone) {
     auto* e = Instance();
-    // While replaying, jumps are those of commands the reader has passed already.
-    if (!e || e->IsLoadingImpl() || e->replaying_) {
+    // While replaying, the jumps the timeline fires are those of commands the reader has passed already.
+    if (!e || e->IsLoadingImpl() || (e->replaying_ && e->firingDepth_ > 0)) {
         if (onDone) onDone();
         return;
     }
+    // One asked for by the reader or the app during a replay, or while a state is being entered, waits
+    // for the next step: a state jumping to itself at time 0 would otherwise recurse without end.
+    if (e->replaying_ || e->enteringDepth_ > 0) {
+        e->DeferJump(targetId, run, std::move(onDone));
+        return;
+    }
     e->JumpImpl(targetId, run, false, std::move(onDone));
+}
+
+void Engine::DeferJump(const Id& target, bool run, Callback onDone) {
+    // The latest request wins; an earlier caller is still answered.
+    if (deferredJump_ && deferredJump_->onDone) deferredJump_->onDone();
+    deferredJump_ = DeferredJump{target, run, std::move(onDone)};
+}
+
+void Engine::TakeDeferredJump() {
+    if (!deferredJump_ || replaying_ || IsLoadingImpl()) return;
+    DeferredJump jump = std::move(*deferredJump_);
+    deferredJump_.reset();
+    if (++jumpsWithoutTime_ > kMaxJumpsWithoutTime) {
+        // A loop of jumps that lets no story time pass: stop it, once, and leave the story waiting.
+        if (jumpsWithoutTime_ == kMaxJumpsWithoutTime + 1)
+            platform::Log::Error("Stopped a loop of jumps: " + std::to_string(kMaxJumpsWithoutTime) +
+                                 " jumps in a row with no story time passing (last to \"" +
+                                 jump.target.value_or("the first state") + "\")");
+        running_ = false;
+        if (jump.onDone) jump.onDone();
+        return;
+    }
+    JumpImpl(jump.target, jump.run, false, std::move(jump.onDone));
 }
 
 bool Engine::SkipToBlockEnd() {
     auto* e = Instance();
     if (!e || !e->running_) return false;
     auto t = e->timeline_;
-    return t->SkipToBlockEnd();
+    bool skipped = false;
+    e->Fire([&] { skipped = t->SkipToBlockEnd(); });
+    return skipped;
 }
 
 bool Engine::IsReady() {
@@ -357,8 +388,9 @@ void Engine::ExecuteOnce(const std::shared_ptr<const Command>& command, const st
     if (!e->executedCommands_.insert(command).second) return;
     // A replayed statement already shaped the saved variables; running it again would apply it twice.
     if (e->replaying_) return;
-    // Listeners hear of a statement's change like of any other write (only a real change is reported).
-    if (e->store_.Execute(statement)) e->variablesChanged_ = true;
+    // Like the store's own Execute this does not mark the variables changed: listeners hear of a
+    // statement's change with the next write through GetVariablesForWrite.
+    e->store_.Execute(statement);
 }
 
 std::string Engine::SubstituteVariables(const std::string& text) {
@@ -440,6 +472,8 @@ void Engine::LoadImpl(const Id& stateId, const Id& commandId, Callback onReady) 
         return;
     }
     EndReplay();
+    deferredJump_.reset();
+    jumpsWithoutTime_ = 0;
     ForEachModule<IResettable>("Reset", [](IResettable& m) { m.Reset(); });
     auto fail = [&](const std::string& message) {
         platform::Log::Error(message);
@@ -455,7 +489,9 @@ void Engine::LoadImpl(const Id& stateId, const Id& commandId, Callback onReady) 
             return fail("Unable to load command \"" + *commandId + "\": no state of chapter \"" + chapter_->id +
                         "\" holds it");
     } else if (!FindState(state, nullptr)) {
-        return fail("Unable to load state \"" + *state + "\": chapter \"" + chapter_->id + "\" has no such state");
+        // Not a state: JumpImpl takes it as a command of the prepared state, as any jump does.
+        platform::Log::Warning("Load: chapter \"" + chapter_->id + "\" has no state \"" + *state +
+                               "\"; jumping to it as a command");
     }
     if (!commandId) return JumpImpl(state, true, true, std::move(onReady));
     std::string target = *commandId;
@@ -523,7 +559,7 @@ void Engine::JumpToCommand(const Id& targetId, bool run) {
     if (current != preparedTimeline_) current->Clear();
     if (auto prepared = preparedTimeline_) {
         timeline_ = prepared;
-        prepared->Jump(targetId, run);
+        Fire([&] { prepared->Jump(targetId, run); });
     }
     skipFrames_ = 2;
 }
@@ -532,7 +568,9 @@ void Engine::Install(const std::shared_ptr<StoryTimeline>& t) {
     executedCommands_.clear();
     timeline_ = t;
     preparedTimeline_ = t;
-    t->Jump(Id(), false);
+    ++enteringDepth_;
+    Fire([&] { t->Jump(Id(), false); });
+    --enteringDepth_;
     skipFrames_ = 2;
 }
 
@@ -633,13 +671,17 @@ void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, co
     if (pendingLoad_ == request) pendingLoad_.reset();
     // Its reused assets now belong to the new batch; the rest goes.
     if (releaseAtEnd && releaseAtEnd != previousAssets_) releaseAtEnd->Destroy();
-    if (request->advanceFirst && t == timeline_) t->Advance(0);
+    ++enteringDepth_;
+    if (request->advanceFirst && t == timeline_) Fire([&] { t->Advance(0); });
     if (auto onDone = std::move(request->onDone)) onDone();
-    if (!request->advanceFirst && t == timeline_) t->Advance(0);
+    if (!request->advanceFirst && t == timeline_) Fire([&] { t->Advance(0); });
+    --enteringDepth_;
 }
 
 void Engine::ResetImpl() {
     EndReplay();
+    deferredJump_.reset();
+    jumpsWithoutTime_ = 0;
     ForEachModule<IResettable>("Reset", [](IResettable& m) { m.Reset(); });
     if (pendingLoad_) {
         pendingLoad_->onPrepared = nullptr;
@@ -668,14 +710,17 @@ void Engine::RunFrame(float frameTime) {
     // Only >= 1 matters; stopping at -1 keeps the counter from ever running out.
     if (skipFrames_ > -1) --skipFrames_;
 
+    TakeDeferredJump();
     if (running_) {
         auto t = timeline_;
-        t->Advance(dt);
+        Fire([&] { t->Advance(dt); });
         if (timeline_ != t) {
             auto replaced = timeline_;
-            replaced->Advance(0);
+            Fire([&] { replaced->Advance(0); });
         }
     }
+    // Story time passed: whatever jumps follow are no longer a loop.
+    if (running_ && dt > 0 && timeline_->Time() > 0) jumpsWithoutTime_ = 0;
     // A replay that playback has carried past the saved command's time is over.
     if (replaying_ &&
         (timeline_ != replayTimeline_ || timeline_->Time() >= replayUntilMs_ || timeline_->CurrentBlock() != 0))

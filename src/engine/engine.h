@@ -20,13 +20,16 @@
 //
 // Where the engine is stricter than a plain player, each for safety:
 // - Load at a saved command replays the commands before it with IsReplaying() true (engine_module.h says
-//   what modules do then): statements are not run a second time and no jumps are taken. When a reset
-//   cancels its preparation, the callback runs without the jump (the jump would land in whatever was
-//   loaded meanwhile).
-// - A Load that cannot find its state or command logs an error, stops playback (IsReady false) and still
-//   calls its callback.
-// - A statement run by ExecuteOnce counts as a write for the variable listeners (told only when a value
-//   really changed), like GetVariablesForWrite.
+//   what modules do then): statements are not run a second time and the jumps those replayed commands ask
+//   for are not taken. A jump asked for from outside the timeline while it replays (a tap, the app) waits
+//   and is taken on the first step after the replay ends. When a reset cancels its preparation, the
+//   callback runs without the jump (the jump would land in whatever was loaded meanwhile).
+// - A Load of a command id that no state holds logs an error, stops playback (IsReady false) and still
+//   calls its callback. A state id that the chapter lacks is taken as a command jump on the prepared state.
+// - Jumps never nest: a Jump asked for while a state is being entered (its time-0 entries firing) is taken
+//   on the engine's next step. A chain of more than kMaxJumpsWithoutTime such jumps with no story time
+//   passing (a state jumping to itself at time 0, a cycle of states) is stopped with one logged error and
+//   the story is left waiting.
 // - Module calls never throw out of the engine: an exception is logged with the module and operation and
 //   the other modules are still called. The module list may change during any call (see engine_module.h).
 // - The resource provider is compared by its process-unique id, never by address.
@@ -207,6 +210,30 @@ private:
     uint64_t replayId_ = 0;     // tells the end marker of one replay from that of an older one
     int32_t replayUntilMs_ = 0; // for a saved command in the block playback starts in
     std::shared_ptr<StoryTimeline> replayTimeline_;
+
+    // A jump asked for while a state is being entered (a time-0 jump of the state's own commands) or by
+    // the reader during a replay waits here for the engine's next step, so jumps never nest.
+    struct DeferredJump {
+        Id target;
+        bool run = true;
+        Callback onDone;
+    };
+    std::optional<DeferredJump> deferredJump_;
+    int enteringDepth_ = 0; // > 0 while a prepared state is installed and its time 0 plays
+    int firingDepth_ = 0;   // > 0 while the timeline fires entries (replayed commands' own jumps)
+    int jumpsWithoutTime_ = 0;
+    static constexpr int kMaxJumpsWithoutTime = 64; // a longer chain with no story time passing is a loop
+    void DeferJump(const Id& target, bool run, Callback onDone);
+    // Runs f (which moves a timeline) with firingDepth_ raised.
+    template <class F> void Fire(F&& f) {
+        struct Depth {
+            int& d;
+            explicit Depth(int& depth) : d(depth) { ++d; }
+            ~Depth() { --d; }
+        } depth(firingDepth_);
+        f();
+    }
+    void TakeDeferredJump();
 
     // Outlives the engine in pending completions and timeline actions, which check it before touching it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "drama/playback_settings.h"
 #include "engine/engine.h"
@@ -149,9 +150,10 @@ void Content::SetPaused(bool value) {
 bool Content::Continue() {
     if (Engine::IsLoading()) return false;
     if (paused) {
-        // The tap only resumes: it is used up, so it cannot also press something in the scene.
+        // The tap resumes and moves the story no further; it is not used up, so the handlers after this
+        // one (clickable scene objects) still see it.
         SetPaused(false);
-        return true;
+        return false;
     }
     if (!Engine::IsReady() || choicesShown || openPopups >= 1) return false;
     // First, so one tap both finishes the block's animations and completes the line.
@@ -389,9 +391,18 @@ StoryTimeline::Action Content::Interactive(std::function<void(Content&)> f) {
     };
 }
 
-// An entry right after the interaction's block ends, where the story goes on once it is done.
+// An entry right after the interaction's block ends, where the story goes on once it is done. The new
+// block starts where the closed one ended, which a longer animation may put after the command's time; the
+// timeline drops an entry before its open block's start, so the marker goes to the later of the two.
 std::string Content::AddMarker(StoryTimeline& timeline, float at) {
     std::string marker = Command::NewId();
+    const int32_t blockStart = timeline.GetBlock(timeline.BlockCount() - 1).start;
+    if (StoryTimeline::ToMilliseconds(at) < blockStart) {
+        at = StoryTimeline::ToSeconds(blockStart);
+        // The float seconds may round below the block's millisecond; a few steps up reach it.
+        for (int i = 0; i < 64 && StoryTimeline::ToMilliseconds(at) < blockStart; ++i)
+            at = std::nextafter(at, std::numeric_limits<float>::infinity());
+    }
     timeline.AddEvent(marker, at, [](float) {});
     return marker;
 }

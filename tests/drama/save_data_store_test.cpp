@@ -147,7 +147,7 @@ TEST_F(SaveDataStoreTest, SameCommandDelayedIsIgnoredButImmediateAlwaysWrites) {
     EXPECT_EQ(ReadBack()->data->commandId, "c1");
 }
 
-TEST_F(SaveDataStoreTest, SixthDelayedRequestWritesAtOnceAndAnswersEveryWaitingCaller) {
+TEST_F(SaveDataStoreTest, SixthDelayedRequestWritesAtOnceAndRunsOnlyItsOwnCallback) {
     LoadWithProgress();
     std::string called;
     for (int i = 1; i <= 5; ++i) {
@@ -156,7 +156,10 @@ TEST_F(SaveDataStoreTest, SixthDelayedRequestWritesAtOnceAndAnswersEveryWaitingC
     EXPECT_EQ(store_.DelayedCount(), 5);
     EXPECT_FALSE(Written());
     store_.SetCommandId("c6", true, [&] { called += "6"; });
-    EXPECT_EQ(called, "123456"); // every caller is answered once, oldest first
+    EXPECT_EQ(called, "6"); // the earlier callbacks were replaced: one write, one callback
+    for (int frame = 0; frame < 20; ++frame)
+        store_.Update(0.2f);
+    EXPECT_EQ(called, "6");
     EXPECT_EQ(store_.DelayedCount(), 0);
     EXPECT_FALSE(store_.IsWritePending());
     EXPECT_EQ(ReadBack()->data->commandId, "c6");
@@ -165,6 +168,28 @@ TEST_F(SaveDataStoreTest, SixthDelayedRequestWritesAtOnceAndAnswersEveryWaitingC
     store_.SetCommandId("c7", true, nullptr);
     EXPECT_EQ(store_.DelayedCount(), 1);
     EXPECT_TRUE(store_.IsWritePending());
+}
+
+TEST_F(SaveDataStoreTest, ALaterDelayedRequestReplacesThePendingCallback) {
+    LoadWithProgress();
+    std::string called;
+    store_.SetCommandId("c1", true, [&] { called += "1"; });
+    store_.SetCommandId("c2", true, [&] { called += "2"; });
+    for (int frame = 0; frame < 20; ++frame)
+        store_.Update(0.2f);
+    EXPECT_EQ(called, "2");
+    EXPECT_EQ(ReadBack()->data->commandId, "c2");
+}
+
+TEST_F(SaveDataStoreTest, WithoutAVariableSourceNothingIsWrittenAndTheFailureIsLogged) {
+    SaveDataStore bare;
+    test::LogCapture log;
+    bare.Load("user-1", "en");
+    bare.SetData(Progress("Mia", "ep1", "ch1"));
+    EXPECT_FALSE(bare.SaveNow());
+    EXPECT_TRUE(log.ContainsError("no variable source"));
+    EXPECT_TRUE(bare.LastWriteFailed());
+    EXPECT_FALSE(Written());
 }
 
 TEST_F(SaveDataStoreTest, DelayedWriteWaitsTenLongFrames) {
@@ -198,7 +223,7 @@ TEST_F(SaveDataStoreTest, EachDelayedRequestRestartsTheTimerAndOddFramesCountAsN
         store_.Update(static_cast<float>(clock.NextFrameDelta()));
     EXPECT_EQ(saved, 0);
     store_.Update(static_cast<float>(clock.NextFrameDelta()));
-    EXPECT_EQ(saved, 2); // one write answers both requests
+    EXPECT_EQ(saved, 1); // one write, and only the latest request's callback
     EXPECT_EQ(ReadBack()->data->commandId, "c2");
 }
 

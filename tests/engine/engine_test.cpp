@@ -468,9 +468,100 @@ TEST_F(EngineTest, FailedLoadsAreLoggedAndNotReady) {
     Engine::Load("nowhere", [&] { ++calls; });
     EXPECT_TRUE(capture.ContainsError("Unable to load command \"nowhere\""));
     EXPECT_FALSE(Engine::IsReady());
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(EngineTest, ALoadOfAnUnknownStateIdGoesOnAsACommandJump) {
+    test::LogCapture capture;
+    ScriptModule m;
+    Engine::RegisterModule(&m, false, 0);
+    Engine::SetChapter(MakeChapter("C", {{"S1", {Cmd(Kind::Wait, "w", 0), Cmd(Kind::Plain, "b", 1)}}}));
+    Engine::Load("S1");
+    ASSERT_TRUE(Engine::IsReady());
+    m.fired.clear();
+    int calls = 0;
+    Engine::Load(Engine::Id("b"), Engine::Id(), [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(Engine::IsReady());
+    EXPECT_EQ(m.fired, (Names{"b"}));
+    EXPECT_EQ(capture.Count(platform::LogLevel::Error), 0u);
+    // An id that is neither leaves the timeline where it is, still playing.
     Engine::Load(Engine::Id("S9"), Engine::Id(), [&] { ++calls; });
-    EXPECT_TRUE(capture.ContainsError("Unable to load state \"S9\""));
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(Engine::IsReady());
+}
+
+TEST_F(EngineTest, AStatementOfExecuteOnceDoesNotTellTheVariableListeners) {
+    FakeEngineModule m;
+    Engine::RegisterModule(&m, false, 0);
+    Frame();
+    const auto command = Cmd(Kind::Statement, "e", 0, "gold = 5");
+    Engine::ExecuteOnce(command, "gold = 5");
+    Frame();
+    Frame();
+    EXPECT_EQ(Engine::GetVariables().at("gold"), "5");
+    EXPECT_EQ(m.variableCalls, 0);
+    // The next write through GetVariablesForWrite reports it.
+    Engine::GetVariablesForWrite();
+    Frame();
+    EXPECT_EQ(m.variableCalls, 1);
+}
+
+TEST_F(EngineTest, AReaderJumpDuringAFirstBlockReplayIsTakenWhenTheReplayEnds) {
+    ScriptModule m;
+    Engine::RegisterModule(&m, false, 0);
+    Engine::SetChapter(MakeChapter("C", {{"S1",
+                                          {Cmd(Kind::Statement, "e", 0, "gold++"), Cmd(Kind::Plain, "saved", 0.5f),
+                                           Cmd(Kind::Wait, "w", 0.6f), Cmd(Kind::Plain, "later", 2)}}}));
+    Engine::Load(Engine::Id(), Engine::Id("saved"));
+    ASSERT_TRUE(Engine::IsReplaying());
+    Engine::Jump("later", true); // the reader's, from outside the timeline
+    EXPECT_EQ(m.fired, (Names{"e~"}));
+    for (int i = 0; i < 8; ++i)
+        Frame(0.2f);
+    EXPECT_FALSE(Engine::IsReplaying());
+    // The reader's jump was taken once, after the saved command.
+    EXPECT_EQ(m.fired, (Names{"e~", "saved", "w", "later"}));
+}
+
+// A state whose time-0 commands jump back into it (itself, or a cycle of states) is stopped after a bound
+// instead of recursing; a single time-0 jump to another state still goes through.
+TEST_F(EngineTest, JumpLoopsWithNoStoryTimePassingAreStopped) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, CommandList>> states;
+    };
+    const std::vector<Case> cases = {
+        {"self", {{"S1", {Cmd(Kind::JumpTo, "j1", 0, "S1")}}}},
+        {"cycle of three",
+         {{"S1", {Cmd(Kind::JumpTo, "j1", 0, "S2")}},
+          {"S2", {Cmd(Kind::JumpTo, "j2", 0, "S3")}},
+          {"S3", {Cmd(Kind::JumpTo, "j3", 0, "S1")}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture capture;
+        ScriptModule m;
+        Engine::RegisterModule(&m, false, 0);
+        Engine::SetChapter(MakeChapter("C", c.states));
+        Engine::Load(Engine::Id(), Engine::Id());
+        for (int i = 0; i < 300; ++i)
+            Frame(0.1f);
+        EXPECT_EQ(capture.Count(platform::LogLevel::Error), 1u);
+        EXPECT_TRUE(capture.ContainsError("Stopped a loop of jumps"));
+        EXPECT_LE(m.fired.size(), 70u);
+        EXPECT_FALSE(Engine::IsReady() && !Engine::IsPaused());
+        Engine::UnregisterModule(&m);
+    }
+
+    ScriptModule m;
+    Engine::RegisterModule(&m, false, 0);
+    Engine::SetChapter(MakeChapter("C", {{"S1", {Cmd(Kind::JumpTo, "j", 0, "S2")}},
+                                         {"S2", {Cmd(Kind::Plain, "b", 0), Cmd(Kind::Plain, "c", 1)}}}));
+    Engine::Load(Engine::Id(), Engine::Id());
+    for (int i = 0; i < 20; ++i)
+        Frame(0.1f);
+    EXPECT_EQ(m.fired, (Names{"j", "b", "c"}));
 }
 
 TEST_F(EngineTest, RegistrationHonoursTypeReplaceOrderAndTheLock) {

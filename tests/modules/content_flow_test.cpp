@@ -2,6 +2,7 @@
 #include "modules/content_fixture.h"
 
 #include "drama/playback_settings.h"
+#include "support/fake_engine_module.h"
 
 namespace narravel::test {
 namespace {
@@ -10,6 +11,7 @@ using namespace cmd;
 namespace ui = player::commands::ui;
 using player::Content;
 using player::Engine;
+using test::FakeEngineModule;
 
 TEST_F(ContentTest, FirstTapCompletesTheLineSecondMovesOn) {
     Play({{"s1", {Text("t1", 0, "Ann", "Hello"), Wait("w1", 0, "s2")}},
@@ -91,6 +93,40 @@ TEST_F(ContentTest, PopupContinuesAtItsMarker) {
     EXPECT_FALSE(content->IsInputBlocked());
 }
 
+// An animation in the interaction's block that runs past the command's time makes the next block start
+// later than the command; the story goes on there once the popup, banner or chat is done.
+TEST_F(ContentTest, AfterAnInteractionWhoseBlockEndsLaterTheStoryGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<player::CommandPtr()> make;
+        std::function<void()> finish;
+    };
+    const std::vector<Case> cases = {
+        {"popup", [] { return Popup("i", 0, "Note", "Read me"); }, [this] { ui.PressFirst(); }},
+        {"banner without picture", [] { return Banner("i", 0, "missing.png", "https://example.com"); }, [] {}},
+        {"AI chat", [] { return Make<ui::AIChat>("i", 0); },
+         [this] {
+             ASSERT_TRUE(flow.chatDone);
+             flow.chatDone();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Schedules a 2-second animation in the interaction's block, before the content module closes it.
+        FakeEngineModule animation("animation");
+        animation.onApply = [](player::StoryTimeline& t, const player::CommandPtr& command, player::AssetSource&) {
+            if (command->id == "i") t.AddLerp("anim", 0, 2, {}, 0);
+        };
+        Engine::RegisterModule(&animation, false, -200);
+        Play({{"s1", {c.make(), Text("after", 2.5f, "", "Next line"), Wait("w", 2.5f, "")}}});
+        c.finish();
+        Frames(40);
+        EXPECT_EQ(ui.text, "Next line");
+        EXPECT_EQ(content->OpenPopups(), 0);
+        Engine::UnregisterModule(&animation);
+    }
+}
+
 TEST_F(ContentTest, YesNoGoesToTheAnsweredTargetAndAnEmptyTargetStays) {
     const States chapter = {{"s1", {YesNo("q", 0, "yes", ""), Text("yes", 1, "", "Yes!"), Wait("w", 1, "")}}};
     Play(chapter);
@@ -148,11 +184,16 @@ TEST_F(ContentTest, PauseHidesTheBoxAndTheNextTapOnlyResumes) {
     EXPECT_FALSE(content->IsPaused());
     EXPECT_FALSE(Engine::IsPaused());
 
-    // The resuming tap is used up: no other handler gets it.
+    // The resuming tap moves the story no further, and the handlers after the content module (clickable
+    // scene objects) still get it.
+    FakeEngineModule later("later");
+    Engine::RegisterModule(&later, false, 100);
     content->PauseIfReady();
-    EXPECT_TRUE(content->OnInput(50, 50, 100, 100));
+    Tap();
     EXPECT_FALSE(content->IsPaused());
+    EXPECT_EQ(later.inputCalls, 1);
     EXPECT_TRUE(flow.calls.size() == 6u && !flow.Has("OnInput(s2)")) << flow.Calls();
+    Engine::UnregisterModule(&later);
 }
 
 TEST_F(ContentTest, SettingsSetAlphaDelaysAndTyping) {

@@ -2,6 +2,7 @@
 // (checked on read-back pixels), the choice is answered with --choose, and the log tells the story.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -12,7 +13,8 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
-#include "nodes/image/image_node.h"
+#include "modules/experimental_module.h"
+#include "modules/transcript_recorder.h"
 #include "platform/audio/sound_file_reader.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/entity.h"
@@ -31,7 +33,7 @@
 #include "support/sample_layout.h"
 
 #if NARRAVEL_HAVE_SCENE2D
-#include "nodes/image/image_node.h"
+#include "app/built_node_kinds.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
 #endif
@@ -59,8 +61,7 @@ protected:
         ASSERT_NE(SharedDevice(), nullptr);
         drama::RegisterDramaRecords();
 #if NARRAVEL_HAVE_SCENE2D
-        player::RegisterScene2DData();
-        player::scene2dnodes::RegisterImageNodeRecords(); // the sample scene's pictures
+        app::RegisterBuiltNodeRecords();
 #endif
         ResetStatics();
         dir = fs::temp_directory_path() / ("narravel_player_" + std::to_string(::getpid()) + "_" +
@@ -141,6 +142,14 @@ TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
         pixels = platform::Graphics::ReadScreenPixels();
         EXPECT_TRUE(view->UI()->TextBoxShown());
         EXPECT_EQ(view->UI()->SpeakerShown(), "Theo");
+        // The backlog recorded the lines read, and the Experimental module plays its layout commands.
+        ASSERT_NE(view->Transcript(), nullptr);
+        EXPECT_NE(view->Transcript()->GetText().find("Mira: The ferry leaves at nine."), std::string::npos)
+            << view->Transcript()->GetText();
+        const auto modules = player::Engine::Modules();
+        EXPECT_TRUE(std::any_of(modules.begin(), modules.end(),
+                                [](auto* m) { return dynamic_cast<player::Experimental*>(m) != nullptr; }));
+        EXPECT_TRUE(std::any_of(modules.begin(), modules.end(), [&](auto* m) { return m == view->Transcript(); }));
     }
 
     // The story, in order, as logged.
@@ -260,6 +269,94 @@ TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContin
     }
     EXPECT_EQ(all.find("continue: chapter", at), std::string::npos) << "continue ran once";
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+}
+
+#if NARRAVEL_HAVE_SCENE2D
+// The scene chapter's picture (an image description) is drawn: its sky fills the top of the screen.
+TEST_F(PlayerDramaTest, TheSceneChapterDrawsItsPicture) {
+    constexpr int kW = 108, kH = 192;
+    LogCapture log;
+    std::vector<Color32> pixels;
+    {
+        platform::HostOptions options;
+        options.headless = true;
+        options.width = kW;
+        options.height = kH;
+        options.targetFrameRate = 10;
+        options.maxSeconds = 0.5; // before the camera moves
+        platform::Host host(options);
+        ASSERT_TRUE(host.Start());
+        std::string error;
+        // As the player's main sets it: the story's assets come from the drama folder.
+        player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::string("ch2"), {}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        EXPECT_EQ(host.Run(), 0);
+        pixels = platform::Graphics::ReadScreenPixels();
+        player::ResourceProvider::SetProvider(nullptr);
+    }
+    std::string all;
+    for (const auto& entry : log.Entries())
+        all += entry.message + "\n";
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
+    ASSERT_EQ(pixels.size(), size_t(kW) * kH);
+    // Near the top: the deep blue of the sky; lower, towards the horizon, its warm glow.
+    const Color32 top = At(pixels, kW, 8, 6);
+    const Color32 low = At(pixels, kW, 8, kH / 2);
+    EXPECT_TRUE(Near(top, {44, 62, 130, 255}, 20)) << int(top.r) << "," << int(top.g) << "," << int(top.b);
+    EXPECT_GT(int(low.r), int(low.b)) << int(low.r) << "," << int(low.g) << "," << int(low.b) << all;
+}
+#endif
+
+// A chapter whose states jump back into themselves at time 0 (itself, a condition naming its own state, a
+// cycle of three) is stopped after a bound with one logged error; the player goes on running.
+TEST_F(PlayerDramaTest, AChapterJumpingToItselfAtTimeZeroIsStoppedNotACrash) {
+    using Json = drama::RecordJson::Json;
+    auto state = [](const std::string& id, Json commands) {
+        return Json{{"$type", "Narravel.Player.Chapter+CommandState"}, {"id", id}, {"commands", std::move(commands)}};
+    };
+    auto jump = [](const std::string& id, const std::string& next) {
+        return Json{{"$type", "Narravel.Player.Commands.Jump"}, {"id", id}, {"startTime", 0}, {"nextID", next}};
+    };
+    const Json condition = {{"$type", "Narravel.Player.Commands.Condition"},
+                            {"id", "c"},
+                            {"startTime", 0},
+                            {"condition", "gold >= 5"},
+                            {"nextID", "a"},
+                            {"elseID", "a"}};
+    const std::vector<std::pair<std::string, Json>> cases = {
+        {"self", Json::array({state("a", Json::array({jump("j", "a")}))})},
+        {"condition", Json::array({state("a", Json::array({condition}))})},
+        {"cycle", Json::array({state("a", Json::array({jump("j1", "b")})), state("b", Json::array({jump("j2", "c")})),
+                               state("c", Json::array({jump("j3", "a")}))})},
+    };
+    for (const auto& [name, states] : cases) {
+        SCOPED_TRACE(name);
+        const Json chapter = {{"$type", "Narravel.Player.Chapter"}, {"id", "ch1"}, {"states", states}};
+        const auto bytes = drama::RecordJson::Pack(chapter);
+        std::ofstream(dir / "chapter1.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        LogCapture log;
+        {
+            platform::HostOptions options;
+            options.headless = true;
+            options.width = 90;
+            options.height = 160;
+            options.targetFrameRate = 30;
+            options.maxSeconds = 4;
+            platform::Host host(options);
+            ASSERT_TRUE(host.Start());
+            std::string error;
+            ASSERT_NE(player::StartDrama(host.GetWorld(), dir.string(), std::string("ch1"), {}, true, error), nullptr)
+                << error;
+            EXPECT_EQ(host.Run(), 0);
+        }
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u);
+        EXPECT_TRUE(log.ContainsError("Stopped a loop of jumps"));
+        ResetStatics();
+    }
+}
 }
 
 TEST_F(PlayerDramaTest, InAWindowTheReaderTapsToReadOnAndClicksAChoice) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/built_node_kinds.h"
 #include "drama/chapter.h"
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
@@ -26,8 +27,7 @@ drama::RecordJson::Json ReadJson(const std::string& relative) {
 
 TEST_F(Scene2DTest, SampleSceneChapterPlays) {
     drama::RegisterDramaRecords();
-    player::RegisterScene2DData();
-    player::scene2dnodes::RegisterImageNodeRecords(); // the scene's pictures
+    app::RegisterBuiltNodeRecords(); // the scene names a picture; this fixture has only the core kinds
     auto data = drama::RecordJson::FromJson<player::Scene2DData>(ReadJson("scenes/scene2.json"));
     auto chapter = drama::RecordJson::FromJson<player::Chapter>(ReadJson("chapter2.json"));
     ASSERT_TRUE(data && chapter);

@@ -1,7 +1,7 @@
 #pragma once
 // How the build lays out a sample drama (samples/CMakeLists.txt): every JSON record source is packed to
-// NAME.dat at the same place; everything else (sounds, particle bundles with their atlases and pictures, the
-// transitions chapter's pictures) is content, copied as it is. Tests that play a sample lay it out the same way.
+// NAME.dat at the same place; everything else (sounds, pictures, videos, particle bundles with their atlases)
+// is content, copied as it is. Tests that play a sample lay it out the same way.
 #include <filesystem>
 #include <functional>
 

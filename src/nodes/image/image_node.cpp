@@ -234,15 +234,8 @@ void ImageNode::Node::SetLayerColor(const std::string& layer, platform::Color ti
         m->SetColor({tint.r * s.r, tint.g * s.g, tint.b * s.b, old.a});
         m->SetFloat("_Saturation", saturation);
     }
-    // The description colour now lives on the materials; the renderers keep only its alpha, so the
-    // colour is not applied twice.
-    auto keepAlpha = [&](platform::Entity* e) {
-        if (platform::QuadRenderer* r = QuadOf(e)) r->SetColor({1, 1, 1, r->color().a});
-    };
-    platform::Entity* q = quad_.Get();
-    keepAlpha(q);
-    for (platform::Entity* child : q->Children())
-        keepAlpha(child);
+    // The renderers keep the description colour that Create gave them: it multiplies the materials' colour,
+    // which the scroll, breath and camera-alpha nodes build on.
 }
 
 bool ImageNode::Node::GetBounds(platform::Bounds& box) {

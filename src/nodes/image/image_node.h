@@ -10,8 +10,9 @@
 // answers hit tests against the picture's alpha (read through the device, so pictures without a CPU copy
 // work), and offers ReplaceShader / GetMaterials to the kinds built on it (scrolling, breath, camera alpha).
 //
-// Colours: Create puts the description colour on the renderer; SetLayerColor moves it onto the materials
-// as tint x saturated colour and leaves only the renderer's alpha, so the colour is applied once.
+// Colours: Create puts the description colour on the renderer; SetLayerColor puts tint x saturated
+// description colour on the materials (keeping their alpha) and leaves the renderer's colour, so both
+// multiply.
 // Blend states: the material integers "_SrcBlend", "_DstBlend", "_BlendOp" select them (shaders/Scene2D/
 // Image.glsl says what each pass writes). Color burn, Linear burn and Color dodge keep the additive and
 // multiplying states of the mode table: their shader outputs lie outside 0..1, so they are exact on

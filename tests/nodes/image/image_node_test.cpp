@@ -386,16 +386,17 @@ TEST_F(ImageNodeTest, SetLayerColor) {
     }
 }
 
-TEST_F(ImageNodeTest, LayerColourIsAppliedOnceAndSaturates) {
+// The layer colour goes on the materials and the description colour stays on the renderer: both multiply.
+TEST_F(ImageNodeTest, LayerColourMultipliesTheDescriptionColourAndSaturates) {
     assets.Put("grey", Solid(4, 4, {255, 255, 255, 255}));
     ImageNode::Node* node = Build(Image("c", "grey", 0, 0, 16, 16, BlendMode::Normal, {0.5f, 1, 1, 1}));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(Near(Pixel(8, 8), {128, 255, 255, 255}));
     node->SetLayerColor("front", Color::White(), 1);
-    EXPECT_TRUE(Near(Pixel(8, 8), {128, 255, 255, 255})); // not 0.5 x 0.5
-    node->SetLayerColor("front", {1, 1, 1, 1}, 0);
-    const uint8_t grey = uint8_t(std::lround((0.299f * 0.5f + 0.587f + 0.114f) * 255));
-    EXPECT_TRUE(Near(Pixel(8, 8), {grey, grey, grey, 255}));
+    EXPECT_TRUE(Near(Pixel(8, 8), {64, 255, 255, 255}));
+    EXPECT_EQ(node->quad()->GetComponent<platform::QuadRenderer>()->color(), (Color{0.5f, 1, 1, 1}));
+    node->SetLayerColor("front", {0.5f, 0.5f, 1, 1}, 1);
+    EXPECT_TRUE(Near(Pixel(8, 8), {32, 128, 255, 255}));
 }
 
 TEST_F(ImageNodeTest, HitTestReadsThePicturesAlphaThroughTheDevice) {
