@@ -4,7 +4,6 @@
 #include "modules/content_module.h"
 #include "modules/experimental_module.h"
 #include "modules/general_module.h"
-#include "modules/transcript_recorder.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -65,9 +64,9 @@ DramaView* DramaView::Create(platform::World& world, std::shared_ptr<DramaFolder
     return view;
 }
 
-DramaView::~DramaView() {
-    if (transcript_) Engine::UnregisterModule(transcript_.get());
-}
+TranscriptRecorder* DramaView::Transcript() const { return ui_ ? &ui_->Transcript() : nullptr; }
+
+DramaView::~DramaView() {}
 
 void DramaView::Build(DramaViewOptions options) {
     platform::World& world = GetWorld();
@@ -91,11 +90,10 @@ void DramaView::Build(DramaViewOptions options) {
         [] { return platform::EventSystem::IsPointerOverUI(platform::Input::mousePosition()); });
 
     world.CreateEntity("Content")->AddComponent<Content>();
-    // The text box TextBoxLeftMargin moves, and the backlog of the lines read.
+    // The text box that TextBoxLeftMargin moves (the story flow records the backlog).
     auto* experimental = world.CreateEntity("Experimental")->AddComponent<Experimental>();
-    if (ui_->TextBox()) experimental->textBoxRect = &ui_->TextBox()->GetTransform();
-    transcript_ = std::make_unique<TranscriptRecorder>();
-    Engine::RegisterModule(transcript_.get(), true, 0);
+    if (auto* box = ui_->View() ? ui_->View()->_textBox.Get() : nullptr)
+        experimental->textBoxRect = platform::Ref<platform::Transform>(&box->GetTransform());
     // Lines advance by themselves in auto mode and it stays on through taps and choices.
     autoMode_ = options.autoMode;
     Engine::SetContentMode(autoMode_, false, false);
@@ -103,10 +101,7 @@ void DramaView::Build(DramaViewOptions options) {
     BuildScene();
 }
 
-void DramaView::OnDestroy() {
-    Engine::SetPointerOverUiQuery(nullptr);
-    if (transcript_) Engine::UnregisterModule(transcript_.get());
-}
+void DramaView::OnDestroy() { Engine::SetPointerOverUiQuery(nullptr); }
 
 void DramaView::Update() {
     if (!pendingJump_) return;

@@ -60,7 +60,8 @@ public:
     platform::Camera* SceneCamera() const { return sceneCamera_; }
     const std::shared_ptr<Chapter>& PlayingChapter() const { return chapter_; }
     // The backlog of the lines the reader has seen (registered with the engine while the view lives).
-    TranscriptRecorder* Transcript() const { return transcript_.get(); }
+    // The backlog of the lines read (the story flow's recorder).
+    TranscriptRecorder* Transcript() const;
 
 protected:
     void OnDestroy() override;
@@ -75,7 +76,6 @@ private:
     platform::Camera* sceneCamera_ = nullptr;
     platform::Entity* sceneEntity_ = nullptr;
     std::shared_ptr<Chapter> chapter_;
-    std::unique_ptr<TranscriptRecorder> transcript_;
     bool autoMode_ = true;
     // A jump waits for the next frame: it comes from inside the engine's own timeline events.
     std::optional<std::string> pendingJump_;

@@ -272,7 +272,7 @@ TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContin
 }
 
 #if NARRAVEL_HAVE_SCENE2D
-// The scene chapter's picture (an image description) is drawn: its sky fills the top of the screen.
+// The scene chapter's pictures (image descriptions) are drawn.
 TEST_F(PlayerDramaTest, TheSceneChapterDrawsItsPicture) {
     constexpr int kW = 108, kH = 192;
     LogCapture log;
@@ -301,11 +301,10 @@ TEST_F(PlayerDramaTest, TheSceneChapterDrawsItsPicture) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
     EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
     ASSERT_EQ(pixels.size(), size_t(kW) * kH);
-    // Near the top: the deep blue of the sky; lower, towards the horizon, its warm glow.
-    const Color32 top = At(pixels, kW, 8, 6);
-    const Color32 low = At(pixels, kW, 8, kH / 2);
-    EXPECT_TRUE(Near(top, {44, 62, 130, 255}, 20)) << int(top.r) << "," << int(top.g) << "," << int(top.b);
-    EXPECT_GT(int(low.r), int(low.b)) << int(low.r) << "," << int(low.g) << "," << int(low.b) << all;
+    // The harbour picture's low sun, right of the characters: a pale yellow disc.
+    const Color32 sun = At(pixels, kW, kW * 430 / 540, kH * 505 / 960);
+    EXPECT_GT(int(sun.r), 200) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
+    EXPECT_GT(int(sun.r) - int(sun.b), 40) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
 }
 #endif
 
@@ -356,7 +355,6 @@ TEST_F(PlayerDramaTest, AChapterJumpingToItselfAtTimeZeroIsStoppedNotACrash) {
         EXPECT_TRUE(log.ContainsError("Stopped a loop of jumps"));
         ResetStatics();
     }
-}
 }
 
 TEST_F(PlayerDramaTest, InAWindowTheReaderTapsToReadOnAndClicksAChoice) {

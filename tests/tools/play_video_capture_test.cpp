@@ -26,9 +26,10 @@ protected:
 
 TEST_F(PlayVideoCaptureTest, TheSceneChapterShowsTheSeaVideo) {
     const fs::path frames = dir / "frames";
-    ASSERT_EQ(Run({dir.string(), "--chapter", "ch2", "--frames", "40", "--capture", frames.string(), "--at", "0.5"}), 0)
+    ASSERT_EQ(Run({dir.string(), "--chapter", "ch2", "--frames", "200", "--capture", frames.string(), "--at", "5.5"}),
+              0)
         << err.str();
-    std::ifstream f(frames / "frame_0.50.png", std::ios::binary);
+    std::ifstream f(frames / "frame_5.50.png", std::ios::binary);
     std::vector<uint8_t> png((std::istreambuf_iterator<char>(f)), {});
     std::string why;
     auto picture = platform::ImageDecoder::Decode(png, why);
