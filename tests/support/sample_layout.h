@@ -1,15 +1,17 @@
 #pragma once
 // How the build lays out a sample drama (samples/CMakeLists.txt): every JSON record source is packed to
-// NAME.dat at the same place; everything else (sounds, pictures, videos, particle bundles with their atlases)
-// is content, copied as it is. Tests that play a sample lay it out the same way.
+// NAME.dat at the same place; everything else (sounds, pictures, videos, particle bundles with their atlases,
+// skeletons with their atlases) is content, copied as it is. Tests that play a sample lay it out the same way.
 #include <filesystem>
 #include <functional>
 
 namespace narravel::test {
 
-// A JSON file outside particles/ is a record source; `relative` is taken from the sample's folder.
+// A JSON file outside particles/ and skeletal/ is a record source; `relative` is taken from the sample's folder.
 inline bool IsSampleRecordSource(const std::filesystem::path& relative) {
-    return relative.extension() == ".json" && *relative.begin() != "particles";
+    if (relative.extension() != ".json") return false;
+    const auto top = *relative.begin();
+    return top != "particles" && top != "skeletal";
 }
 
 // Copies the sample's content files into `out` and hands every record source with its ".dat" target to
