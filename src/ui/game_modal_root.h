@@ -30,7 +30,7 @@ public:
 
     GameModalUI* Root() const { return root_.Get(); }
     ModalBackKey* BackKey() const { return backKey_.Get(); }
-    bool HasModals() const;
+    bool HasModals() const override;
     bool ChapterEndShown() const;
     bool GameEndShown() const;
     // The button a reader who agrees would press on the shown dialog: OK, Yes, continue on the

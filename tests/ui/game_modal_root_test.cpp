@@ -3,10 +3,16 @@
 // dialog where it may.
 #include <gtest/gtest.h>
 
+#include "drama/chapter.h"
+#include "drama/chapter_preparation.h"
+#include "drama/commands/ui_commands.h"
+#include "engine/engine.h"
+#include "modules/content_module.h"
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/selectable.h"
 #include "support/ingame_ui_fixture.h"
+#include "support/recording_content_ui.h"
 #include "ui/game_modal_root.h"
 #include "ui/localization.h"
 #include "ui/modals/modal_back_key.h"
@@ -33,10 +39,11 @@ protected:
         InGameUiTest::TearDown();
     }
     Button* ButtonIn(const platform::Ref<platform::Entity>& e) { return e ? e->GetComponent<Button>() : nullptr; }
-    void PressEscape(int times) {
+    void PressEscape(int times) { Press(platform::KeyCode::Escape, times); }
+    void Press(platform::KeyCode key, int times) {
         platform::ScriptedInput script;
         for (int i = 0; i < times; ++i)
-            script.Press(0, platform::KeyCode::Escape, 0);
+            script.Press(0, key, 0);
         platform::Input::Current().BeginFrame();
         script.Apply(platform::Input::Current(), 0);
         world.Tick(1.0 / 30);
@@ -113,6 +120,44 @@ TEST_F(GameModalRootTest, EscapeClosesTheTopMessageButNotTheMenuBelowIt) {
     EXPECT_EQ(next, 0);
     EXPECT_EQ(modals->Root()->Count(), 1u);
     EXPECT_TRUE(modals->ChapterEndShown());
+}
+
+TEST_F(GameModalRootTest, SpaceReadsOnOnlyWhileNoDialogCoversTheStory) {
+    RecordingFlowHandler flow;
+    const platform::SinkToken flowToken = player::Content::InstallFlowHandler(flow);
+    world.CreateEntity("Engine")->AddComponent<player::Engine>();
+    world.CreateEntity("Content")->AddComponent<player::Content>();
+    auto chapter = std::make_shared<player::Chapter>();
+    chapter->id = "chapter";
+    for (const char* id : {"s1", "s2"}) {
+        auto state = std::make_shared<player::Chapter::CommandState>();
+        state->id = id;
+        auto line = std::make_shared<player::commands::ui::Text>();
+        line->id = std::string(id) + "-line";
+        line->text = "Hello";
+        line->disableTyping = true;
+        auto wait = std::make_shared<player::commands::ui::WaitInput>();
+        wait->id = std::string(id) + "-wait";
+        wait->nextID = std::string(id) == "s1" ? "s2" : "";
+        state->commands = {line, wait};
+        chapter->states.push_back(state);
+    }
+    player::PrepareChapter(*chapter);
+    player::Engine::SetChapter(chapter);
+    player::Engine::Load(player::Engine::Id("s1"), player::Engine::Id());
+    Frames(4);
+
+    controller->ShowMessage("Note", "Saved.", [] {});
+    Frames(1);
+    Press(platform::KeyCode::Space, 1);
+    Press(platform::KeyCode::Space, 1);
+    EXPECT_FALSE(flow.Has("OnInput(")) << flow.Calls();
+
+    modals->CloseAll();
+    Frames(1);
+    Press(platform::KeyCode::Space, 1);
+    Press(platform::KeyCode::Space, 1);
+    EXPECT_EQ(flow.Calls(), "OnInput(s2)");
 }
 
 } // namespace

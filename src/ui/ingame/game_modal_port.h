@@ -17,6 +17,8 @@ public:
     using Callback = std::function<void()>;
     virtual ~GameModalPort() = default;
     virtual void CloseAll() = 0;
+    // True while a modal is shown; the view's keyboard continue waits for it to close.
+    virtual bool HasModals() const = 0;
     // False when nothing closed (empty stack, or a top modal that refuses the back key).
     virtual bool TryCloseTopmost() = 0;
     virtual void ShowMessage(const std::string& title, const std::string& text, Callback onOK) = 0;

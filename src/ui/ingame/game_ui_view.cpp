@@ -13,6 +13,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/ingame/backlog_ui.h"
+#include "ui/ingame/game_modal_port.h"
 #include "ui/ingame/game_text_ui.h"
 #include "ui/ingame/question_ui.h"
 
@@ -130,7 +131,9 @@ void GameUIView::Update() {
         HideBacklog();
         return;
     }
-    if (!backlogOpen && platform::Input::GetKeyDown(platform::KeyCode::Space))
+    // Space continues the story only when nothing covers it: a dialog answers to its own buttons.
+    const bool modalOpen = _modal && _modal->HasModals();
+    if (!backlogOpen && !modalOpen && platform::Input::GetKeyDown(platform::KeyCode::Space))
         if (Content* content = Content::Current()) content->Continue();
 }
 
