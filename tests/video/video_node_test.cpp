@@ -9,6 +9,7 @@
 #include "scene/parallax_camera_rig.h"
 #include "scene/scene_layer.h"
 #include "scene/scene_object.h"
+#include "support/scene_node_fixture.h"
 #include "support/video_clips.h"
 #include "video/engine_video_player.h"
 #include "video/video_node.h"
@@ -21,36 +22,6 @@ using namespace player;
 using namespace player::scene2dnodes;
 using platform::Color32;
 using SeparateAlpha = VideoNode::SeparateAlpha;
-
-class FakeAssets : public AssetSource {
-public:
-    void PutFile(const std::string& path, const std::string& file) {
-        auto loader = std::make_unique<VideoFileLoader>();
-        loader->result = std::make_shared<VideoAsset>();
-        loader->result->filePath = file;
-        loaders[path] = std::move(loader);
-    }
-
-protected:
-    AssetLoaderBase* FetchLoader(const AssetKey& key) override {
-        auto it = loaders.find(JoinKey(key));
-        return it == loaders.end() ? nullptr : it->second.get();
-    }
-
-private:
-    std::map<std::string, std::unique_ptr<AssetLoaderBase>> loaders;
-};
-
-class RecordingSink : public AssetRequestSink {
-public:
-    std::vector<std::pair<std::string, std::type_index>> requests;
-
-protected:
-    void RequestLoader(const AssetKey& key, std::type_index kind, const LoaderFactory&) override {
-        requests.emplace_back(JoinKey(key), kind);
-    }
-    void RetainRecentOfKind(std::type_index, int) override {}
-};
 
 std::shared_ptr<VideoNode::Description> Video(const std::string& path, float x, float y, float w, float h,
                                               SeparateAlpha alpha = SeparateAlpha::Interleaved, bool loop = false) {
@@ -115,68 +86,41 @@ TEST(VideoNodeLayout, SeparateAlphaOffsets) {
     EXPECT_EQ(VideoNode::AlphaOffset(SeparateAlpha(7)), std::nullopt);
 }
 
-// Scene of 64 x 64 scene pixels on the 64 x 64 screen, (0, 0) at the bottom-left.
-class VideoNodeTest : public ::testing::Test {
+class VideoNodeTest : public SceneNodeTest {
 protected:
     void SetUp() override {
-        ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetStaticsForTesting();
         video::VideoPlayerFacade::ResetForTests();
-        world.MakeCurrent();
-        SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
-        auto* camEntity = world.CreateEntity("main camera");
-        camEntity->GetTransform().SetLocalPosition({0, 0, -10});
-        camera = camEntity->AddComponent<platform::Camera>();
-        camera->orthographicSize = 1;
-        camera->backgroundColor = {0, 0, 0, 1};
-        sceneRoot = world.CreateEntity("scene");
-        rig = std::make_unique<ParallaxCameraRig>(&layers);
-        layers.push_back(std::make_unique<SceneLayer>("front", camera, &sceneRoot->GetTransform()));
+        SetUpScene();
         kind = AddVideoNodeKind(*world.CreateEntity("video kind"));
         for (const char* clip : {"bars", "alpha_right", "alpha_bottom"})
-            assets.PutFile(clip, VideoClip(clip));
+            PutFile(clip, VideoClip(clip));
     }
     void TearDown() override {
         for (auto& o : objects)
             o->Release();
         objects.clear();
-        rig->Release();
-        for (auto& l : layers)
-            l->Release();
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) // the players finish their release
             world.Tick(0.1);
-        world.FlushDestroyed();
-        SceneGraph::ResetStaticsForTesting();
+        SceneNodeTest::TearDown();
         video::VideoPlayerFacade::ResetForTests();
     }
+    void PutFile(const std::string& path, const std::string& file) {
+        auto asset = std::make_shared<VideoAsset>();
+        asset->filePath = file;
+        assets.Put<VideoFileLoader>(path, {}, std::move(asset));
+    }
     VideoNode::Node* Build(std::shared_ptr<VideoNode::Description> d) {
-        auto object = std::make_unique<SceneObject>("object" + std::to_string(objects.size()), rig.get());
-        object->description = d;
-        SceneGraph::BuildTree(&assets, d, object->root, object->variables);
-        objects.push_back(std::move(object));
-        return dynamic_cast<VideoNode::Node*>(objects.back()->root->FindChild(d->id));
+        return SceneNodeTest::Build<VideoNode::Node>(d);
     }
     bool WaitReady(VideoNode::Node* node) {
         return RunFramesUntil(world, [&] { return node->player().IsReady(); });
     }
-    Color32 Pixel(int x, int y) {
-        platform::Camera::RenderAll();
-        auto px = platform::Graphics::ReadScreenPixels();
-        return At(px, kScreen, x, kScreen - 1 - y);
-    }
 
-    platform::World world;
-    platform::Camera* camera = nullptr;
-    platform::Entity* sceneRoot = nullptr;
-    std::vector<std::unique_ptr<SceneLayer>> layers;
-    std::unique_ptr<ParallaxCameraRig> rig;
-    std::vector<std::unique_ptr<SceneObject>> objects;
     VideoNode* kind = nullptr;
-    FakeAssets assets;
 };
 
 TEST_F(VideoNodeTest, PreloadChoosesBytesForLoopingVideos) {
-    RecordingSink sink;
+    RecordingRequestSink sink;
     kind->Preload(sink, Video("a.mp4", 0, 0, 1, 1, SeparateAlpha::Interleaved, true));
     kind->Preload(sink, Video("b.mp4", 0, 0, 1, 1));
     kind->Preload(sink, Video("", 0, 0, 1, 1));
@@ -268,7 +212,7 @@ TEST_F(VideoNodeTest, CreateFailures) {
     auto noLayer = Video("bars", 0, 0, 1, 1);
     noLayer->layer = "nowhere";
     EXPECT_EQ(Build(noLayer), nullptr);
-    assets.PutFile("gone", "/nonexistent/clip.mp4");
+    PutFile("gone", "/nonexistent/clip.mp4");
     EXPECT_EQ(Build(Video("gone", 0, 0, 1, 1)), nullptr);
 }
 
@@ -282,7 +226,7 @@ TEST_F(VideoNodeTest, TheSceneVideoContractPlacesAFullHeightVideo) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->r + d->g + d->b + d->a, 4);
     EXPECT_FALSE(d->loop);
-    RecordingSink sink;
+    RecordingRequestSink sink;
     kind->RequestVideo(sink, "bars");
     ASSERT_EQ(sink.requests.size(), 1u);
     EXPECT_EQ(sink.requests[0].second, std::type_index(typeid(VideoFileLoader)));

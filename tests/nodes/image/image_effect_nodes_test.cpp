@@ -24,6 +24,7 @@
 #include "scene/scene_object.h"
 #include "scene/transform_node.h"
 #include "support/log_capture.h"
+#include "support/scene_node_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -36,35 +37,6 @@ using platform::Color;
 using platform::Color32;
 using platform::Texture;
 using platform::Vector4;
-
-class FakeAssets : public AssetSource {
-public:
-    void Put(const std::string& path, std::shared_ptr<Texture> t) {
-        auto loader = std::make_unique<TextureLoader>();
-        loader->result = std::move(t);
-        loaders[path] = std::move(loader);
-    }
-
-protected:
-    AssetLoaderBase* FetchLoader(const AssetKey& key) override {
-        auto it = loaders.find(JoinKey(key));
-        return it == loaders.end() ? nullptr : it->second.get();
-    }
-
-private:
-    std::map<std::string, std::unique_ptr<TextureLoader>> loaders;
-};
-
-class RecordingSink : public AssetRequestSink {
-public:
-    std::vector<std::string> requests;
-
-protected:
-    void RequestLoader(const AssetKey& key, std::type_index, const LoaderFactory&) override {
-        requests.push_back(JoinKey(key));
-    }
-    void RetainRecentOfKind(std::type_index, int) override {}
-};
 
 // Every draw is 0: the breath phases are then all 0.
 class ZeroRandom : public platform::RandomSource {
@@ -93,48 +65,22 @@ int Id(const char* property) { return platform::Shader::PropertyToID(property); 
 
 constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
-// A 64 x 64 scene on the 64 x 64 screen (one scene pixel per screen pixel, (0, 0) bottom-left), one scene
-// layer "front" and the image node kinds on one host entity.
-class ImageEffectNodesTest : public ::testing::Test {
+// One scene layer "front" and the image node kinds on one host entity.
+class ImageEffectNodesTest : public SceneNodeTest {
 protected:
     void SetUp() override {
-        ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetStaticsForTesting();
-        world.MakeCurrent();
-        SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
-        auto* camEntity = world.CreateEntity("main camera");
-        camEntity->GetTransform().SetLocalPosition({0, 0, -10});
-        camera = camEntity->AddComponent<platform::Camera>();
-        camera->orthographicSize = 1;
-        camera->backgroundColor = {0, 0, 0, 1};
-        sceneRoot = world.CreateEntity("scene");
-        rig = std::make_unique<ParallaxCameraRig>(&layers);
-        layers.push_back(std::make_unique<SceneLayer>("front", camera, &sceneRoot->GetTransform()));
+        SetUpScene();
         host = world.CreateEntity("image kinds");
         AddImageNodeKind(*host);
         host->AddComponent<TransformNode>();
     }
     void TearDown() override {
-        for (auto& o : objects)
-            o->Release();
-        objects.clear();
-        rig->Release();
-        for (auto& l : layers)
-            l->Release();
-        world.FlushDestroyed();
-        SceneGraph::ResetStaticsForTesting();
+        SceneNodeTest::TearDown();
         platform::Random::SetSource(nullptr);
     }
-    SceneObject& Build(SceneGraph::NodeDescriptionPtr d) {
-        auto object = std::make_unique<SceneObject>("object" + std::to_string(objects.size()), rig.get());
-        object->description = d;
-        SceneGraph::BuildTree(&assets, d, object->root, object->variables);
-        objects.push_back(std::move(object));
-        return *objects.back();
-    }
-    template <class N> N* BuildNode(SceneGraph::NodeDescriptionPtr d) {
-        return dynamic_cast<N*>(Build(d).root->FindNode(d->id));
-    }
+    SceneObject& Build(SceneGraph::NodeDescriptionPtr d) { return AddObject(d); }
+    template <class N> N* BuildNode(SceneGraph::NodeDescriptionPtr d) { return SceneNodeTest::Build<N>(d); }
+    void Put(const std::string& path, std::shared_ptr<Texture> t) { assets.Put<TextureLoader>(path, {}, std::move(t)); }
     std::vector<Color32> Frame() {
         platform::Camera::RenderAll();
         return platform::Graphics::ReadScreenPixels();
@@ -143,21 +89,14 @@ protected:
         return test::At(px, kScreen, x, kScreen - 1 - y);
     }
 
-    platform::World world;
-    platform::Camera* camera = nullptr;
-    platform::Entity* sceneRoot = nullptr;
     platform::Entity* host = nullptr;
-    std::vector<std::unique_ptr<SceneLayer>> layers;
-    std::unique_ptr<ParallaxCameraRig> rig;
-    std::vector<std::unique_ptr<SceneObject>> objects;
-    FakeAssets assets;
 };
 
 // --- Image scroll node ---------------------------------------------------------------------------------
 
 TEST_F(ImageEffectNodesTest, ScrollingPictureShiftsAndWraps) {
     // Four columns of 16 texels (red, green, blue, white) over the 64 x 16 rectangle: one texel per pixel.
-    assets.Put("strip", Columns({kRed, kGreen, kBlue, kWhite}, 64, 4));
+    Put("strip", Columns({kRed, kGreen, kBlue, kWhite}, 64, 4));
     auto d = Picture<ImageScrollNode::Description>("sky", "strip", 64, 16);
     d->speedx = 0.25f;
     auto* node = BuildNode<ImageScrollNode::Node>(d);
@@ -180,7 +119,7 @@ TEST_F(ImageEffectNodesTest, ScrollingPictureShiftsAndWraps) {
 }
 
 TEST_F(ImageEffectNodesTest, ScrollScaleAndPerspectiveReachThePicture) {
-    assets.Put("strip", Columns({kRed, kGreen, kBlue, kWhite}, 64, 4));
+    Put("strip", Columns({kRed, kGreen, kBlue, kWhite}, 64, 4));
     auto d = Picture<ImageScrollNode::Description>("big", "strip", 64, 16);
     d->scalex = 2; // the picture twice as wide: the rectangle shows its left half
     ASSERT_NE(BuildNode<ImageScrollNode::Node>(d), nullptr);
@@ -254,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ImageEffectNodesTest, ScrollNodeOwnsItsImageNode) {
-    assets.Put("pic", Columns({kRed}, 4, 4));
+    Put("pic", Columns({kRed}, 4, 4));
     auto group = std::make_shared<TransformNode::Description>();
     group->id = "group";
     auto a = Picture<ImageScrollNode::Description>("a", "pic", 16, 16);
@@ -295,9 +234,9 @@ TEST_F(ImageEffectNodesTest, ScrollFailures) {
     auto noLayer = Picture<ImageScrollNode::Description>("n", "", 4, 4);
     noLayer->layer = "nowhere";
     EXPECT_EQ(BuildNode<ImageScrollNode::Node>(noLayer), nullptr);
-    RecordingSink sink;
+    RecordingRequestSink sink;
     SceneGraph::FindFactory(*noLayer)->Preload(sink, Picture<ImageScrollNode::Description>("p", "pics/sky.png", 4, 4));
-    EXPECT_EQ(sink.requests, std::vector<std::string>{"pics/sky.png"});
+    EXPECT_EQ(sink.Keys(), std::vector<std::string>{"pics/sky.png"});
 }
 
 TEST_F(ImageEffectNodesTest, BadImageNumbersAreLoggedAndReplaced) {
@@ -332,11 +271,11 @@ std::shared_ptr<BreathNode::Description> Breath(const std::string& target, const
 TEST_F(ImageEffectNodesTest, BreathDisplacesWhereTheHeightMapSays) {
     platform::Random::SetSource(std::make_shared<ZeroRandom>());
     // Left half red, right half green; the height map's red channel is full in the lower half only.
-    assets.Put("body", Columns({kRed, kGreen}, 64, 64));
+    Put("body", Columns({kRed, kGreen}, 64, 64));
     std::vector<Color32> hm(64 * 64, Color32{0, 0, 0, 0});
     for (size_t i = 0; i < 64 * 32; ++i)
         hm[i] = {255, 0, 0, 0};
-    assets.Put("body_height", Texture::FromPixels32(64, 64, hm));
+    Put("body_height", Texture::FromPixels32(64, 64, hm));
     auto group = std::make_shared<TransformNode::Description>();
     group->id = "character";
     auto b = Breath("body", "body_height");
@@ -364,7 +303,7 @@ TEST_F(ImageEffectNodesTest, BreathDisplacesWhereTheHeightMapSays) {
 
 TEST_F(ImageEffectNodesTest, BreathWavesFollowTheirComponents) {
     platform::Random::SetSource(std::make_shared<ZeroRandom>());
-    assets.Put("hm", Columns({kRed}, 2, 2));
+    Put("hm", Columns({kRed}, 2, 2));
     auto b = Breath("img", "hm");
     b->weightRX = 1, b->weightRY = 2, b->weightGX = 3, b->weightGY = 4;
     b->weightBX = 5, b->weightBY = 6, b->weightAX = 7, b->weightAY = 8;
@@ -399,14 +338,14 @@ TEST_F(ImageEffectNodesTest, BreathWavesFollowTheirComponents) {
 }
 
 TEST_F(ImageEffectNodesTest, BreathFailures) {
-    RecordingSink sink;
+    RecordingRequestSink sink;
     auto none = Breath("x", "");
     SceneGraph::FindFactory(*none)->Preload(sink, none);
     SceneGraph::FindFactory(*none)->Preload(sink, Breath("x", "hm.png"));
-    EXPECT_EQ(sink.requests, std::vector<std::string>{"hm.png"});
+    EXPECT_EQ(sink.Keys(), std::vector<std::string>{"hm.png"});
     EXPECT_EQ(BuildNode<BreathNode::Node>(none), nullptr);
     EXPECT_EQ(BuildNode<BreathNode::Node>(Breath("x", "not-loaded.png")), nullptr);
-    assets.Put("hm", Columns({kRed}, 2, 2));
+    Put("hm", Columns({kRed}, 2, 2));
     auto* lonely = BuildNode<BreathNode::Node>(Breath("nobody", "hm")); // no such target: no effect
     ASSERT_NE(lonely, nullptr);
     lonely->Update(1);

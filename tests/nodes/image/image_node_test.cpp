@@ -19,6 +19,7 @@
 #include "scene/parallax_camera_rig.h"
 #include "scene/scene_layer.h"
 #include "scene/scene_object.h"
+#include "support/scene_node_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -30,38 +31,15 @@ using platform::Color32;
 using platform::Texture;
 using BlendMode = ImageNode::BlendMode;
 
-// Pictures by path, as a loaded batch hands them out.
-class FakeAssets : public AssetSource {
+// Every request is for pictures.
+class RecordingSink : public RecordingRequestSink {
 public:
-    void Put(const std::string& path, std::shared_ptr<Texture> t) {
-        auto loader = std::make_unique<TextureLoader>();
-        loader->result = std::move(t);
-        loaders[path] = std::move(loader);
-    }
-
-protected:
-    AssetLoaderBase* FetchLoader(const AssetKey& key) override {
-        auto it = loaders.find(JoinKey(key));
-        return it == loaders.end() ? nullptr : it->second.get();
-    }
-
-private:
-    std::map<std::string, std::unique_ptr<TextureLoader>> loaders;
-};
-
-class RecordingSink : public AssetRequestSink {
-public:
-    std::vector<std::string> requests;
-    std::vector<int> retains;
-
-protected:
-    void RequestLoader(const AssetKey& key, std::type_index kind, const LoaderFactory&) override {
-        EXPECT_EQ(kind, std::type_index(typeid(TextureLoader)));
-        requests.push_back(JoinKey(key));
-    }
-    void RetainRecentOfKind(std::type_index kind, int count) override {
-        EXPECT_EQ(kind, std::type_index(typeid(TextureLoader)));
-        retains.push_back(count);
+    std::vector<std::string> Requests() const {
+        for (const auto& [key, kind] : requests)
+            EXPECT_EQ(kind, std::type_index(typeid(TextureLoader)));
+        for (const auto& [kind, count] : retains)
+            EXPECT_EQ(kind, std::type_index(typeid(TextureLoader)));
+        return Keys();
     }
 };
 
@@ -78,60 +56,21 @@ std::shared_ptr<ImageNode::Description> Image(const std::string& id, const std::
     return d;
 }
 
-// Scene of 64 x 64 scene pixels on the 64 x 64 screen: one scene pixel is one screen pixel, (0, 0) at the
-// bottom-left. Layer "back" lies behind "front".
-class ImageNodeTest : public ::testing::Test {
+// Layer "back" lies behind "front".
+class ImageNodeTest : public SceneNodeTest {
 protected:
     void SetUp() override {
-        ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetStaticsForTesting();
-        world.MakeCurrent();
-        SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
-        auto* camEntity = world.CreateEntity("main camera");
-        camEntity->GetTransform().SetLocalPosition({0, 0, -10});
-        camera = camEntity->AddComponent<platform::Camera>();
-        camera->orthographicSize = 1;
-        camera->backgroundColor = {0, 0, 0, 1};
-        sceneRoot = world.CreateEntity("scene");
-        rig = std::make_unique<ParallaxCameraRig>(&layers);
-        for (const char* name : {"back", "front"})
-            layers.push_back(std::make_unique<SceneLayer>(name, camera, &sceneRoot->GetTransform()));
+        SetUpScene({"back", "front"});
         layers[0]->SetDepth(2);
         layers[1]->SetDepth(1);
         kind = AddImageNodeKind(*world.CreateEntity("image kind"));
     }
-    void TearDown() override {
-        for (auto& o : objects)
-            o->Release();
-        objects.clear();
-        rig->Release();
-        for (auto& l : layers)
-            l->Release();
-        world.FlushDestroyed();
-        SceneGraph::ResetStaticsForTesting();
-    }
     ImageNode::Node* Build(std::shared_ptr<ImageNode::Description> d) {
-        auto object = std::make_unique<SceneObject>("object" + std::to_string(objects.size()), rig.get());
-        object->description = d;
-        SceneGraph::BuildTree(&assets, d, object->root, object->variables);
-        objects.push_back(std::move(object));
-        return dynamic_cast<ImageNode::Node*>(objects.back()->root->FindChild(d->id));
+        return SceneNodeTest::Build<ImageNode::Node>(d);
     }
-    // Screen pixel (x, y), y = 0 at the bottom, after rendering the frame.
-    Color32 Pixel(int x, int y) {
-        platform::Camera::RenderAll();
-        auto px = platform::Graphics::ReadScreenPixels();
-        return At(px, kScreen, x, kScreen - 1 - y);
-    }
+    void Put(const std::string& path, std::shared_ptr<Texture> t) { assets.Put<TextureLoader>(path, {}, std::move(t)); }
 
-    platform::World world;
-    platform::Camera* camera = nullptr;
-    platform::Entity* sceneRoot = nullptr;
-    std::vector<std::unique_ptr<SceneLayer>> layers;
-    std::unique_ptr<ParallaxCameraRig> rig;
-    std::vector<std::unique_ptr<SceneObject>> objects;
     ImageNode* kind = nullptr;
-    FakeAssets assets;
 };
 
 std::shared_ptr<Texture> Solid(int w, int h, Color32 c, bool readable = false) {
@@ -139,7 +78,7 @@ std::shared_ptr<Texture> Solid(int w, int h, Color32 c, bool readable = false) {
 }
 
 TEST_F(ImageNodeTest, RectangleSpansWidthAndHeight) {
-    assets.Put("pic", Solid(200, 100, {255, 0, 0, 255}));
+    Put("pic", Solid(200, 100, {255, 0, 0, 255}));
     ImageNode::Node* node = Build(Image("pic1", "pic", 10, 20, 50, 50));
     ASSERT_NE(node, nullptr);
     platform::Entity* quad = node->quad();
@@ -163,8 +102,8 @@ TEST_F(ImageNodeTest, NoPathIsATintedWhiteRectangleThatHitsEverywhere) {
     auto d = Image("white", "", 8, 8, 16, 8, BlendMode::Normal, {0.2f, 0.4f, 0.6f, 1});
     RecordingSink sink;
     kind->Preload(sink, d);
-    EXPECT_TRUE(sink.requests.empty());
-    EXPECT_EQ(sink.retains, std::vector<int>{3});
+    EXPECT_TRUE(sink.Requests().empty());
+    EXPECT_EQ(sink.RetainCounts(), std::vector<int>{3});
     ImageNode::Node* node = Build(d);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->quad()->GetComponent<platform::QuadRenderer>()->texture(), Texture::White());
@@ -182,8 +121,8 @@ TEST_F(ImageNodeTest, PreloadRequestsThePathAndAlwaysSetsTheKeepCount) {
     kind->Preload(sink, Image("a", "pics/a.png", 0, 0, 1, 1));
     kind->Preload(sink, Image("b", "pics/a.png", 0, 0, 1, 1));
     kind->Preload(sink, std::make_shared<SceneGraph::NodeDescription>()); // another kind
-    EXPECT_EQ(sink.requests, (std::vector<std::string>{"pics/a.png", "pics/a.png"}));
-    EXPECT_EQ(sink.retains, (std::vector<int>{3, 3, 3}));
+    EXPECT_EQ(sink.Requests(), (std::vector<std::string>{"pics/a.png", "pics/a.png"}));
+    EXPECT_EQ(sink.RetainCounts(), (std::vector<int>{3, 3, 3}));
 }
 
 TEST_F(ImageNodeTest, CreateFailures) {
@@ -348,7 +287,7 @@ TEST(ImageNodeFormulaTest, ExactModesAgreeWithTheTextbook) {
 TEST_F(ImageNodeTest, TransparentTexelsLeaveTheBackdropInEveryMode) {
     const Color d{0.3f, 0.6f, 0.8f, 1};
     ASSERT_NE(Build(Image("backdrop", "", 0, 0, 64, 64, BlendMode::Normal, d, "back")), nullptr);
-    assets.Put("clear", Solid(4, 4, {200, 100, 50, 0}));
+    Put("clear", Solid(4, 4, {200, 100, 50, 0}));
     for (int m = 0; m <= 13; ++m)
         Build(Image("clear" + std::to_string(m), "clear", float(m * 4), 0, 4, 4, BlendMode(m)));
     for (int m = 0; m <= 13; ++m)
@@ -388,7 +327,7 @@ TEST_F(ImageNodeTest, SetLayerColor) {
 
 // The layer colour goes on the materials and the description colour stays on the renderer: both multiply.
 TEST_F(ImageNodeTest, LayerColourMultipliesTheDescriptionColourAndSaturates) {
-    assets.Put("grey", Solid(4, 4, {255, 255, 255, 255}));
+    Put("grey", Solid(4, 4, {255, 255, 255, 255}));
     ImageNode::Node* node = Build(Image("c", "grey", 0, 0, 16, 16, BlendMode::Normal, {0.5f, 1, 1, 1}));
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(Near(Pixel(8, 8), {128, 255, 255, 255}));
@@ -407,7 +346,7 @@ TEST_F(ImageNodeTest, HitTestReadsThePicturesAlphaThroughTheDevice) {
             px[size_t(y) * 4 + x] = x < 2 ? Color32{9, 9, 9, 255} : Color32{9, 9, 9, 0};
     auto t = Texture::FromPixels32(4, 2, px);
     ASSERT_FALSE(t->IsReadable());
-    assets.Put("half", t);
+    Put("half", t);
     ImageNode::Node* node = Build(Image("half", "half", 16, 16, 32, 16));
     ASSERT_NE(node, nullptr);
     auto toWorld = [](float x, float y) { return platform::Vector2{x / 32 - 1, y / 32 - 1}; };
@@ -463,7 +402,7 @@ TEST_F(ImageNodeTest, ReplaceShaderKeepsKeywordsAndBlendIntegers) {
 
 TEST_F(ImageNodeTest, SharedPictureSurvivesReleaseOfOneNode) {
     auto t = Solid(4, 4, {0, 255, 0, 255});
-    assets.Put("shared", t);
+    Put("shared", t);
     ImageNode::Node* a = Build(Image("a", "shared", 0, 0, 16, 16));
     ImageNode::Node* b = Build(Image("b", "shared", 32, 0, 16, 16, BlendMode::Overlay));
     ASSERT_TRUE(a && b);

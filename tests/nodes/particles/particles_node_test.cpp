@@ -22,6 +22,7 @@
 #include "scene/scene_layer.h"
 #include "scene/scene_object.h"
 #include "support/log_capture.h"
+#include "support/scene_node_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -65,51 +66,15 @@ std::shared_ptr<particles::ParticleBundle> LoadBundle(const std::string& bundle,
     return loader.result;
 }
 
-class ParticlesNodeTest : public ::testing::Test {
+class ParticlesNodeTest : public SceneNodeTest {
 protected:
     void SetUp() override {
-        ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetStaticsForTesting();
-        world.MakeCurrent();
-        SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
-        auto* camEntity = world.CreateEntity("main camera");
-        camEntity->GetTransform().SetLocalPosition({0, 0, -10});
-        camera = camEntity->AddComponent<platform::Camera>();
-        camera->orthographicSize = 1;
-        camera->backgroundColor = {0, 0, 0, 1};
-        sceneRoot = world.CreateEntity("scene");
-        rig = std::make_unique<ParallaxCameraRig>(&layers);
-        for (const char* name : {"back", "front"})
-            layers.push_back(std::make_unique<SceneLayer>(name, camera, &sceneRoot->GetTransform()));
+        SetUpScene({"back", "front"});
         kind = AddParticlesNodeKind(*world.CreateEntity("particles kind"));
     }
-    void TearDown() override {
-        for (auto& o : objects)
-            o->Release();
-        objects.clear();
-        rig->Release();
-        for (auto& l : layers)
-            l->Release();
-        world.FlushDestroyed();
-        SceneGraph::ResetStaticsForTesting();
+    void Put(const std::string& path, const std::string& atlas, std::shared_ptr<particles::ParticleBundle> b) {
+        assets.Put<ParticleBundleLoader>(path, {atlas}, std::move(b));
     }
-
-    // Loaded bundles by key, as a finished batch hands them out.
-    class Assets : public AssetSource {
-    public:
-        void Put(const std::string& path, const std::string& atlas, std::shared_ptr<particles::ParticleBundle> b) {
-            auto loader = std::make_unique<ParticleBundleLoader>();
-            loader->result = std::move(b);
-            loaders[JoinKey(MakeKey(path, {atlas}))] = std::move(loader);
-        }
-
-    protected:
-        AssetLoaderBase* FetchLoader(const AssetKey& key) override {
-            auto it = loaders.find(JoinKey(key));
-            return it == loaders.end() ? nullptr : it->second.get();
-        }
-        std::map<std::string, std::unique_ptr<ParticleBundleLoader>> loaders;
-    };
 
     std::shared_ptr<ParticlesNode::Description> Effect(const std::string& id, const std::string& emitter,
                                                        const std::string& layer = "front") {
@@ -127,22 +92,11 @@ protected:
     }
 
     ParticlesNode::Node* Build(std::shared_ptr<ParticlesNode::Description> d) {
-        auto object = std::make_unique<SceneObject>("object" + std::to_string(objects.size()), rig.get());
-        object->description = d;
-        SceneGraph::BuildTree(&assets, d, object->root, object->variables);
-        objects.push_back(std::move(object));
-        return dynamic_cast<ParticlesNode::Node*>(objects.back()->root->FindChild(d->id));
+        return SceneNodeTest::Build<ParticlesNode::Node>(d);
     }
 
     ContentFolder content;
-    platform::World world;
-    platform::Camera* camera = nullptr;
-    platform::Entity* sceneRoot = nullptr;
-    std::vector<std::unique_ptr<SceneLayer>> layers;
-    std::unique_ptr<ParallaxCameraRig> rig;
-    std::vector<std::unique_ptr<SceneObject>> objects;
     ParticlesNode* kind = nullptr;
-    Assets assets;
 };
 
 TEST_F(ParticlesNodeTest, LoaderReadsBundleAtlasAndPictureBesideTheAtlas) {
@@ -179,24 +133,18 @@ TEST_F(ParticlesNodeTest, LoaderFinishesWithoutABundleOnEveryFailure) {
 }
 
 TEST_F(ParticlesNodeTest, PreloadRequestsOneKeyPerBundleAndAtlas) {
-    struct Sink : AssetRequestSink {
-        std::vector<std::string> keys;
-        void RequestLoader(const AssetKey& key, std::type_index kind, const LoaderFactory&) override {
-            EXPECT_EQ(kind, std::type_index(typeid(ParticleBundleLoader)));
-            keys.push_back(JoinKey(key));
-        }
-        void RetainRecentOfKind(std::type_index, int) override {}
-    } sink;
+    RecordingRequestSink sink;
     kind->Preload(sink, Effect("a", "burst"));
     auto none = Effect("b", "burst");
     none->path.clear();
     kind->Preload(sink, none);
-    EXPECT_EQ(sink.keys, (std::vector<std::string>{"fx/burst.json@fx/particles_atlas.json"}));
+    EXPECT_EQ(sink.Keys(), (std::vector<std::string>{"fx/burst.json@fx/particles_atlas.json"}));
+    EXPECT_EQ(sink.requests[0].second, std::type_index(typeid(ParticleBundleLoader)));
 }
 
 TEST_F(ParticlesNodeTest, NodePlaysTheEmitterAtItsPlaceAndForwardsTheSceneCalls) {
     auto bundle = LoadBundle("fx/burst.json", "fx/particles_atlas.json");
-    assets.Put("fx/burst.json", "fx/particles_atlas.json", bundle);
+    Put("fx/burst.json", "fx/particles_atlas.json", bundle);
     ParticlesNode::Node* node = Build(Effect("spark", "burst"));
     ASSERT_NE(node, nullptr);
     particles::ParticleEffectSystem* system = node->system();
@@ -240,7 +188,7 @@ TEST_F(ParticlesNodeTest, NodePlaysTheEmitterAtItsPlaceAndForwardsTheSceneCalls)
 
 TEST_F(ParticlesNodeTest, MissingBundleEmitterOrLayerGiveNoNodeAndNoMessage) {
     LogCapture log;
-    assets.Put("fx/burst.json", "fx/particles_atlas.json", LoadBundle("fx/burst.json", "fx/particles_atlas.json"));
+    Put("fx/burst.json", "fx/particles_atlas.json", LoadBundle("fx/burst.json", "fx/particles_atlas.json"));
     log.Clear();
     EXPECT_EQ(Build(Effect("a", "rain")), nullptr);
     EXPECT_EQ(Build(Effect("b", "burst", "sky")), nullptr);
@@ -252,7 +200,7 @@ TEST_F(ParticlesNodeTest, MissingBundleEmitterOrLayerGiveNoNodeAndNoMessage) {
 
 TEST_F(ParticlesNodeTest, TwoNodesOfOneBundleHaveTheirOwnSystemsOverOneTexture) {
     auto bundle = LoadBundle("fx/burst.json", "fx/particles_atlas.json");
-    assets.Put("fx/burst.json", "fx/particles_atlas.json", bundle);
+    Put("fx/burst.json", "fx/particles_atlas.json", bundle);
     auto* a = Build(Effect("a", "burst"));
     auto* b = Build(Effect("b", "pop"));
     ASSERT_TRUE(a && b);
@@ -267,7 +215,7 @@ TEST_F(ParticlesNodeTest, TheKindIsTheScenesParticlesContractWhileEnabled) {
     kind->SetEnabled(false);
     kind->SetEnabled(true);
     auto bundle = LoadBundle("fx/snow.json", "fx/particles_atlas.json");
-    assets.Put("fx/snow.json", "fx/particles_atlas.json", bundle);
+    Put("fx/snow.json", "fx/particles_atlas.json", bundle);
     auto contractBundle = kind->GetBundle(assets, "fx/snow.json", "fx/particles_atlas.json");
     ASSERT_NE(contractBundle, nullptr);
     platform::Transform& layerRoot = sceneRoot->GetTransform();

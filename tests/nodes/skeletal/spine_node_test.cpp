@@ -18,6 +18,7 @@
 #include "scene/scene_layer.h"
 #include "scene/scene_object.h"
 #include "support/log_capture.h"
+#include "support/scene_node_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -28,54 +29,22 @@ using platform::spine::SkeletonData;
 
 const std::string kSamples = std::string(NARRAVEL_SOURCE_DIR) + "/samples/skeletal";
 
-class FakeAssets : public AssetSource {
-public:
-    void Put(const std::string& path, const std::string& atlas, std::shared_ptr<SkeletonData> data) {
-        auto loader = std::make_unique<SpineSkeletonLoader>();
-        loader->result = std::move(data);
-        loaders[JoinKey(MakeKey(path, {atlas}))] = std::move(loader);
-    }
-
-protected:
-    AssetLoaderBase* FetchLoader(const AssetKey& key) override {
-        auto it = loaders.find(JoinKey(key));
-        return it == loaders.end() ? nullptr : it->second.get();
-    }
-
-private:
-    std::map<std::string, std::unique_ptr<SpineSkeletonLoader>> loaders;
-};
-
-class SpineNodeTest : public ::testing::Test {
+class SpineNodeTest : public SceneNodeTest {
 protected:
     void SetUp() override {
-        ASSERT_NE(SharedDevice(), nullptr);
-        SceneGraph::ResetStaticsForTesting();
-        world.MakeCurrent();
-        SceneGraph::sceneWidth = SceneGraph::sceneHeight = kScreen;
-        auto* camEntity = world.CreateEntity("main camera");
-        camEntity->GetTransform().SetLocalPosition({0, 0, -10});
-        camera = camEntity->AddComponent<platform::Camera>();
-        camera->orthographicSize = 1;
-        sceneRoot = world.CreateEntity("scene");
-        rig = std::make_unique<ParallaxCameraRig>(&layers);
-        layers.push_back(std::make_unique<SceneLayer>("front", camera, &sceneRoot->GetTransform()));
+        SetUpScene();
         kind = AddSkeletalNodeKinds(*world.CreateEntity("skeletal kinds"));
         previous = ResourceProvider::GetProvider();
         ResourceProvider::SetProvider(std::make_shared<LocalDirectoryProvider>(kSamples));
         SpineSkeletonLoader::Load({"character.json", "character.atlas"},
                                   [&](std::shared_ptr<SkeletonData> d) { data = std::move(d); });
         ASSERT_NE(data, nullptr);
-        assets.Put("character.json", "character.atlas", data);
+        assets.Put<SpineSkeletonLoader>("character.json", {"character.atlas"}, data);
         object = std::make_unique<SceneObject>("object", rig.get());
     }
     void TearDown() override {
         object->Release();
-        rig->Release();
-        for (auto& l : layers)
-            l->Release();
-        world.FlushDestroyed();
-        SceneGraph::ResetStaticsForTesting();
+        SceneNodeTest::TearDown();
         ResourceProvider::SetProvider(previous);
     }
     SpineNode::Node* Build(const std::string& id, const std::string& layer = "front", const std::string& skin = "",
@@ -97,14 +66,8 @@ protected:
         return a && a->region ? a->region->name : "";
     }
 
-    platform::World world;
-    platform::Camera* camera = nullptr;
-    platform::Entity* sceneRoot = nullptr;
-    std::vector<std::unique_ptr<SceneLayer>> layers;
-    std::unique_ptr<ParallaxCameraRig> rig;
     std::unique_ptr<SceneObject> object;
     SpineNode* kind = nullptr;
-    FakeAssets assets;
     std::shared_ptr<SkeletonData> data;
     std::shared_ptr<ResourceProvider> previous;
 };
