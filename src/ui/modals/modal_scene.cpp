@@ -272,48 +272,51 @@ Button* ColumnButton(Entity& column, const std::string& name, std::string_view k
     return b;
 }
 
-ModalChapterEnd* BuildChapterEnd(Entity& panel) {
-    Entity& card = Card(panel, "ModalChapterEnd", 780);
-    auto* v = card.AddComponent<ModalChapterEnd>();
+// One button of an end menu: its name, text key and colour, the view's field for it and its handler.
+template <class View> struct MenuButton {
+    const char* name;
+    const char* key;
+    Color color;
+    Ref<Entity> View::*field;
+    void (View::*onClick)();
+};
+
+// An end menu: a message over a column of buttons.
+template <class View>
+View* BuildEndMenu(Entity& panel, const char* name, float height, const char* messageKey,
+                   std::initializer_list<MenuButton<View>> buttons) {
+    Entity& card = Card(panel, name, height);
+    auto* v = card.AddComponent<View>();
     Label* message = Caption(card, 70);
-    message->SetText("CHAPTER_END_MESSAGE");
+    message->SetText(messageKey);
     v->_message = Ref<Label>(message);
     Entity& column = ButtonColumn(card, 230);
-    Button* free = ColumnButton(column, "BtnRestartFree", "CHAPTER_END_RESTART_FREE", kSecondary);
-    Button* ticket = ColumnButton(column, "BtnRestartTicket", "CHAPTER_END_RESTART_TICKET", kSecondary);
-    Button* next = ColumnButton(column, "BtnContinue", "CHAPTER_END_CONTINUE", kPrimary);
-    Button* list = ColumnButton(column, "BtnDramaList", "MODAL_DRAMA_LIST", kSecondary);
-    v->_restartFree = Ref<Entity>(&free->GetEntity());
-    v->_restartTicket = Ref<Entity>(&ticket->GetEntity());
-    v->_continue = Ref<Entity>(&next->GetEntity());
-    v->_dramaList = Ref<Entity>(&list->GetEntity());
-    OnClick(free, v, &ModalChapterEnd::OnRestart);
-    OnClick(ticket, v, &ModalChapterEnd::OnRestart);
-    OnClick(next, v, &ModalChapterEnd::OnContinue);
-    OnClick(list, v, &ModalChapterEnd::OnDramaList);
+    for (const MenuButton<View>& b : buttons) {
+        Button* button = ColumnButton(column, b.name, b.key, b.color);
+        v->*b.field = Ref<Entity>(&button->GetEntity());
+        OnClick(button, v, b.onClick);
+    }
     return v;
 }
 
+ModalChapterEnd* BuildChapterEnd(Entity& panel) {
+    using V = ModalChapterEnd;
+    return BuildEndMenu<V>(
+        panel, "ModalChapterEnd", 780, "CHAPTER_END_MESSAGE",
+        {{"BtnRestartFree", "CHAPTER_END_RESTART_FREE", kSecondary, &V::_restartFree, &V::OnRestart},
+         {"BtnRestartTicket", "CHAPTER_END_RESTART_TICKET", kSecondary, &V::_restartTicket, &V::OnRestart},
+         {"BtnContinue", "CHAPTER_END_CONTINUE", kPrimary, &V::_continue, &V::OnContinue},
+         {"BtnDramaList", "MODAL_DRAMA_LIST", kSecondary, &V::_dramaList, &V::OnDramaList}});
+}
+
 ModalGameEnd* BuildGameEnd(Entity& panel) {
-    Entity& card = Card(panel, "ModalGameEnd", 930);
-    auto* v = card.AddComponent<ModalGameEnd>();
-    Label* message = Caption(card, 70);
-    message->SetText("GAME_END_MESSAGE");
-    v->_message = Ref<Label>(message);
-    Entity& column = ButtonColumn(card, 230);
-    Button* chapter = ColumnButton(column, "BtnRestartChapter", "GAME_END_RESTART_CHAPTER", kSecondary);
-    Button* episode = ColumnButton(column, "BtnRestartEpisode", "GAME_END_RESTART_EPISODE", kSecondary);
-    Button* season = ColumnButton(column, "BtnSelectSeason", "GAME_END_SELECT_SEASON", kPrimary);
-    Button* list = ColumnButton(column, "BtnDramaList", "MODAL_DRAMA_LIST", kSecondary);
-    v->_restartChapter = Ref<Entity>(&chapter->GetEntity());
-    v->_restartEpisode = Ref<Entity>(&episode->GetEntity());
-    v->_selectSeason = Ref<Entity>(&season->GetEntity());
-    v->_dramaList = Ref<Entity>(&list->GetEntity());
-    OnClick(chapter, v, &ModalGameEnd::OnRestartChapter);
-    OnClick(episode, v, &ModalGameEnd::OnRestartEpisode);
-    OnClick(season, v, &ModalGameEnd::OnSelectSeason);
-    OnClick(list, v, &ModalGameEnd::OnDramaList);
-    return v;
+    using V = ModalGameEnd;
+    return BuildEndMenu<V>(
+        panel, "ModalGameEnd", 930, "GAME_END_MESSAGE",
+        {{"BtnRestartChapter", "GAME_END_RESTART_CHAPTER", kSecondary, &V::_restartChapter, &V::OnRestartChapter},
+         {"BtnRestartEpisode", "GAME_END_RESTART_EPISODE", kSecondary, &V::_restartEpisode, &V::OnRestartEpisode},
+         {"BtnSelectSeason", "GAME_END_SELECT_SEASON", kPrimary, &V::_selectSeason, &V::OnSelectSeason},
+         {"BtnDramaList", "MODAL_DRAMA_LIST", kSecondary, &V::_dramaList, &V::OnDramaList}});
 }
 
 template <class View>
