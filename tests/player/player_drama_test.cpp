@@ -83,6 +83,17 @@ protected:
     fs::path dir;
 };
 
+// A headless host of w x h pixels stepping at fps frames a second, stopping after maxSeconds.
+platform::HostOptions Headless(int width, int height, int fps, double maxSeconds) {
+    platform::HostOptions options;
+    options.headless = true;
+    options.width = width;
+    options.height = height;
+    options.targetFrameRate = fps;
+    options.maxSeconds = maxSeconds;
+    return options;
+}
+
 bool Near(Color32 a, Color32 b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
@@ -96,12 +107,7 @@ TEST_F(PlayerDramaTest, DramaAtAnHttpsAddressPlaysAndThenPlaysFromTheCache) {
     for (int run = 0; run < 2; ++run) {
         LogCapture log;
         {
-            platform::HostOptions options;
-            options.headless = true;
-            options.width = 90;
-            options.height = 160;
-            options.targetFrameRate = 10;
-            options.maxSeconds = 2;
+            platform::HostOptions options = Headless(90, 160, 10, 2);
             platform::Host host(options);
             ASSERT_TRUE(host.Start());
             std::string error;
@@ -225,12 +231,7 @@ TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContin
     LogCapture log;
     ChapterEndWatch* watch = nullptr;
     {
-        platform::HostOptions options;
-        options.headless = true;
-        options.width = kW;
-        options.height = kH;
-        options.targetFrameRate = 10;
-        options.maxSeconds = 20;
+        platform::HostOptions options = Headless(kW, kH, 10, 20);
         platform::Host host(options);
         ASSERT_TRUE(host.Start());
         std::string error;
@@ -338,12 +339,7 @@ TEST_F(PlayerDramaTest, AChapterJumpingToItselfAtTimeZeroIsStoppedNotACrash) {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         LogCapture log;
         {
-            platform::HostOptions options;
-            options.headless = true;
-            options.width = 90;
-            options.height = 160;
-            options.targetFrameRate = 30;
-            options.maxSeconds = 4;
+            platform::HostOptions options = Headless(90, 160, 30, 4);
             platform::Host host(options);
             ASSERT_TRUE(host.Start());
             std::string error;
@@ -362,12 +358,7 @@ TEST_F(PlayerDramaTest, InAWindowTheReaderTapsToReadOnAndClicksAChoice) {
     // then on the second choice button (bottom-left origin, y up).
     constexpr int kW = 270, kH = 480;
     LogCapture log;
-    platform::HostOptions options;
-    options.headless = true;
-    options.width = kW;
-    options.height = kH;
-    options.targetFrameRate = 10;
-    options.maxSeconds = 11;
+    platform::HostOptions options = Headless(kW, kH, 10, 11);
     platform::Host host(options);
     ASSERT_TRUE(host.Start());
     for (double t = 0.3; t < 8.0; t += 0.3)
@@ -403,12 +394,7 @@ TEST_F(PlayerDramaTest, ADramaInAZipArchivePlays) {
         fs::remove(dir / entry.name); // nothing may come from the folder itself
 
     LogCapture log;
-    platform::HostOptions options;
-    options.headless = true;
-    options.width = 64;
-    options.height = 64;
-    options.targetFrameRate = 10;
-    options.maxSeconds = 3;
+    platform::HostOptions options = Headless(64, 64, 10, 3);
     platform::Host host(options);
     ASSERT_TRUE(host.Start());
     std::string error;
@@ -431,12 +417,7 @@ TEST_F(PlayerDramaTest, AudioOutWritesTheMixAndAQuickTimeChapterTakesItsBranch) 
         LogCapture log;
         const fs::path wav = dir / "heard.wav";
         {
-            platform::HostOptions options;
-            options.headless = true;
-            options.width = 270;
-            options.height = 480;
-            options.targetFrameRate = 10;
-            options.maxSeconds = run.seconds;
+            platform::HostOptions options = Headless(270, 480, 10, run.seconds);
             options.audioOut = wav.string();
             platform::Host host(options);
             ASSERT_TRUE(host.Start());
@@ -480,12 +461,7 @@ TEST_F(PlayerDramaTest, InAWindowTheBacklogOpensScrollsByTheWheelAndClosesWithEs
     constexpr int kW = 270, kH = 480;
     for (const bool escape : {false, true}) {
         LogCapture log;
-        platform::HostOptions options;
-        options.headless = true;
-        options.width = kW;
-        options.height = kH;
-        options.targetFrameRate = 10;
-        options.maxSeconds = 4.2;
+        platform::HostOptions options = Headless(kW, kH, 10, 4.2);
         platform::Host host(options);
         ASSERT_TRUE(host.Start());
         for (double t = 0.3; t < 2.5; t += 0.4)
@@ -516,12 +492,7 @@ TEST_F(PlayerDramaTest, InAWindowTheBacklogOpensScrollsByTheWheelAndClosesWithEs
 
 TEST_F(PlayerDramaTest, InAWindowTheAutoButtonSwitchesAutoPlayOn) {
     constexpr int kW = 270, kH = 480;
-    platform::HostOptions options;
-    options.headless = true;
-    options.width = kW;
-    options.height = kH;
-    options.targetFrameRate = 10;
-    options.maxSeconds = 1.5;
+    platform::HostOptions options = Headless(kW, kH, 10, 1.5);
     platform::Host host(options);
     ASSERT_TRUE(host.Start());
     host.Script().Tap(1.0, kAutoButton);
