@@ -340,5 +340,31 @@ TEST_F(OperatorClientTest, ProgressUploadsAndTheExchangeArriveAsTheServerReadsTh
     ExpectNoSecretsLogged();
 }
 
+TEST_F(OperatorClientTest, ARefusedSaveGoesToTheServersReportButItsDataNeverToTheLog) {
+    OperatorFault refused;
+    refused.xStatus = "2";
+    op.Inject("ProgressSaveEndpoint", refused);
+    Ends ends;
+    ApiClient::ProgressInfo progress = SampleProgress();
+    progress.data = R"({"secretDiary":"page-one"})";
+    client->SaveProgress(progress, "NickOfMira", 1.0f, 1.0f, ends.Ok<api::ProgressSaveResult>(), ends.Fail());
+    ASSERT_TRUE(Pump([&] { return ends.failures > 0; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(ends.results, 0);
+    EXPECT_EQ(ends.failures, 1);
+    EXPECT_EQ(ends.failure, "X_RESPONSE_STATUS: Error");
+
+    auto report = Received<api::CommunicationReportCall>(op, "CommunicationReportEndpoint");
+    ASSERT_TRUE(report && report->report);
+    EXPECT_NE(report->report->request.value_or("").find("secretDiary"), std::string::npos);
+    EXPECT_NE(report->report->request.value_or("").find("NickOfMira"), std::string::npos);
+    EXPECT_TRUE(log.ContainsError("Request error: X_RESPONSE_STATUS: Error"));
+    for (const auto& e : log.Entries()) {
+        EXPECT_EQ(e.message.find("secretDiary"), std::string::npos) << e.message;
+        EXPECT_EQ(e.message.find("NickOfMira"), std::string::npos) << e.message;
+    }
+    ExpectNoSecretsLogged();
+}
+
 } // namespace
 } // namespace narravel::test

@@ -198,24 +198,36 @@ TEST_F(ApiClientWireTest, EmptyValuesGoOutAsEmptyHeadersAndLineBreaksNeverReachT
     ExpectNoSecretsLogged();
 }
 
-TEST_F(ApiClientWireTest, AHundredMegabyteReplyFailsOnceWithinTheLimit) {
+// Answers far beyond the limits: a declared length of 100 MB, or 100 MB streamed without a length.
+void HugeReply(int fd, bool declared) {
     constexpr size_t kHundredMb = 100u << 20;
-    for (bool declared : {true, false}) {
-        SCOPED_TRACE(declared ? "declared length" : "chunked");
-        RawHttpServer raw([declared](int fd, const std::string& path) {
-            if (path == "/oauth/token") {
+    if (declared) {
+        RawHttpServer::Write(
+            fd, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " + std::to_string(kHundredMb) + "\r\n\r\n");
+        return;
+    }
+    RawHttpServer::Write(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk = "10000\r\n" + std::string(0x10000, '\x90') + "\r\n";
+    for (size_t sent = 0; sent < kHundredMb; sent += 0x10000)
+        if (!RawHttpServer::Write(fd, chunk)) return; // the client hung up
+    RawHttpServer::Write(fd, "0\r\n\r\n");
+}
+
+TEST_F(ApiClientWireTest, AHundredMegabyteReplyFailsOnceWithinTheLimit) {
+    struct Case {
+        const char* name;
+        bool token; // the token reply is the huge one, else the API reply
+        bool declared;
+    } cases[] = {{"declared API reply", false, true},
+                 {"streamed API reply", false, false},
+                 {"streamed token reply", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer raw([c](int fd, const std::string& path) {
+            if ((path == "/oauth/token") == c.token)
+                HugeReply(fd, c.declared);
+            else if (path == "/oauth/token")
                 RawHttpServer::Reply(fd, TokenJson(), "application/json");
-            } else if (declared) {
-                RawHttpServer::Write(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
-                                             std::to_string(kHundredMb) + "\r\n\r\n");
-            } else {
-                // Streamed without a length until the client hangs up (or all of it is sent).
-                RawHttpServer::Write(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n");
-                const std::string chunk = "10000\r\n" + std::string(0x10000, '\x90') + "\r\n";
-                for (size_t sent = 0; sent < kHundredMb; sent += 0x10000)
-                    if (!RawHttpServer::Write(fd, chunk)) return;
-                RawHttpServer::Write(fd, "0\r\n\r\n");
-            }
         });
         auto client = ClientOf(raw); // the default limits
         results = failures = 0;
@@ -224,11 +236,49 @@ TEST_F(ApiClientWireTest, AHundredMegabyteReplyFailsOnceWithinTheLimit) {
         ASSERT_TRUE(Pump([] { return api::RoutineHost::RunningCount() == 0; }));
         EXPECT_EQ(results, 0);
         EXPECT_EQ(failures, 1);
-        EXPECT_FALSE(failure.empty());
-        EXPECT_EQ(ApiHeads(raw).size(), 3u) << "a failed transfer is retried within the budget";
+        // Either way the call is tried three times within the one budget.
+        EXPECT_EQ(raw.Heads().size(), c.token ? 3u : 4u);
+        if (c.token) {
+            EXPECT_EQ(failure, "Oauth failed");
+        }
     }
     ExpectNoSecretsLogged();
 }
+
+struct TokenRangeCase {
+    const char* name;
+    std::string json;
+};
+
+void PrintTo(const TokenRangeCase& c, std::ostream* os) { *os << c.name; }
+
+class TokenRangeTest : public ApiClientWireTest, public ::testing::WithParamInterface<TokenRangeCase> {};
+
+// A number the token's 32-bit fields cannot hold fails the login; it is never cut down to fit.
+TEST_P(TokenRangeTest, FailsTheLogin) {
+    ServeToken(GetParam().json);
+    server.Serve("/api", std::string("\x80"));
+    auto client = MakeClient();
+    client->GetUserState([&](api::UserStateResult) { ++results; }, OnFail());
+    ASSERT_TRUE(Pump([&] { return results + failures > 0; }));
+    EXPECT_EQ(failure, "Oauth failed");
+    EXPECT_EQ(server.RequestCount("/api"), 0u);
+    ExpectNoSecretsLogged();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TokenRangeTest,
+    ::testing::Values(
+        TokenRangeCase{
+            "ExpiresInBeyond32Bits",
+            R"({"token_type":"B","expires_in":4294967396,"access_token":"tok-abcdef-998877","refresh_token":"r"})"},
+        TokenRangeCase{
+            "ExpiresInTextBeyond32Bits",
+            R"({"token_type":"B","expires_in":"4294967396","access_token":"tok-abcdef-998877","refresh_token":"r"})"},
+        TokenRangeCase{
+            "IsInitBelow32Bits",
+            R"({"is_init":-4294967296,"token_type":"B","expires_in":60,"access_token":"tok-abcdef-998877","refresh_token":"r"})"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ApiClientWireTest, AServerThatNeverAnswersDoesNotHoldTheGate) {
     api::TransportLimits limits;
