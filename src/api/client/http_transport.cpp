@@ -41,7 +41,7 @@ std::string UrlEscaped(std::string_view value) {
     return out;
 }
 
-// The JSON value as a whole number: a number, or text holding one.
+// The JSON value as a whole number: a number, or text holding one. One beyond 32 bits fails, never wraps.
 int32_t WholeNumber(const nlohmann::json& value, const char* key) {
     if (value.is_number_unsigned()) {
         if (value.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX))
