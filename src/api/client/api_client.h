@@ -80,16 +80,24 @@ public:
     void GetUserState(OnResponse<UserStateEndpoint> onResult, OnFailureText onFailure);
     void LoadProgress(int32_t dramaId, int32_t episodeId, int32_t chapterId, int32_t saveSlot,
                       OnResponse<GameProgressEndpoint> onResult, OnFailureText onFailure);
+    // The upload of a game save, with the nickname and the two volumes of the profile.
+    void SaveProgress(const ProgressInfo& progress, std::string nickname, float systemVolume, float appVolume,
+                      OnResponse<ProgressSaveEndpoint> onResult, OnFailureText onFailure);
     void DeleteSaveSlot(int32_t dramaId, int32_t episodeId, int32_t saveSlot,
                         OnResponse<SaveSlotDeleteEndpoint> onResult, OnFailureText onFailure);
     void CopySaveSlot(int32_t dramaId, int32_t episodeId, int32_t chapterId, int32_t saveSlot,
                       OnResponse<SaveSlotCopyEndpoint> onResult, OnFailureText onFailure);
     void LoadSaveSlot(int32_t dramaId, int32_t episodeId, int32_t chapterId, int32_t saveSlot,
                       OnResponse<SaveSlotLoadEndpoint> onResult, OnFailureText onFailure);
+    // The same upload at the end of a chapter; the reply holds the bonus the chapter earned.
+    void ClaimChapterBonus(const ProgressInfo& progress, OnResponse<ChapterBonusEndpoint> onResult,
+                           OnFailureText onFailure);
     void RefillTickets(OnResponse<Api050011Endpoint> onResult, OnFailureText onFailure);
     void ClaimVideoBonus(OnResponse<Api050018Endpoint> onResult, OnFailureText onFailure);
     void RequestMinigameSpin(OnResponse<MinigameSpinEndpoint> onResult, OnFailureText onFailure);
     void GetPointBalance(OnResponse<PointBalanceEndpoint> onResult, OnFailureText onFailure);
+    void ExchangeAsset(int32_t assetId, int32_t assetNum, int32_t exchangeAssetGroupId, int32_t exchangeAssetNum,
+                       OnResponse<Api060004Endpoint> onResult, OnFailureText onFailure);
     void GetPackage(int32_t dramaId, std::string packageName, std::vector<std::string> hashes,
                     OnResponse<PackageEndpoint> onResult, OnFailureText onFailure);
     void PurchaseProduct(std::string productKey, int32_t count, int32_t dramaId, int32_t episodeId, int32_t chapterId,

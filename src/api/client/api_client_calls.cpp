@@ -56,6 +56,30 @@ void ApiClient::LoadProgress(int32_t dramaId, int32_t episodeId, int32_t chapter
                                std::move(onResult), std::move(onFailure));
 }
 
+namespace {
+// Both progress uploads fill their call in the same order.
+template <class C> void FillProgress(C& call, const ApiClient::ProgressInfo& p) {
+    call.SetDramaId(p.dramaId);
+    call.SetEpisodeId(p.episodeId);
+    call.SetChapterId(p.chapterId);
+    call.SetStoryId(p.storyId);
+    call.SetCommandId(p.commandId);
+    call.SetSaveSlot(p.saveSlot);
+    call.SetData(p.data);
+}
+} // namespace
+
+void ApiClient::SaveProgress(const ProgressInfo& progress, std::string nickname, float systemVolume, float appVolume,
+                             OnResponse<ProgressSaveEndpoint> onResult, OnFailureText onFailure) {
+    ProgressSaveCall call;
+    FillProgress(call, progress);
+    call.SetNickname(std::move(nickname));
+    call.SetSystemVolume(systemVolume);
+    call.SetAppVolume(appVolume);
+    Send<ProgressSaveEndpoint>(FillHeaders(ProgressSaveEndpoint::HeaderNames()), std::move(call), std::move(onResult),
+                               std::move(onFailure));
+}
+
 void ApiClient::DeleteSaveSlot(int32_t dramaId, int32_t episodeId, int32_t saveSlot,
                                OnResponse<SaveSlotDeleteEndpoint> onResult, OnFailureText onFailure) {
     SaveSlotDeleteCall call;
@@ -88,6 +112,14 @@ void ApiClient::LoadSaveSlot(int32_t dramaId, int32_t episodeId, int32_t chapter
                                std::move(onFailure));
 }
 
+void ApiClient::ClaimChapterBonus(const ProgressInfo& progress, OnResponse<ChapterBonusEndpoint> onResult,
+                                  OnFailureText onFailure) {
+    ChapterBonusCall call;
+    FillProgress(call, progress);
+    Send<ChapterBonusEndpoint>(FillHeaders(ChapterBonusEndpoint::HeaderNames()), std::move(call), std::move(onResult),
+                               std::move(onFailure));
+}
+
 void ApiClient::RefillTickets(OnResponse<Api050011Endpoint> onResult, OnFailureText onFailure) {
     Send<Api050011Endpoint>(FillHeaders(Api050011Endpoint::HeaderNames()), Api050011Call{}, std::move(onResult),
                             std::move(onFailure));
@@ -106,6 +138,17 @@ void ApiClient::RequestMinigameSpin(OnResponse<MinigameSpinEndpoint> onResult, O
 void ApiClient::GetPointBalance(OnResponse<PointBalanceEndpoint> onResult, OnFailureText onFailure) {
     Send<PointBalanceEndpoint>(FillHeaders(PointBalanceEndpoint::HeaderNames()), PointBalanceCall{},
                                std::move(onResult), std::move(onFailure));
+}
+
+void ApiClient::ExchangeAsset(int32_t assetId, int32_t assetNum, int32_t exchangeAssetGroupId, int32_t exchangeAssetNum,
+                              OnResponse<Api060004Endpoint> onResult, OnFailureText onFailure) {
+    Api060004Call call;
+    call.SetAssetId(assetId);
+    call.SetAssetNum(assetNum);
+    call.SetExchangeAssetGroupId(exchangeAssetGroupId);
+    call.SetExchangeAssetNum(exchangeAssetNum);
+    Send<Api060004Endpoint>(FillHeaders(Api060004Endpoint::HeaderNames()), std::move(call), std::move(onResult),
+                            std::move(onFailure));
 }
 
 void ApiClient::GetPackage(int32_t dramaId, std::string packageName, std::vector<std::string> hashes,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -40,9 +41,15 @@ std::string UrlEscaped(std::string_view value) {
     return out;
 }
 
-// The JSON value as a whole number: a number, or text holding one.
+// The JSON value as a whole number: a number, or text holding one. One beyond 32 bits fails, never wraps.
 int32_t WholeNumber(const nlohmann::json& value, const char* key) {
-    if (value.is_number_integer()) return value.get<int32_t>();
+    if (value.is_number_unsigned()) {
+        if (value.get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX))
+            return static_cast<int32_t>(value.get<uint64_t>());
+    } else if (value.is_number_integer()) {
+        const int64_t n = value.get<int64_t>();
+        if (n >= INT32_MIN && n <= INT32_MAX) return static_cast<int32_t>(n);
+    }
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         int32_t n = 0;
