@@ -182,7 +182,7 @@ struct HttpsTestServer::Impl {
     }
 };
 
-HttpsTestServer::HttpsTestServer() : impl_(std::make_unique<Impl>()) {
+HttpsTestServer::HttpsTestServer(int port) : impl_(std::make_unique<Impl>()) {
     auto& server = impl_->server;
     if (!server.is_valid()) throw std::runtime_error("test server: TLS set-up failed");
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
@@ -192,8 +192,14 @@ HttpsTestServer::HttpsTestServer() : impl_(std::make_unique<Impl>()) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Impl::Answer(this, req, res); };
     server.Get(".*", handler);
     server.Post(".*", handler);
-    port_ = server.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("test server: no free port");
+    if (port > 0) {
+        if (!server.bind_to_port("127.0.0.1", port))
+            throw std::runtime_error("test server: port " + std::to_string(port) + " is not free");
+        port_ = port;
+    } else {
+        port_ = server.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("test server: no free port");
+    }
     thread_ = std::thread([&server] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,6 +1,7 @@
 #include "operator_server.h"
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -11,19 +12,23 @@ namespace narravel::test {
 namespace {
 
 std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
-template <class R> std::string Body(const R& record) {
-    auto bytes = api::Encode(record);
-    return std::string(bytes.begin(), bytes.end());
-}
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 std::map<std::string, std::string> ParseForm(const std::string& body) {
-    auto decode = [](const std::string& s) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    auto decode = [&](const std::string& s) {
         std::string out;
         for (size_t i = 0; i < s.size(); ++i) {
             if (s[i] == '+') {
                 out += ' ';
-            } else if (s[i] == '%' && i + 2 < s.size()) {
-                out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            } else if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+                out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
                 i += 2;
             } else {
                 out += s[i];
@@ -44,34 +49,41 @@ std::map<std::string, std::string> ParseForm(const std::string& body) {
     return fields;
 }
 
-api::UserState StateOf(const OperatorUser& u) {
-    api::UserState s;
-    s.point = u.point;
-    s.ticket = u.ticket;
-    s.ruby = u.ruby;
-    s.lang = u.lang;
-    s.identifier = u.identifier;
-    return s;
-}
-
-// The ids of an analytics payload: {"list":[{"id":...}, ...]} or a plain list of such records.
-std::vector<std::optional<std::string>> DeliveredIds(const std::optional<api::JsonPayloadRequest>& payload) {
-    std::vector<std::optional<std::string>> ids;
-    if (!payload || !payload->json) return ids;
-    nlohmann::json j = nlohmann::json::parse(*payload->json, nullptr, false);
-    if (j.is_object() && j.contains("list")) j = j["list"];
-    if (!j.is_array()) return ids;
-    for (const auto& e : j)
-        if (e.is_object() && e.contains("id") && e["id"].is_string()) ids.push_back(e["id"].get<std::string>());
-    return ids;
+// 128 random bits as hex: tokens a client on the same machine cannot guess.
+std::string RandomHex() {
+    static std::mutex mutex;
+    static std::random_device device;
+    std::lock_guard lock(mutex);
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
+        out += part;
+    }
+    return out;
 }
 
 } // namespace
 
-OperatorServer::OperatorServer(std::string clientSecret, std::string storeFolder) : secret_(std::move(clientSecret)) {
+OperatorServer::OperatorServer(std::string clientSecret, std::string storeFolder)
+    : OperatorServer([&] {
+          OperatorServerOptions options;
+          options.clientSecret = std::move(clientSecret);
+          options.storeFolder = std::move(storeFolder);
+          return options;
+      }()) {}
+
+OperatorServer::OperatorServer(OperatorServerOptions options)
+    : secret_(std::move(options.clientSecret)), catalogue_(std::move(options.catalogue)), startTime_(Now()),
+      server_(options.port) {
     server_.Handle("/oauth/token", [this](const TestHttpRequest& r) { return Token(r); });
     server_.Handle("/api", [this](const TestHttpRequest& r) { return Api(r); });
-    if (!storeFolder.empty()) server_.ServeFolder("/store/", storeFolder);
+    if (!options.storeFolder.empty()) server_.ServeFolder("/store/", options.storeFolder);
+    if (!options.dramaFolder.empty()) {
+        package_ = DramaPackage::FromFolder(options.dramaFolder);
+        server_.ServeFolder("/package/", package_->Folder());
+        server_.Serve("/manifest/" + package_->ManifestHash(), package_->ManifestXml());
+    }
 }
 
 void OperatorServer::Inject(const std::string& endpoint, OperatorFault fault) {
@@ -79,10 +91,23 @@ void OperatorServer::Inject(const std::string& endpoint, OperatorFault fault) {
     faults_[endpoint] = std::move(fault);
 }
 
+void OperatorServer::ClearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+    failLogins_ = 0;
+    tokenReplies_.clear();
+}
+
 void OperatorServer::FailLogins(int times, int httpStatus) {
     std::lock_guard lock(mutex_);
     failLogins_ = times;
     failLoginStatus_ = httpStatus;
+}
+
+void OperatorServer::ScriptTokenReply(std::string json, int times) {
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < times; ++i)
+        tokenReplies_.push_back(json);
 }
 
 void OperatorServer::RevokeTokens() {
@@ -116,13 +141,18 @@ TestHttpResponse OperatorServer::Token(const TestHttpRequest& r) {
         out.status = failLoginStatus_;
         return out;
     }
+    if (!tokenReplies_.empty()) {
+        out.body = std::move(tokenReplies_.front());
+        tokenReplies_.pop_front();
+        return out;
+    }
     std::map<std::string, std::string> form = ParseForm(r.body);
     if (form["grant_type"] != "password" || form["client_secret"] != secret_ || form["username"].empty() ||
         form["password"].empty()) {
         out.body = R"({"error":"invalid_client"})";
         return out;
     }
-    std::string token = "op-token-" + std::to_string(nextToken_++);
+    std::string token = "op-token-" + RandomHex();
     tokens_[token] = form["username"];
     OperatorUser& user = users_[form["username"]];
     if (user.identifier.empty()) user.identifier = "U" + std::to_string(users_.size());
@@ -130,49 +160,80 @@ TestHttpResponse OperatorServer::Token(const TestHttpRequest& r) {
         {"token_type", "Bearer"},
         {"expires_in", 3600},
         {"access_token", token},
-        {"refresh_token", "r-" + token},
+        {"refresh_token", "r-" + RandomHex()},
         {"is_init",
          "1"}}.dump();
     return out;
 }
 
+const OperatorFault* OperatorServer::TakeFault(const api::EndpointInfo& endpoint) {
+    const std::string code = endpoint.callCodes.empty() ? std::string() : std::string(endpoint.callCodes[0]);
+    for (const std::string& key : {std::string(endpoint.name), code}) {
+        auto f = faults_.find(key);
+        if (key.empty() || f == faults_.end() || f->second.remaining == 0) continue;
+        if (f->second.remaining > 0) --f->second.remaining;
+        takenFault_ = f->second;
+        return &takenFault_;
+    }
+    return nullptr;
+}
+
 TestHttpResponse OperatorServer::Api(const TestHttpRequest& r) {
-    OperatorFault fault;
-    bool faulty = false;
+    std::optional<OperatorFault> fault;
     TestHttpResponse out;
     {
         std::lock_guard lock(mutex_);
         OperatorCall call;
         call.headers = r.headers;
         call.body = r.body;
+        call.time = Now() - startTime_;
         const api::EndpointInfo* endpoint = nullptr;
         try {
             endpoint = api::IdentifyCall(Bytes(r.body));
+            call.json = api::MsgPackToJson(Bytes(r.body)).dump();
         } catch (const std::exception&) {
         }
-        if (endpoint) call.endpoint = std::string(endpoint->name);
+        if (endpoint) {
+            call.endpoint = std::string(endpoint->name);
+            if (!endpoint->callCodes.empty()) call.code = std::string(endpoint->callCodes[0]);
+        }
         std::string auth = r.Header("Authorization").value_or("");
         auto token = auth.rfind("Bearer ", 0) == 0 ? tokens_.find(auth.substr(7)) : tokens_.end();
         if (token != tokens_.end()) call.user = token->second;
-        calls_.push_back(call);
         if (token == tokens_.end()) {
             out.headers = {{"X-Status", "4"}};
+            call.xStatus = "4";
+            calls_.push_back(std::move(call));
             return out;
         }
         if (!endpoint) {
             out.status = 400;
+            calls_.push_back(std::move(call));
             return out;
         }
-        auto f = faults_.find(call.endpoint);
-        if (f != faults_.end() && f->second.remaining != 0) {
-            if (f->second.remaining > 0) --f->second.remaining;
-            fault = f->second;
-            faulty = true;
+        if (const OperatorFault* f = TakeFault(*endpoint)) fault = *f;
+        Answer answer;
+        try {
+            answer = Respond(*endpoint, r.body, users_[call.user]);
+        } catch (const std::exception&) {
+            answer.xStatus = "2"; // a call the handler could not read is refused, as the operator does
         }
-        out.body = Answer(*endpoint, r.body, users_[call.user]);
+        out.body = std::move(answer.body);
+        if (!answer.xStatus.empty()) out.headers.emplace_back("X-Status", answer.xStatus);
+        if (fault && !fault->xStatus.empty()) {
+            out.headers.clear();
+            call.xStatus = fault->xStatus;
+        } else {
+            call.xStatus = answer.xStatus;
+        }
+        calls_.push_back(std::move(call));
     }
-    if (!faulty) return out;
-    if (fault.noAnswer) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (fault) ApplyFault(*fault, out);
+    return out;
+}
+
+void OperatorServer::ApplyFault(const OperatorFault& fault, TestHttpResponse& out) {
+    if (fault.noAnswer) std::this_thread::sleep_for(std::chrono::milliseconds(fault.noAnswerMs));
     if (fault.httpStatus) out.status = fault.httpStatus;
     if (fault.malformed) out.body = "\xc1\xff\x00";
     if (fault.wrongTypes)
@@ -182,48 +243,19 @@ TestHttpResponse OperatorServer::Api(const TestHttpRequest& r) {
                                "oops",
                                13);
     if (fault.extraKeys) {
-        nlohmann::ordered_json j = api::MsgPackToJson(Bytes(out.body));
+        nlohmann::ordered_json j;
+        try {
+            j = api::MsgPackToJson(Bytes(out.body));
+        } catch (const std::exception&) {
+        }
         if (!j.is_object()) j = nlohmann::ordered_json::object();
-        j["999999"] = {{"unknown", 1}};
+        j["999999"] = {{"unknown", 1}, {"nested", {1, 2, {{"deep", "x"}}}}};
         std::vector<uint8_t> bytes = nlohmann::ordered_json::to_msgpack(j);
         out.body.assign(bytes.begin(), bytes.end());
     }
     if (!fault.xStatus.empty()) out.headers.emplace_back("X-Status", fault.xStatus);
     for (const auto& h : fault.headers)
         out.headers.push_back(h);
-    return out;
-}
-
-std::string OperatorServer::Answer(const api::EndpointInfo& endpoint, const std::string& body, OperatorUser& user) {
-    if (endpoint.name == "LoginEndpoint") {
-        auto call = api::Decode<api::LoginCall>(Bytes(body));
-        api::LoginResponse response;
-        response.userState = StateOf(user);
-        if (call) response.payloadList = DeliveredIds(call->payload);
-        return Body(response);
-    }
-    if (endpoint.name == "UserStateEndpoint") {
-        api::UserStateResult response;
-        response.userState = StateOf(user);
-        return Body(response);
-    }
-    if (endpoint.name == "LanguageEndpoint") {
-        auto call = api::Decode<api::LanguageCall>(Bytes(body));
-        if (call && call->request && call->request->languageId) {
-            try {
-                user.lang = std::stoi(*call->request->languageId);
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    // Every other call: its response record as the catalogue presets it.
-    std::shared_ptr<void> record = endpoint.Response().New();
-    std::vector<uint8_t> bytes;
-    {
-        api::MsgPackWriter writer(bytes);
-        endpoint.Response().WriteBody(writer, record.get());
-    }
-    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace narravel::test
