@@ -34,6 +34,7 @@ struct Material {
     Material() {
         dir = fs::temp_directory_path() / ("narravel-https-" + std::to_string(::getpid()));
         fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all); // the CA's key: for this user only
         const std::string d = dir.string();
         const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
         for (const char* name : {"ca", "other-ca"}) {
