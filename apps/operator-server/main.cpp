@@ -1,13 +1,14 @@
 // narravel-operator-server: the test operator server on loopback HTTPS until SIGINT or SIGTERM.
 //
-//   narravel-operator-server [--port N] [--drama DIR] [--store DIR] [--ca-out FILE] [--quiet]
+//   narravel-operator-server [--port N] [--drama DIR|X.zip] [--store DIR] [--ca-out FILE] [--quiet]
 //
 // The client secret the token endpoint expects comes from the environment variable
 // NARRAVEL_OPERATOR_CLIENT_SECRET (never from the command line, where other users could read it). The
 // certificate authority that signed the server's certificate is made at start; its PEM is copied to
 // --ca-out (or left in a temporary folder) and its path printed, so a client can trust exactly it.
-// Without --drama the built sample drama is served. Each call is logged as one line: time, request code,
-// endpoint, user id on the server and the answer's X-Status — never tokens, headers or bodies.
+// --drama is a drama folder or a ZIP archive of one; without it the built sample drama is served. Each call is logged
+// as one line: time, request code, endpoint, user id on the server and the answer's X-Status — never tokens, headers or
+// bodies.
 #include <signal.h>
 
 #include <chrono>
@@ -28,9 +29,10 @@ using narravel::test::OperatorServer;
 using narravel::test::OperatorServerOptions;
 
 int Usage(const char* why) {
-    std::cerr << "narravel-operator-server: " << why
-              << "\nusage: narravel-operator-server [--port N] [--drama DIR] [--store DIR] [--ca-out FILE] [--quiet]"
-                 "\n  the client secret is read from NARRAVEL_OPERATOR_CLIENT_SECRET\n";
+    std::cerr
+        << "narravel-operator-server: " << why
+        << "\nusage: narravel-operator-server [--port N] [--drama DIR|X.zip] [--store DIR] [--ca-out FILE] [--quiet]"
+           "\n  the client secret is read from NARRAVEL_OPERATOR_CLIENT_SECRET\n";
     return 2;
 }
 
@@ -66,7 +68,13 @@ bool Parse(int argc, char** argv, Arguments& a, int& status) {
     const char* secret = std::getenv("NARRAVEL_OPERATOR_CLIENT_SECRET");
     if (!secret || !*secret) return (status = Usage("NARRAVEL_OPERATOR_CLIENT_SECRET is not set")), false;
     a.options.clientSecret = secret;
-    if (a.options.dramaFolder.empty()) a.options.dramaFolder = NARRAVEL_SAMPLE_DRAMA_DIR;
+    if (a.options.dramaFolder.empty()) {
+        if (fs::is_directory(NARRAVEL_SAMPLE_DRAMA_DIR))
+            a.options.dramaFolder = NARRAVEL_SAMPLE_DRAMA_DIR;
+        else
+            std::cerr << "narravel-operator-server: the sample drama is not built (" << NARRAVEL_SAMPLE_DRAMA_DIR
+                      << "); serving no drama\n";
+    }
     return true;
 }
 
@@ -107,7 +115,7 @@ int main(int argc, char** argv) {
         std::printf("narravel-operator-server: listening on %s\n", server.BaseUrl().c_str());
         std::printf("token: %s\napi: %s\n", server.TokenUrl().c_str(), server.ApiUrl().c_str());
         if (const auto* package = server.Package())
-            std::printf("drama: %s (%zu files, manifest %s)\n", package->Folder().c_str(), package->Files().size(),
+            std::printf("drama: %s (%zu files, manifest %s)\n", package->Source().c_str(), package->Files().size(),
                         package->ManifestHash().c_str());
         std::printf("ca: %s\n", ca.c_str());
         std::fflush(stdout);

@@ -110,6 +110,56 @@ TEST_F(OperatorFlowTest, PurchasesPayFromTheBalanceAndARefusedOneChangesNothing)
     EXPECT_EQ(op.Calls().back().endpoint, "CommunicationReportEndpoint"); // the refusal is reported back
 }
 
+TEST_F(OperatorFlowTest, ExchangeChapterBonusAndRefillsMoveTheBalances) {
+    auto exchange = [&](int32_t payGroup, int32_t pay) {
+        api::Api060004Call call;
+        call.SetAssetId(1);
+        call.SetAssetNum(1);
+        call.SetExchangeAssetGroupId(payGroup);
+        call.SetExchangeAssetNum(pay);
+        return Run<api::Api060004Result>([&](auto ok, auto fail) {
+            client->Send<api::Api060004Endpoint>(client->FillHeaders(api::Api060004Endpoint::HeaderNames()), call, ok,
+                                                 fail);
+        });
+    };
+    auto bonus = [&](int32_t chapter) {
+        api::ChapterBonusCall call;
+        call.SetDramaId(1);
+        call.SetEpisodeId(101);
+        call.SetStoryId(1);
+        call.SetChapterId(chapter);
+        call.SetCommandId(3);
+        call.SetSaveSlot(1);
+        call.SetData("{}");
+        return Run<api::ChapterBonusResult2>([&](auto ok, auto fail) {
+            client->Send<api::ChapterBonusEndpoint>(client->FillHeaders(api::ChapterBonusEndpoint::HeaderNames()), call,
+                                                    ok, fail);
+        });
+    };
+    auto traded = exchange(2, 2); // 2 rubies for a ticket
+    ASSERT_TRUE(traded && traded->userState);
+    EXPECT_EQ(traded->userState->ruby, 8);
+    EXPECT_EQ(traded->userState->ticket, 6);
+    EXPECT_FALSE(exchange(2, 50)); // more rubies than the user has: refused
+
+    auto first = bonus(2);
+    ASSERT_TRUE(first && first->chapterBonus && first->chapterBonus->bonus && first->userState);
+    EXPECT_EQ(first->chapterBonus->bonus->ruby, 2);
+    EXPECT_EQ(first->userState->ruby, 10);
+    auto again = bonus(2); // a chapter pays its bonus once
+    ASSERT_TRUE(again && again->chapterBonus && again->chapterBonus->bonus);
+    EXPECT_EQ(again->chapterBonus->bonus->ruby, 0);
+    EXPECT_EQ(op.User(kOpUser).slots.size(), 1u); // the bonus call carried the progress upload
+
+    auto refill = Run<api::Api050011Result>([&](auto ok, auto fail) { client->RefillTickets(ok, fail); });
+    ASSERT_TRUE(refill);
+    EXPECT_FALSE(refill->refilled); // 7 tickets: nothing to refill
+    auto video = Run<api::Api050018Result>([&](auto ok, auto fail) { client->ClaimVideoBonus(ok, fail); });
+    ASSERT_TRUE(video && video->userState);
+    EXPECT_TRUE(video->granted);
+    EXPECT_EQ(video->userState->ruby, 11);
+}
+
 TEST_F(OperatorFlowTest, SpinsFollowTheScriptAndAddTheirPoints) {
     struct Expected {
         int32_t point, prize;

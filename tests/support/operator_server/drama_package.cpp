@@ -8,10 +8,13 @@
 #include <stdexcept>
 
 #include "platform/crypto/md5.h"
+#include "platform/data/zip_archive.h"
 
 namespace narravel::test {
 namespace fs = std::filesystem;
 namespace {
+
+constexpr std::uint64_t kMaxFileBytes = 256ull << 20;
 
 std::string XmlAttribute(const std::string& text) {
     std::string out;
@@ -42,6 +45,32 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+DramaPackageFile MakeFile(std::string path, std::string bytes) {
+    DramaPackageFile file;
+    file.path = std::move(path);
+    file.md5 = platform::Md5::HashHex(bytes);
+    file.size = static_cast<std::int64_t>(bytes.size());
+    file.bytes = std::make_shared<const std::string>(std::move(bytes));
+    return file;
+}
+
+// An archive entry name as a package path, or "" when it must not be served.
+std::string SafeEntryPath(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name.front() == '/' || name.find(':') != std::string::npos) return "";
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(start, end - start);
+        if (part == ".." || part == "." || (part.empty() && end != name.size())) return "";
+        start = end + 1;
+    }
+    return name;
+}
+
+bool IsDramaFile(const std::string& path) { return path == "drama.dat" || path == "drama.json"; }
+
 } // namespace
 
 std::string UrlPath(const std::string& path) {
@@ -59,24 +88,55 @@ std::string UrlPath(const std::string& path) {
     return out;
 }
 
+std::shared_ptr<const DramaPackage> DramaPackage::Open(const std::string& path) {
+    return fs::is_directory(path) ? FromFolder(path) : FromZip(path);
+}
+
 std::shared_ptr<const DramaPackage> DramaPackage::FromFolder(const std::string& folder) {
     auto package = std::make_shared<DramaPackage>();
     const fs::path root(folder);
     if (!fs::is_directory(root)) throw std::runtime_error("not a drama folder: " + folder);
-    package->folder_ = fs::canonical(root).string();
-    // Only regular files that stay inside the folder: a link pointing elsewhere is not served.
+    package->source_ = fs::canonical(root).string();
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.is_symlink()) continue;
         const std::string relative = fs::relative(entry.path(), root).generic_string();
         if (relative.empty() || relative.starts_with("..")) continue;
-        DramaPackageFile file;
-        file.path = relative;
-        const std::string bytes = ReadAll(entry.path());
-        file.md5 = platform::Md5::HashHex(bytes);
-        file.size = static_cast<std::int64_t>(bytes.size());
-        package->files_.push_back(std::move(file));
+        if (entry.file_size() > kMaxFileBytes) throw std::runtime_error("file too large: " + relative);
+        package->files_.push_back(MakeFile(relative, ReadAll(entry.path())));
     }
-    if (package->files_.empty()) throw std::runtime_error("no files in drama folder: " + folder);
+    return Finish(std::move(package));
+}
+
+std::shared_ptr<const DramaPackage> DramaPackage::FromZip(const std::string& archive) {
+    std::string error;
+    auto zip = platform::ZipArchive::OpenFile(archive, error);
+    if (!zip) throw std::runtime_error("not a drama folder or ZIP archive: " + archive + " (" + error + ")");
+    auto package = std::make_shared<DramaPackage>();
+    package->source_ = archive;
+    for (const auto& entry : zip->Entries()) {
+        const std::string path = SafeEntryPath(entry.name);
+        if (entry.isDirectory || path.empty() || path.back() == '/') continue;
+        std::vector<std::uint8_t> bytes;
+        if (!zip->Extract(entry.index, bytes, kMaxFileBytes, error))
+            throw std::runtime_error("cannot read " + path + " from " + archive + ": " + error);
+        package->files_.push_back(MakeFile(path, std::string(bytes.begin(), bytes.end())));
+    }
+    // An archive of the drama's folder itself: its one top folder becomes the root.
+    auto& files = package->files_;
+    const bool atRoot = std::any_of(files.begin(), files.end(), [](const auto& f) { return IsDramaFile(f.path); });
+    if (!atRoot && !files.empty()) {
+        const std::string top = files.front().path.substr(0, files.front().path.find('/') + 1);
+        const bool one = top.size() > 1 && std::all_of(files.begin(), files.end(),
+                                                       [&](const auto& f) { return f.path.starts_with(top); });
+        if (one)
+            for (auto& f : files)
+                f.path = f.path.substr(top.size());
+    }
+    return Finish(std::move(package));
+}
+
+std::shared_ptr<const DramaPackage> DramaPackage::Finish(std::shared_ptr<DramaPackage> package) {
+    if (package->files_.empty()) throw std::runtime_error("no files in the drama: " + package->source_);
     std::sort(package->files_.begin(), package->files_.end(),
               [](const auto& a, const auto& b) { return a.path < b.path; });
     const bool built = std::any_of(package->files_.begin(), package->files_.end(),

@@ -80,8 +80,10 @@ OperatorServer::OperatorServer(OperatorServerOptions options)
     server_.Handle("/api", [this](const TestHttpRequest& r) { return Api(r); });
     if (!options.storeFolder.empty()) server_.ServeFolder("/store/", options.storeFolder);
     if (!options.dramaFolder.empty()) {
-        package_ = DramaPackage::FromFolder(options.dramaFolder);
-        server_.ServeFolder("/package/", package_->Folder());
+        package_ = DramaPackage::Open(options.dramaFolder);
+        // Each file of the package on its own exact path: nothing else below /package/ answers.
+        for (const auto& f : package_->Files())
+            server_.Serve("/package/" + f.path, *f.bytes);
         server_.Serve("/manifest/" + package_->ManifestHash(), package_->ManifestXml());
     }
 }

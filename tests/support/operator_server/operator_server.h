@@ -31,12 +31,12 @@ struct OperatorFault {
     int remaining = -1;      // how many calls it hits; -1: every call
     int httpStatus = 0;      // e.g. 500: a failed transfer
     bool noAnswer = false;   // answers only after noAnswerMs
-    int noAnswerMs = 1000;   //
     bool malformed = false;  // a body that is not MessagePack
     bool wrongTypes = false; // a reply whose user state is a string
     bool extraKeys = false;  // unknown keys beside the real reply
     std::string xStatus;     // sent as X-Status when not empty
     TestHeaders headers;     // more response headers (maintenance details, X-analytics)
+    int noAnswerMs = 1000;   // how long a call without an answer is held
 };
 
 struct OperatorCall {
