@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "operator_server.h"
 #include "platform/net/http_client.h"
 
 namespace narravel::test {
@@ -86,6 +87,15 @@ TEST(OperatorProgramTest, StartsAnswersWithItsOwnCaAndStops) {
     EXPECT_EQ(all.find("program-secret"), std::string::npos) << all;
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+TEST(OperatorProgramTest, ATakenPortIsRefusedNotShared) {
+    OperatorServerOptions options;
+    options.clientSecret = "s";
+    OperatorServer first(options);
+    options.port = first.Port();
+    EXPECT_THROW(OperatorServer second(options), std::runtime_error);
+    first.Stop();
 }
 
 TEST(OperatorProgramTest, RefusesToStartWithoutAClientSecret) {

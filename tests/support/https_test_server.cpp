@@ -188,6 +188,11 @@ HttpsTestServer::HttpsTestServer(int port) : impl_(std::make_unique<Impl>()) {
     if (!server.is_valid()) throw std::runtime_error("test server: TLS set-up failed");
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
     server.set_keep_alive_max_count(1); // one request per connection: stopping never waits on idle ones
+    // Without the library's SO_REUSEPORT, so that a second server on a taken port fails instead of sharing it.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Impl::Answer(this, req, res); };
