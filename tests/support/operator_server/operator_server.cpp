@@ -238,12 +238,19 @@ void OperatorServer::ApplyFault(const OperatorFault& fault, TestHttpResponse& ou
     if (fault.noAnswer) std::this_thread::sleep_for(std::chrono::milliseconds(fault.noAnswerMs));
     if (fault.httpStatus) out.status = fault.httpStatus;
     if (fault.malformed) out.body = "\xc1\xff\x00";
-    if (fault.wrongTypes)
-        out.body = std::string("\x81\xa6"
-                               "050001"
-                               "\xa4"
-                               "oops",
-                               13);
+    if (fault.wrongTypes) {
+        // Every value of the real reply as a string, where a record, list or number belongs.
+        nlohmann::ordered_json j;
+        try {
+            j = api::MsgPackToJson(Bytes(out.body));
+        } catch (const std::exception&) {
+        }
+        if (!j.is_object() || j.empty()) j = {{"050001", "oops"}};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            *it = "oops";
+        std::vector<uint8_t> bytes = nlohmann::ordered_json::to_msgpack(j);
+        out.body.assign(bytes.begin(), bytes.end());
+    }
     if (fault.extraKeys) {
         nlohmann::ordered_json j;
         try {

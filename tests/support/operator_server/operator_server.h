@@ -1,13 +1,14 @@
 #pragma once
 // OperatorServer: a stand-in for the operator's server on loopback HTTPS (over HttpsTestServer): the token
-// endpoint, the one API endpoint and a download store, with per-user state, fault injection per endpoint
-// and a call log. Calls are identified by their record (the endpoint catalogue) and answered with the
-// endpoint's response record; the calls that carry the user-state request get the caller's user state.
+// endpoint, the one API endpoint and a download store, with per-user state, fault injection per endpoint or
+// request code and a call log. Calls are identified by their record (the endpoint catalogue) and answered
+// with the endpoint's response record; the calls that carry the user-state request get the caller's state.
 //
 // The state a user builds up (keyed by the login name behind the bearer token): balances, save slots,
-// nicknames, bought premium items, mini-game spins and AI-chat conversations. A drama folder, when given,
-// is served as a package: a manifest listing every file by MD5, the files under /store/, the login's drama
-// record pointing at the manifest and the package call answering with each file's address.
+// nicknames, bought premium items, mini-game spins and AI-chat conversations. A drama folder or ZIP archive,
+// when given, is served as a package: a manifest listing every file by MD5 (under /manifest/), the files
+// (under /package/), the login's drama record pointing at the manifest and the package call answering
+// with each file's address. Save slots, premium items and the rest of the catalogue: OperatorCatalogue.
 //
 // Handlers run on the server's threads; every accessor is thread-safe.
 #include <cstdint>
@@ -32,7 +33,7 @@ struct OperatorFault {
     int httpStatus = 0;      // e.g. 500: a failed transfer
     bool noAnswer = false;   // answers only after noAnswerMs
     bool malformed = false;  // a body that is not MessagePack
-    bool wrongTypes = false; // a reply whose user state is a string
+    bool wrongTypes = false; // a reply whose every value is a string
     bool extraKeys = false;  // unknown keys beside the real reply
     std::string xStatus;     // sent as X-Status when not empty
     TestHeaders headers;     // more response headers (maintenance details, X-analytics)
