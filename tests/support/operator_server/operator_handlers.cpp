@@ -211,41 +211,49 @@ OperatorServer::Answer OperatorServer::I18n(Context c) {
     return {Body(r), ""};
 }
 
+// A premium item the user cannot afford is refused (status 2) and nothing is paid; a product or offer the
+// catalogue does not know changes nothing and is answered with the state as it is.
 OperatorServer::Answer OperatorServer::Purchase(Context c) {
     auto call = Read<api::PurchaseCall>(c.body);
-    if (!call || !call->purchase || !call->purchase->productKey) return {"", "2"};
-    const auto& p = *call->purchase;
-    const int32_t count = p.productNum ? Int(p.productNum) : 1;
-    const api::PurchasedItem* item = nullptr;
-    for (const auto& i : catalogue_.premiumItems)
-        if (i.productKey == p.productKey) item = &i;
-    if (!item || count < 1) return {"", "2"};
-    const int64_t rubies = int64_t(item->rubyPrice) * count, tickets = int64_t(item->ticketPrice) * count;
-    if (rubies > c.user.ruby || tickets > c.user.ticket) return {"", "2"}; // not enough: refused, nothing paid
-    c.user.ruby -= static_cast<int32_t>(rubies);
-    c.user.ticket -= static_cast<int32_t>(tickets);
-    c.user.bought[*p.productKey] += count;
+    if (!call) return {"", "2"};
+    const int32_t drama = call->purchaseList ? Int(call->purchaseList->dramaId) : catalogue_.dramaId;
+    if (call->purchase) {
+        const auto& p = *call->purchase;
+        const int32_t count = p.productNum ? Int(p.productNum) : 1;
+        const api::PurchasedItem* item = nullptr;
+        for (const auto& i : catalogue_.premiumItems)
+            if (p.productKey && i.productKey == p.productKey) item = &i;
+        if (item && count >= 1) {
+            const int64_t rubies = int64_t(item->rubyPrice) * count, tickets = int64_t(item->ticketPrice) * count;
+            if (rubies > c.user.ruby || tickets > c.user.ticket) return {"", "2"};
+            c.user.ruby -= static_cast<int32_t>(rubies);
+            c.user.ticket -= static_cast<int32_t>(tickets);
+            c.user.bought[*p.productKey] += count;
+        }
+    }
     api::PurchaseResult r;
     r.userState = StateOf(c.user);
-    const int32_t drama = call->purchaseList ? Int(call->purchaseList->dramaId) : catalogue_.dramaId;
     r.purchasedItems = PremiumOf(c.user, drama);
     return {Body(r), ""};
 }
 
 OperatorServer::Answer OperatorServer::Exchange(Context c) {
     auto call = Read<api::Api060004Call>(c.body);
-    if (!call || !call->request) return {"", "2"};
-    const auto& q = *call->request;
-    const api::ExchangeItem* offer = nullptr;
-    for (const auto& e : catalogue_.exchangeItems)
-        if (e.assetId == Int(q.assetId)) offer = &e;
-    const int32_t get = Int(q.assetNum), pay = Int(q.exchangeAssetNum);
-    if (!offer || get < 1 || pay < 0) return {"", "2"};
-    int32_t* paid = Balance(c.user, static_cast<api::AssetGroup>(Int(q.exchangeAssetGroupId)));
-    int32_t* got = Balance(c.user, offer->assetGroupId);
-    if (!paid || !got || *paid < pay) return {"", "2"};
-    *paid -= pay;
-    *got += get;
+    if (!call) return {"", "2"};
+    if (call->request) {
+        const auto& q = *call->request;
+        const api::ExchangeItem* offer = nullptr;
+        for (const auto& e : catalogue_.exchangeItems)
+            if (e.assetId == Int(q.assetId)) offer = &e;
+        const int32_t get = Int(q.assetNum), pay = Int(q.exchangeAssetNum);
+        int32_t* paid = Balance(c.user, static_cast<api::AssetGroup>(Int(q.exchangeAssetGroupId)));
+        int32_t* got = offer ? Balance(c.user, offer->assetGroupId) : nullptr;
+        if (paid && got && get >= 1 && pay >= 0) {
+            if (*paid < pay) return {"", "2"};
+            *paid -= pay;
+            *got += get;
+        }
+    }
     api::Api060004Result r;
     r.userState = StateOf(c.user);
     return {Body(r), ""};
