@@ -34,6 +34,7 @@ struct Material {
     Material() {
         dir = fs::temp_directory_path() / ("narravel-https-" + std::to_string(::getpid()));
         fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all); // the CA's key: for this user only
         const std::string d = dir.string();
         const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
         for (const char* name : {"ca", "other-ca"}) {
@@ -182,18 +183,29 @@ struct HttpsTestServer::Impl {
     }
 };
 
-HttpsTestServer::HttpsTestServer() : impl_(std::make_unique<Impl>()) {
+HttpsTestServer::HttpsTestServer(int port) : impl_(std::make_unique<Impl>()) {
     auto& server = impl_->server;
     if (!server.is_valid()) throw std::runtime_error("test server: TLS set-up failed");
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
     server.set_keep_alive_max_count(1); // one request per connection: stopping never waits on idle ones
+    // Without the library's SO_REUSEPORT, so that a second server on a taken port fails instead of sharing it.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { Impl::Answer(this, req, res); };
     server.Get(".*", handler);
     server.Post(".*", handler);
-    port_ = server.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("test server: no free port");
+    if (port > 0) {
+        if (!server.bind_to_port("127.0.0.1", port))
+            throw std::runtime_error("test server: port " + std::to_string(port) + " is not free");
+        port_ = port;
+    } else {
+        port_ = server.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) throw std::runtime_error("test server: no free port");
+    }
     thread_ = std::thread([&server] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

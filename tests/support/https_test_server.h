@@ -58,7 +58,8 @@ class HttpsTestServer {
 public:
     using Handler = std::function<TestHttpResponse(const TestHttpRequest&)>;
 
-    HttpsTestServer();
+    // port 0: any free port. A port that is taken throws.
+    explicit HttpsTestServer(int port = 0);
     ~HttpsTestServer();
     HttpsTestServer(const HttpsTestServer&) = delete;
     HttpsTestServer& operator=(const HttpsTestServer&) = delete;

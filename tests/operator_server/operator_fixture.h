@@ -1,0 +1,106 @@
+#pragma once
+// A client of the API against the operator server serving the sample drama, with a pump that runs the
+// routine host (the clock moves in quarter seconds only while no request is in flight, so retry waits
+// pass without real waiting) and helpers that run one operation to its end.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "api/client/api_client.h"
+#include "api/client/routine_host.h"
+#include "operator_server.h"
+#include "platform/net/http_client.h"
+#include "support/log_capture.h"
+
+namespace narravel::test {
+
+inline constexpr const char* kOpSecret = "operator-secret-setting";
+inline constexpr const char* kOpUser = "0123456789abcdef0123456789abcdef";
+inline constexpr const char* kOpPass = "fedcba9876543210fedcba9876543210";
+inline constexpr const char* kOpPackage = "com.example.story";
+
+inline OperatorServerOptions SampleOptions() {
+    OperatorServerOptions o;
+    o.clientSecret = kOpSecret;
+    o.dramaFolder = std::string(NARRAVEL_SOURCE_DIR) + "/samples/sample-drama";
+    return o;
+}
+
+class OperatorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::HttpClient::Shared().SetCaFile(OperatorServer::CaFile());
+        client = MakeClient(kOpUser, kOpPass);
+    }
+    void TearDown() override { op.Stop(); }
+
+    std::unique_ptr<api::ApiClient> MakeClient(const std::string& user, const std::string& pass) {
+        api::TransportLimits limits;
+        limits.totalTimeoutMs = 500;
+        return std::make_unique<api::ApiClient>(kOpPackage, op.ApiUrl(), op.TokenUrl(), "2", kOpSecret, user, pass,
+                                                "1.0.0", nullptr, api::ApiClient::AppType::Type0, limits);
+    }
+
+    bool Pump(const std::function<bool()>& done) {
+        for (int i = 0; i < 3000; ++i) {
+            if (done()) return true;
+            if (api::RequestSender::Active() > 0) {
+                platform::HttpClient::Shared().Wait(5);
+                api::RoutineHost::Step(0);
+            } else {
+                api::RoutineHost::Step(0.25);
+            }
+        }
+        return done();
+    }
+
+    // Runs one operation: `start` gets the result and failure callbacks; gives the result or the failure
+    // text (in `failure`).
+    template <class Response>
+    std::optional<Response>
+    Run(const std::function<void(std::function<void(Response)>, std::function<void(std::string)>)>& start,
+        std::string* failure = nullptr) {
+        bool done = false;
+        std::optional<Response> result;
+        std::string message;
+        start(
+            [&](Response r) {
+                done = true;
+                result = std::move(r);
+            },
+            [&](std::string m) {
+                done = true;
+                message = std::move(m);
+            });
+        EXPECT_TRUE(Pump([&] { return done; }));
+        if (failure) *failure = message;
+        return result;
+    }
+
+    std::optional<api::LoginResponse> Login(api::ApiClient& c) {
+        return Run<api::LoginResponse>([&](auto ok, auto fail) {
+            c.Login("player-1", kOpPackage, std::nullopt, "0", std::string("desk"), std::string("DE"), ok, fail);
+        });
+    }
+
+    // The body of a GET, or none when it failed.
+    std::optional<std::string> Fetch(const std::string& url) {
+        platform::HttpRequest request;
+        request.url = url;
+        std::optional<platform::HttpResponse> got;
+        platform::HttpClient::Shared().Send(request, [&](platform::HttpResponse r) { got = std::move(r); });
+        for (int i = 0; i < 500 && !got; ++i)
+            platform::HttpClient::Shared().Wait(10);
+        if (!got || !got->ok()) return std::nullopt;
+        return std::string(got->body.begin(), got->body.end());
+    }
+
+    LogCapture log;
+    OperatorServer op{SampleOptions()};
+    std::unique_ptr<api::ApiClient> client;
+};
+
+} // namespace narravel::test
