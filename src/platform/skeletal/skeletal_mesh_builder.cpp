@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "platform/core/log.h"
 
 namespace narravel::platform::skeletal {
 
@@ -27,7 +30,7 @@ void SkeletalMeshBuilder::Begin() {
     darks_.clear();
     twoColor_ = false;
     runs_.clear();
-    clip_.clear();
+    clip_.Clear();
     for (auto& [key, c] : cache_) {
         auto texture = c.material->mainTexture();
         *c.material = *c.base;
@@ -108,20 +111,14 @@ void SkeletalMeshBuilder::PushVertex(Vector2 position, Vector2 uv, Color32 color
 }
 
 void SkeletalMeshBuilder::StartClip(std::span<const Vector2> polygon) {
-    clip_.assign(polygon.begin(), polygon.end());
-    if (clip_.size() < 3) {
-        clip_.clear();
-        return;
-    }
-    // Counter-clockwise, so "inside" is to the left of every edge.
-    float area = 0;
-    for (size_t i = 0; i < clip_.size(); ++i) {
-        const Vector2 &p = clip_[i], &q = clip_[(i + 1) % clip_.size()];
-        area += p.x * q.y - q.x * p.y;
-    }
-    if (area < 0) std::reverse(clip_.begin(), clip_.end());
+    if (clip_.Set(polygon) || polygon.size() < 3 || clipWarned_) return;
+    clipWarned_ = true; // once per skeleton: the same outline comes back every frame
+    Log::Warning("Skeleton clipping outline of " + std::to_string(polygon.size()) +
+                 " corners cannot be used (not a number, or too many corners); its slots are drawn unclipped");
 }
 
+// Each triangle is clipped against every convex piece of the clip polygon (one half-plane per edge, the
+// inside to the left); the pieces do not overlap, so the parts drawn are the triangle within the polygon.
 void SkeletalMeshBuilder::AddClipped(std::span<const Vector2> positions, std::span<const Vector2> uvs,
                                      std::span<const uint32_t> triangles, Color32 color, Color32 dark) {
     struct V {
@@ -133,31 +130,33 @@ void SkeletalMeshBuilder::AddClipped(std::span<const Vector2> positions, std::sp
         if (triangles[t] >= positions.size() || triangles[t + 1] >= positions.size() ||
             triangles[t + 2] >= positions.size())
             continue;
-        poly.clear();
-        for (size_t k = 0; k < 3; ++k)
-            poly.push_back({positions[triangles[t + k]], uvs[triangles[t + k]]});
-        for (size_t e = 0; e < clip_.size() && !poly.empty(); ++e) {
-            Vector2 a = clip_[e], b = clip_[(e + 1) % clip_.size()];
-            auto side = [&](Vector2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
-            next.clear();
-            for (size_t i = 0; i < poly.size(); ++i) {
-                const V& cur = poly[i];
-                const V& nxt = poly[(i + 1) % poly.size()];
-                float sc = side(cur.p), sn = side(nxt.p);
-                if (sc >= 0) next.push_back(cur);
-                if ((sc >= 0) != (sn >= 0)) {
-                    float f = sc / (sc - sn);
-                    next.push_back({cur.p + (nxt.p - cur.p) * f, cur.uv + (nxt.uv - cur.uv) * f});
+        for (const std::vector<Vector2>& piece : clip_.pieces()) {
+            poly.clear();
+            for (size_t k = 0; k < 3; ++k)
+                poly.push_back({positions[triangles[t + k]], uvs[triangles[t + k]]});
+            for (size_t e = 0; e < piece.size() && !poly.empty(); ++e) {
+                Vector2 a = piece[e], b = piece[(e + 1) % piece.size()];
+                auto side = [&](Vector2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+                next.clear();
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    const V& cur = poly[i];
+                    const V& nxt = poly[(i + 1) % poly.size()];
+                    float sc = side(cur.p), sn = side(nxt.p);
+                    if (sc >= 0) next.push_back(cur);
+                    if ((sc >= 0) != (sn >= 0)) {
+                        float f = sc / (sc - sn);
+                        next.push_back({cur.p + (nxt.p - cur.p) * f, cur.uv + (nxt.uv - cur.uv) * f});
+                    }
                 }
+                poly.swap(next);
             }
-            poly.swap(next);
+            if (poly.size() < 3) continue;
+            const uint32_t base = uint32_t(positions_.size());
+            for (const V& v : poly)
+                PushVertex(v.p, v.uv, color, dark);
+            for (uint32_t i = 1; i + 1 < poly.size(); ++i)
+                indices.insert(indices.end(), {base, base + i, base + i + 1});
         }
-        if (poly.size() < 3) continue;
-        const uint32_t base = uint32_t(positions_.size());
-        for (const V& v : poly)
-            PushVertex(v.p, v.uv, color, dark);
-        for (uint32_t i = 1; i + 1 < poly.size(); ++i)
-            indices.insert(indices.end(), {base, base + i, base + i + 1});
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the one mesh a skeleton draws per frame: attachments' triangles appended in draw order, one
 // sub-mesh per run of the same page and blend mode, each with a material that is the page's material
-// with that blend state. A clipping polygon (convex) clips the triangles added while it is active.
+// with that blend state. A clipping polygon (convex or concave) clips the triangles added while it is active.
 //
 // Two-colour tint: attachments added with a dark colour give the mesh a second vertex colour, and then every
 // sub-mesh of that frame draws with its material's "TWO_COLOR_TINT" copy (vertices added without one get
@@ -14,6 +14,7 @@
 
 #include "platform/gfx/mesh.h"
 #include "platform/skeletal/atlas_page.h"
+#include "platform/skeletal/clip_polygon.h"
 
 namespace narravel::platform::skeletal {
 
@@ -32,7 +33,7 @@ public:
     void Add(std::span<const Vector2> positions, std::span<const Vector2> uvs, std::span<const uint32_t> triangles,
              Color color, Color dark, const AtlasPage* page, BlendMode blend);
     void StartClip(std::span<const Vector2> polygon);
-    void EndClip() { clip_.clear(); }
+    void EndClip() { clip_.Clear(); }
     bool clipping() const { return !clip_.empty(); }
     // Writes the mesh (positions at z = 0) and the material of each sub-mesh.
     void Finish(Mesh& mesh, std::vector<std::shared_ptr<Material>>& materials);
@@ -68,7 +69,8 @@ private:
     std::vector<Color32> darks_; // filled only once a dark colour was added this frame
     bool twoColor_ = false;
     std::vector<Run> runs_;
-    std::vector<Vector2> clip_;
+    ClipPolygon clip_;
+    bool clipWarned_ = false;
     // Copies of page materials per blend state, refreshed from their page material every frame so a tint
     // set on the page material shows.
     std::map<std::tuple<const Material*, BlendMode, bool>, Cached> cache_;

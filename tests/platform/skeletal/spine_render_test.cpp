@@ -3,6 +3,8 @@
 // bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../gfx_test_support.h"
 #include "platform/gfx/shader.h"
 #include "platform/skeletal/spine/spine_skeleton_animation.h"
@@ -195,6 +197,49 @@ TEST_F(SpineRenderTest, ClippingCutsTheSlotsUpToItsEnd) {
     EXPECT_TRUE(Near(PixelAt(px, -0.3f, 0), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(PixelAt(px, 0.3f, 0), {0, 0, 255, 255}));
 }
+
+struct ConcaveClipCase {
+    const char* name;
+    const char* vertices; // the clipping outline
+    std::vector<std::pair<Vector2, Color32>> expected;
+};
+
+class SpineConcaveClipTest : public SpineRenderTest, public ::testing::WithParamInterface<ConcaveClipCase> {};
+
+// Concave outlines clip to their own shape, not to the convex part every edge agrees on.
+TEST_P(SpineConcaveClipTest, ConcaveOutlineKeepsWhatLiesInside) {
+    const ConcaveClipCase& c = GetParam();
+    camera->backgroundColor = kBlue;
+    const std::string vertices = c.vertices;
+    const auto count = (std::count(vertices.begin(), vertices.end(), ',') + 1) / 2;
+    auto* anim = Make(0, "", R"({"name":"clip","bone":"root","attachment":"c"},)",
+                      R"("clip":{"c":{"type":"clipping","end":"square","vertexCount":)" + std::to_string(count) +
+                          R"(,"vertices":[)" + vertices + "]}},");
+    ASSERT_NE(anim, nullptr);
+    auto px = Draw(anim);
+    for (const auto& [point, colour] : c.expected)
+        EXPECT_TRUE(Near(PixelAt(px, point.x, point.y), colour)) << point.x << ", " << point.y;
+}
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBackground{0, 0, 255, 255};
+
+INSTANTIATE_TEST_SUITE_P(
+    Outlines, SpineConcaveClipTest,
+    ::testing::Values(
+        // Everything but the top-right quarter.
+        ConcaveClipCase{
+            "LShape",
+            "-1,-1, 1,-1, 1,0, 0,0, 0,1, -1,1",
+            {{{0.3f, 0.3f}, kBackground}, {{0.3f, -0.3f}, kGreen}, {{-0.3f, 0.3f}, kRed}, {{-0.3f, -0.3f}, kRed}}},
+        // A notch cut down from the top, wound clockwise (points where the page's halves are pure).
+        ConcaveClipCase{"ClockwiseUShape",
+                        "-1,1, -0.25,1, -0.25,-0.25, 0.25,-0.25, 0.25,1, 1,1, 1,-1, -1,-1",
+                        {{{0.1f, 0.2f}, kBackground},
+                         {{-0.1f, 0.2f}, kBackground},
+                         {{0.2f, -0.4f}, kGreen},
+                         {{-0.3f, 0.3f}, kRed},
+                         {{0.3f, 0.3f}, kGreen}}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 } // namespace
 } // namespace narravel::test
