@@ -23,9 +23,11 @@ constexpr const char* kAtlas = "page.png\nsize: 4, 1\nall\nbounds: 0, 0, 4, 1\n"
 
 class SpineRenderTest : public GfxTest {
 protected:
+    // The page's four texels.
+    std::vector<Color32> pagePixels = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 255, 0, 255}};
+
     std::shared_ptr<SpineAtlas> MakeAtlas() {
-        std::vector<Color32> px = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 255, 0, 255}};
-        auto texture = Texture::FromPixels32(4, 1, px);
+        auto texture = Texture::FromPixels32(4, 1, pagePixels);
         auto material = std::make_shared<Material>(Shader::Find("Skeletal/Default"));
         std::string error;
         auto atlas = SpineAtlas::Parse(kAtlas, {{"page", texture}}, material, error);
@@ -169,6 +171,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {255, 128, 0, 255},
                      {0, 255, 0, 255}}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// A half-transparent red page, stored premultiplied or straight: both draw the same, so each storage has
+// its own form of the tint.
+TEST_F(SpineRenderTest, TwoColourTintOfATranslucentPageFollowsItsStorage) {
+    camera->backgroundColor = {0, 0, 0, 1};
+    for (const int premultiplied : {0, 1}) {
+        pagePixels.assign(4, premultiplied ? Color32{128, 0, 0, 128} : Color32{255, 0, 0, 128});
+        auto* anim = Make(0, R"(,"dark":"0000ff")");
+        ASSERT_NE(anim, nullptr);
+        anim->meshBuilder().premultipliedAlpha = premultiplied;
+        auto px = Draw(anim);
+        EXPECT_TRUE(Near(PixelAt(px, 0, 0), {128, 0, 128, 255}, 3)) << premultiplied;
+        anim->GetEntity().Destroy();
+    }
+}
 
 TEST_F(SpineRenderTest, OnlySkeletonsWithADarkColourGetTheSecondVertexColour) {
     for (const bool dark : {false, true}) {
