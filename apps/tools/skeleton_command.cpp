@@ -107,8 +107,8 @@ int Render(const Options& o, std::ostream& out, std::ostream& err) {
     if (dragonbones::LooksLikeSkeleton(skeletonText)) return RenderDragonBones(o, skeletonText, atlasText, out, err);
     std::map<std::string, std::shared_ptr<Texture>> pages;
     if (!LoadPages(o.atlas, atlasText, pages, error)) return Fail(err, o.atlas + ": " + error);
-    auto shader = Shader::Find("Sprites/Default");
-    if (!shader) return Fail(err, "the sprite shader is missing");
+    auto shader = Shader::Find("Skeletal/Default");
+    if (!shader) return Fail(err, "the skeleton shader is missing");
     auto atlas = SpineAtlas::Parse(atlasText, pages, std::make_shared<Material>(shader), error);
     if (!atlas) return Fail(err, o.atlas + ": " + error);
     auto data = SkeletonData::ParseJson(skeletonText, atlas, error);

@@ -307,6 +307,69 @@ TEST_F(PlayerDramaTest, TheSceneChapterDrawsItsPicture) {
     EXPECT_GT(int(sun.r), 200) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
     EXPECT_GT(int(sun.r) - int(sun.b), 40) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
 }
+
+// Reads the screen back once the world's clock passes each of the given times.
+class ScreenAtTimes : public platform::Behaviour {
+public:
+    std::vector<double> times;
+    std::vector<std::vector<Color32>> pixels;
+
+protected:
+    void Update() override {
+        if (pixels.size() < times.size() && GetWorld().GetTime().UnscaledTime() >= times[pixels.size()])
+            pixels.push_back(platform::Graphics::ReadScreenPixels());
+    }
+};
+
+// The scene chapter's Spine character, the harbour keeper at the left: its head is green (its first skin)
+// while it idles, and blue (the skin its variant puts on with the wave) after the change at two seconds.
+TEST_F(PlayerDramaTest, TheSceneChapterShowsTheSpineCharacterChangingSkin) {
+    constexpr int kW = 270, kH = 480;
+    LogCapture log;
+    std::vector<std::vector<Color32>> shots;
+    {
+        platform::HostOptions options;
+        options.headless = true;
+        options.width = kW;
+        options.height = kH;
+        options.targetFrameRate = 10;
+        options.maxSeconds = 3.2;
+        platform::Host host(options);
+        ASSERT_TRUE(host.Start());
+        player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+        std::string error;
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::string("ch2"), {}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        auto* screen = host.GetWorld().CreateEntity("Screen")->AddComponent<ScreenAtTimes>();
+        screen->times = {0.6, 3.0};
+        EXPECT_EQ(host.Run(), 0);
+        shots = screen->pixels;
+        player::ResourceProvider::SetProvider(nullptr);
+        std::string all;
+        for (const auto& entry : log.Entries())
+            all += entry.message + "\n";
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+        EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
+    }
+    ASSERT_EQ(shots.size(), 2u);
+    // The head's middle: scene (100, 1132) of 1080 x 1920. Snowflakes may cross a pixel, so the box votes.
+    auto headPixels = [&](const std::vector<Color32>& px, bool blue) {
+        const int cx = 100 * kW / 1080, cy = (1920 - 1132) * kH / 1920;
+        int count = 0;
+        for (int y = cy - 2; y <= cy + 2; ++y)
+            for (int x = cx - 2; x <= cx + 2; ++x) {
+                const Color32 c = At(px, kW, x, y);
+                const int key = blue ? c.b : c.g, other = blue ? std::max(c.r, c.g) : std::max(c.r, c.b);
+                if (key - other > 60) ++count;
+            }
+        return count;
+    };
+    ASSERT_EQ(shots[0].size(), size_t(kW) * kH);
+    EXPECT_GT(headPixels(shots[0], false), 15) << "a green head at first";
+    EXPECT_EQ(headPixels(shots[0], true), 0);
+    EXPECT_GT(headPixels(shots[1], true), 15) << "a blue head after the change";
+    EXPECT_EQ(headPixels(shots[1], false), 0);
+}
 #endif
 
 // A chapter whose states jump back into themselves at time 0 (itself, a condition naming its own state, a

@@ -59,7 +59,7 @@ public:
     };
 
     static constexpr int32_t KeepCount = 3;
-    static constexpr const char* kDefaultShader = "Sprites/Default";
+    static constexpr const char* kDefaultShader = "Skeletal/Default";
 
     class Node : public SceneGraph::Node {
     public:
@@ -97,7 +97,7 @@ public:
         std::vector<std::shared_ptr<platform::Material>> materials_;
     };
 
-    // Set by the scene's set-up; page materials are made with it (Sprites/Default when none).
+    // Set by the scene's set-up; page materials are made with it (Skeletal/Default when none).
     std::shared_ptr<platform::Shader> _shader;
 
     void Preload(AssetRequestSink& sink, const SceneGraph::NodeDescriptionPtr& description) override;

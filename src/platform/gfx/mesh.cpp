@@ -17,6 +17,29 @@ struct Vertex {
     uint8_t r, g, b, a;
 };
 
+struct TwoColorVertex {
+    Vertex base;
+    uint8_t r2, g2, b2, a2;
+};
+
+// Points the bound vertex array at the bound buffer's layout, with or without the second colour.
+void SetLayout(bool twoColor) {
+    const GLsizei stride = twoColor ? sizeof(TwoColorVertex) : sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    if (!twoColor) {
+        glDisableVertexAttribArray(3);
+        return;
+    }
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(TwoColorVertex, r2)));
+}
+
 } // namespace
 
 Bounds Bounds::Transformed(const Matrix4x4& m) const {
@@ -50,6 +73,11 @@ void Mesh::SetColors(std::vector<Color32> colors) {
     colors_ = std::move(colors);
     dirty_ = true;
 }
+void Mesh::SetColors2(std::vector<Color32> colors) {
+    if (colors.empty() && colors2_.empty()) return;
+    colors2_ = std::move(colors);
+    dirty_ = true;
+}
 void Mesh::SetSubMeshCount(int count) {
     subMeshes_.resize(size_t(std::max(1, count)));
     dirty_ = true;
@@ -64,6 +92,7 @@ void Mesh::Clear() {
     vertices_.clear();
     uvs_.clear();
     colors_.clear();
+    colors2_.clear();
     subMeshes_.assign(1, {});
     bounds_ = {};
     dirty_ = true;
@@ -97,24 +126,34 @@ void Mesh::Upload() {
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        const GLsizei stride = sizeof(Vertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+        uploadedTwoColor_ = !colors2_.empty();
+        SetLayout(uploadedTwoColor_);
     } else {
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        if (uploadedTwoColor_ != !colors2_.empty()) {
+            uploadedTwoColor_ = !colors2_.empty();
+            SetLayout(uploadedTwoColor_);
+        }
     }
-    std::vector<Vertex> data(vertices_.size());
-    for (size_t i = 0; i < data.size(); ++i) {
+    auto vertex = [&](size_t i) {
         Vector2 uv = i < uvs_.size() ? uvs_[i] : Vector2{};
         Color32 c = i < colors_.size() ? colors_[i] : Color32{255, 255, 255, 255};
-        data[i] = {vertices_[i].x, vertices_[i].y, vertices_[i].z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+        return Vertex{vertices_[i].x, vertices_[i].y, vertices_[i].z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    };
+    if (uploadedTwoColor_) {
+        std::vector<TwoColorVertex> data(vertices_.size());
+        for (size_t i = 0; i < data.size(); ++i) {
+            Color32 d = i < colors2_.size() ? colors2_[i] : Color32{0, 0, 0, 255};
+            data[i] = {vertex(i), d.r, d.g, d.b, d.a};
+        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(TwoColorVertex)), data.data(), GL_DYNAMIC_DRAW);
+    } else {
+        std::vector<Vertex> data(vertices_.size());
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = vertex(i);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(Vertex)), data.data(), GL_DYNAMIC_DRAW);
     }
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(Vertex)), data.data(), GL_DYNAMIC_DRAW);
 
     std::vector<uint32_t> all;
     subMeshValid_.assign(subMeshes_.size(), true);

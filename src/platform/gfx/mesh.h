@@ -2,7 +2,8 @@
 // Mesh: vertices with positions, texture coordinates and colours, and one triangle index list per
 // sub-mesh. Edit on the CPU; the GPU copy is refreshed on the next draw after a change. Missing uvs
 // or colours draw as (0, 0) and white; a sub-mesh with an index past the vertex count is not drawn
-// (logged once per change).
+// (logged once per change). A second colour per vertex (a_color2: the dark colour of two-colour tint) is
+// uploaded only when set; without it shaders read (0, 0, 0, 1) and the vertices stay the smaller size.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     void SetVertices(std::vector<Vector3> vertices);
     void SetUVs(std::vector<Vector2> uvs);
     void SetColors(std::vector<Color32> colors);
+    // Empty: no second colour.
+    void SetColors2(std::vector<Color32> colors);
     void SetTriangles(std::vector<uint32_t> indices, int subMesh = 0);
     void SetSubMeshCount(int count);
     void Clear();
@@ -40,6 +43,7 @@ public:
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<Vector2>& uv() const { return uvs_; }
     const std::vector<Color32>& colors() const { return colors_; }
+    const std::vector<Color32>& colors2() const { return colors2_; }
     const std::vector<uint32_t>& GetTriangles(int subMesh) const;
     int subMeshCount() const { return int(subMeshes_.size()); }
     const Bounds& bounds() const { return bounds_; }
@@ -56,11 +60,13 @@ private:
     std::vector<Vector3> vertices_;
     std::vector<Vector2> uvs_;
     std::vector<Color32> colors_;
+    std::vector<Color32> colors2_;
     std::vector<std::vector<uint32_t>> subMeshes_ = {{}};
     std::vector<bool> subMeshValid_;
     std::vector<size_t> subMeshOffset_;
     Bounds bounds_;
     bool dirty_ = true;
+    bool uploadedTwoColor_ = false; // the vertex array's layout has the second colour
     uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0;
     uint32_t generation_ = 0;
 };

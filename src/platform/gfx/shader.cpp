@@ -451,6 +451,7 @@ std::unique_ptr<ShaderProgram> Shader::Compile(const std::string& keywordList) c
     glBindAttribLocation(p->program, 0, "a_position");
     glBindAttribLocation(p->program, 1, "a_uv");
     glBindAttribLocation(p->program, 2, "a_color");
+    glBindAttribLocation(p->program, 3, "a_color2");
     glLinkProgram(p->program);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -11,8 +11,8 @@
 //   // #property _Color color 1 1 1 1      declared property with default (float, int, color, vector,
 //                                          texture white|black)
 // Stages must not write #version (it and the keyword #defines are prepended). Vertex inputs bind by
-// name: a_position (vec3), a_uv (vec2), a_color (vec4). Built-in uniforms: u_MVP, u_Model,
-// u_ViewProjection (mat4).
+// name: a_position (vec3), a_uv (vec2), a_color (vec4), a_color2 (vec4, a mesh's second colour).
+// Built-in uniforms: u_MVP, u_Model, u_ViewProjection (mat4).
 //
 // Keywords become #define lines; only keywords the source mentions make a new variant, compiled on
 // first use. A missing name or a source that does not compile gives null and a logged error.

@@ -54,7 +54,11 @@ void BuildSkeletonMesh(const Skeleton& skeleton, skeletal::SkeletalMeshBuilder& 
                                                   ? &atlas->pages()[size_t(a.page)]
                                                   : nullptr;
             Color color = skeleton.color * slot.color * a.color;
-            builder.Add(positions, uvs, triangles, color, page, slot.data->blendMode);
+            // Only slots with a dark colour take the two-colour path; the rest stay one-colour.
+            if (slot.data->hasDark)
+                builder.Add(positions, uvs, triangles, color, slot.dark, page, slot.data->blendMode);
+            else
+                builder.Add(positions, uvs, triangles, color, page, slot.data->blendMode);
         },
         [&](std::span<const Vector2> polygon) {
             if (polygon.empty())

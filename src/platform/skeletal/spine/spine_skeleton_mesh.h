@@ -1,6 +1,7 @@
 #pragma once
 // Turns a posed skeleton into draw data: every visible slot's region or mesh, in draw order, tinted by
-// skeleton, slot and attachment colours, clipped by clipping attachments up to their end slot.
+// skeleton, slot and attachment colours (and the slot's dark colour where it has one), clipped by clipping
+// attachments up to their end slot.
 #include "platform/skeletal/skeletal_mesh_builder.h"
 #include "platform/skeletal/spine/spine_skeleton.h"
 
