@@ -328,12 +328,7 @@ TEST_F(PlayerDramaTest, TheSceneChapterShowsTheSpineCharacterChangingSkin) {
     LogCapture log;
     std::vector<std::vector<Color32>> shots;
     {
-        platform::HostOptions options;
-        options.headless = true;
-        options.width = kW;
-        options.height = kH;
-        options.targetFrameRate = 10;
-        options.maxSeconds = 3.2;
+        platform::HostOptions options = Headless(kW, kH, 10, 3.2);
         platform::Host host(options);
         ASSERT_TRUE(host.Start());
         player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
