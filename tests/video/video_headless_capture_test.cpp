@@ -57,7 +57,8 @@ TEST(VideoHeadlessCaptureTest, EachCaptureShowsTheFrameDueAtItsTime) {
     LogCapture log;
     // A host opens the loopback device itself when none is open (and plays the track on it).
     const bool hostAudio = platform::AudioDevice::Output() == platform::AudioOutput::Closed;
-    bool exact = false, sound = false;
+    bool exact = false;
+    int64_t heard = 0;
     {
         platform::HostOptions options;
         options.headless = true;
@@ -84,12 +85,15 @@ TEST(VideoHeadlessCaptureTest, EachCaptureShowsTheFrameDueAtItsTime) {
         backend.Play(); // the clock runs from the frame the player is prepared on (frame 1: time 0)
         EXPECT_EQ(host.Run(), 0);
         exact = backend.player()->IsExact();
-        sound = backend.player()->Audio() && backend.player()->Audio()->PlayedFrames() > 0;
+        heard = backend.player()->Audio() ? backend.player()->Audio()->PlayedFrames() : 0;
         backend.Release();
         host.GetWorld().FlushDestroyed();
     }
     EXPECT_TRUE(exact);
-    EXPECT_EQ(sound, hostAudio); // heard on the host's loopback device as the frames went by
+    // Heard on the host's loopback device from the first frame on, without a gap: all 1.6 s at 48 kHz.
+    if (hostAudio) {
+        EXPECT_EQ(heard, 76800);
+    }
     // Capture at t is the frame ending at t; the video's clock is then t - 0.2, so frame floor(8 (t - 0.2)).
     const struct {
         const char* file;

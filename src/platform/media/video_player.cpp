@@ -38,10 +38,12 @@ void VideoPlayer::Close() {
     queue_.clear();
     audioQueue_.clear();
     audioQueuedSeconds_ = 0;
+    soundEnded_ = false;
     decodedAudioChannels_ = decodedAudioRate_ = 0;
     decodedAudioTrack_ = false;
     audio_.reset();
     streamChunks_.clear();
+    soundLate_ = false;
     seekPending_ = ended_ = openDone_ = false;
     openError_.clear();
     serial_ = mainSerial_ = 0;
@@ -111,6 +113,9 @@ void VideoPlayer::DecodeLoop(std::string source, bool withAudio) {
             const bool loop = loopShared_;
             lock.unlock();
             if (loop && decoder.Seek(0)) {
+                lock.lock();
+                if (serial == serial_) soundEnded_ = false;
+                lock.unlock();
                 passOffset = passEnd;
                 dropBefore = -1;
                 soundDropBefore = 0;
@@ -128,6 +133,10 @@ void VideoPlayer::DecodeLoop(std::string source, bool withAudio) {
         lock.unlock();
         if (soundNow) {
             soundDone = !DecodeAudio(decoder, serial, soundDropBefore, passOffset, passEnd, soundBlocked);
+            lock.lock();
+            if (soundDone && serial == serial_) soundEnded_ = true;
+            lock.unlock();
+            filled_.notify_all();
             continue;
         }
         VideoFrame frame;
@@ -239,6 +248,27 @@ void VideoPlayer::Update(double seconds) {
     if (prepareNow && onPrepared) onPrepared();
     if (exact && !waiting_ && prepared_ && !frameCurrent_ && !WaitForFrame())
         Log::Warning("Video frame at " + std::to_string(Time()) + " s not decoded in time; the last one stays");
+    // Also on the frame it is prepared on: what the device mixes next is heard from the frame shown now.
+    if (exact && !waiting_ && playing_ && audio_ && !soundLate_) WaitForSound();
+}
+
+void VideoPlayer::WaitForSound() {
+    // The device mixes the next frame's sound before this player's next update: enough must be queued.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
+    const double want = 0.9 * kDeviceLead * audio_->frequency();
+    for (;;) {
+        FeedAudio();
+        if (!audio_->HasDevice() || double(audio_->QueuedFrames() - audio_->PlayedFrames()) >= want) return;
+        std::unique_lock lock(mutex_);
+        if (soundEnded_ && audioQueue_.empty()) return;
+        if (Clock::now() >= deadline) {
+            Log::Warning("Video sound at " + std::to_string(Time()) + " s not decoded in time; it plays as it comes");
+            soundLate_ = true;
+            return;
+        }
+        filled_.wait_for(lock, std::chrono::milliseconds(20));
+    }
 }
 
 void VideoPlayer::Prepare() {
@@ -397,6 +427,7 @@ void VideoPlayer::Seek(double seconds) {
         queue_.clear();
         audioQueue_.clear();
         audioQueuedSeconds_ = 0;
+        soundEnded_ = false;
         ended_ = false;
     }
     wake_.notify_all();

@@ -114,6 +114,7 @@ private:
     void ShowDueFrame();
     void Prepare();
     void FeedAudio();
+    void WaitForSound();
     bool AudioClock(double& seconds);
 
     // Shared with the decoding thread, under mutex_.
@@ -135,6 +136,7 @@ private:
     bool decodedAudioTrack_ = false;
     std::deque<QueuedAudio> audioQueue_;
     double audioQueuedSeconds_ = 0;
+    bool soundEnded_ = false; // decoder: no more sound of this serial (this pass)
 
     std::thread thread_;
 
@@ -158,6 +160,7 @@ private:
     bool waiting_ = false;
     bool exact_ = false;
     bool withAudio_ = false;
+    bool soundLate_ = false; // a frame-exact wait for sound timed out: no more waits for it
     std::unique_ptr<AudioStream> audio_;
     std::deque<StreamChunk> streamChunks_;
 
