@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "modules/video_player_facade.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "video/android_video_player.h"
@@ -19,9 +18,6 @@ namespace narravel::player::video {
 bool VideoPlayerFacade::StaticInit() {
     if (initialized_) return available_;
     initialized_ = true;
-    // The audio module hands the reader's volume to the modules' side of video playback: it comes here.
-    player::VideoPlayerFacade::SetVolumeListener([](float volume) { SetGlobalVolume(volume); });
-    SetGlobalVolume(player::VideoPlayerFacade::GlobalVolume());
     if (!factory_) {
         if (AndroidVideoPlayer::IsAvailable()) {
             platform::Log::Info("NativeVideoPlayer: using Android implementation");

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "modules/video_player_facade.h"
 #include "platform/core/folders.h"
 #include "platform/core/world.h"
 #include "support/log_capture.h"
@@ -203,12 +202,6 @@ TEST_F(FacadeTest, GlobalVolumeScalesEveryLivePlayer) {
     c.SetVolume(0.8f);
     ASSERT_TRUE(c.Load(file, false, nullptr));
     EXPECT_EQ(script.volumes, (std::vector<float>{0.8f * 0.5f}));
-    // The audio module sets it through its own side of video playback.
-    script.volumes.clear();
-    player::VideoPlayerFacade::SetGlobalVolume(0.25f);
-    EXPECT_EQ(VideoPlayerFacade::GlobalVolume(), 0.25f);
-    EXPECT_EQ(script.volumes, (std::vector<float>{0.25f, 0.4f * 0.25f, 0.8f * 0.25f}));
-    player::VideoPlayerFacade::ResetStaticsForTesting();
 }
 
 TEST_F(FacadeTest, RefusedBytesPlayFromACacheFileWrittenOnce) {
