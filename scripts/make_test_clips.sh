@@ -6,6 +6,7 @@
 #                   mask over its left 16 columns, black over the rest).
 #  alpha_bottom.mp4 32 x 64, 8 fps, 1 s: colour on top (red), transparency below (white over its top 16
 #                   rows, black over the rest).
+#  tone.mp4         the picture of bars.mp4 with a sound track: a 440 Hz sine in stereo at 48 kHz (AAC).
 set -euo pipefail
 out="$(cd "$(dirname "$0")/.." && pwd)/tests/data/video"
 mkdir -p "$out"
@@ -13,6 +14,8 @@ enc=(-c:v libx264 -pix_fmt yuv420p -crf 8 -preset veryslow -g 8 -bf 0 -movflags 
 
 ffmpeg -f lavfi -i "color=red:s=64x32:r=8:d=2[a];color=blue:s=64x32:r=8:d=2[b];color=lime:s=8x64:r=8:d=2[g];[a][b]vstack[s];[s][g]overlay=x='8*mod(n+7\,8)':y=0:eval=frame" \
   "${enc[@]}" "$out/bars.mp4"
+ffmpeg -i "$out/bars.mp4" -f lavfi -i "sine=f=440:r=48000:d=2,aformat=channel_layouts=stereo" \
+  -c:v copy -c:a aac -b:a 48k -shortest -movflags +faststart -y -loglevel error "$out/tone.mp4"
 ffmpeg -f lavfi -i "color=red:s=32x32:r=8:d=1[c];color=black:s=32x32:r=8:d=1,drawbox=x=0:y=0:w=16:h=32:color=white:t=fill[m];[c][m]hstack" \
   "${enc[@]}" "$out/alpha_right.mp4"
 ffmpeg -f lavfi -i "color=red:s=32x32:r=8:d=1[c];color=black:s=32x32:r=8:d=1,drawbox=x=0:y=0:w=32:h=16:color=white:t=fill[m];[c][m]vstack" \

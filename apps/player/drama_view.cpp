@@ -1,5 +1,6 @@
 #include "player/drama_view.h"
 
+#include "app/video_volume.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
 #include "modules/experimental_module.h"
@@ -30,6 +31,7 @@ void DramaView::AddEngine(platform::World& world) {
     world.CreateEntity("Engine")->AddComponent<Engine>();
     world.CreateEntity("General")->AddComponent<GeneralModule>();
     AddSoundModules(world);
+    app::ConnectVideoVolume(); // the audio module's volume reaches the videos of the story
     AddTransitionModule(world);
 }
 

@@ -29,6 +29,8 @@ void EngineVideoPlayer::PrepareWaiter::Update() {
             if (onPrepared) onPrepared();
         };
     }
+    // A fixed-step world (headless runs, captures) shows the frame due at its time, however fast decoding is.
+    player->SetExact(GetWorld().GetTime().FixedStep());
     player->Update(GetWorld().GetTime().DeltaTimeExact());
     if (player && player->IsPrepared() && onPrepared) {
         auto run = std::move(onPrepared);

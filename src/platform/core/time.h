@@ -61,6 +61,10 @@ public:
     void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
     double MaximumDeltaTime() const { return maximumDelta_; }
     void SetMaximumDeltaTime(double seconds) { maximumDelta_ = seconds > 0 ? seconds : 0; }
+    // Frames last a fixed step however long they take (headless hosts): what follows the frame clock from
+    // another thread (video) waits to be exact for each frame instead of keeping up with real time.
+    bool FixedStep() const { return fixedStep_; }
+    void SetFixedStep(bool fixed) { fixedStep_ = fixed; }
 
     // Begins a frame that lasted `realSeconds` (called by the world). Negative or non-finite deltas
     // count as 0.
@@ -75,6 +79,7 @@ private:
     float timeScale_ = 1;
     int targetFrameRate_ = -1;
     double maximumDelta_ = 0;
+    bool fixedStep_ = false;
 };
 
 } // namespace narravel::platform

@@ -57,6 +57,7 @@ bool Host::Start() {
     world_->MakeCurrent();
     world_->GetTime().SetTargetFrameRate(options_.targetFrameRate);
     world_->GetTime().SetMaximumDeltaTime(0.25);
+    world_->GetTime().SetFixedStep(device_->IsHeadless());
     Input::Reset();
     Input::Current().SetScreenSize(device_->ScreenWidth(), device_->ScreenHeight());
     if (!device_->IsHeadless()) {

@@ -4,7 +4,8 @@
 //   input (SDL events or the scripted source) -> World::Tick (behaviours, routines) -> every camera
 //   renders -> captures due at this frame -> present -> pace to the target frame rate.
 // Frame-clock time: headless frames last exactly 1 / fps, so frame k ends at k / fps and a run is
-// deterministic; windowed frames last the real time passed (capped at 0.25 s). A capture time t is
+// deterministic (the world's time says so: Time::FixedStep); windowed frames last the real time passed
+// (capped at 0.25 s). A capture time t is
 // written after the first frame whose clock time is >= t, to <dir>/frame_<t with 2 decimals>.png.
 // The loop ends after --frames, after the frame reaching --seconds, on the window's close, or on
 // RequestQuit(). Shutdown destroys the world (OnDisable/OnDestroy run) before the device.

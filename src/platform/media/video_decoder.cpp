@@ -4,12 +4,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <deque>
+
+#include "platform/core/log.h"
 
 namespace narravel::platform {
 
@@ -25,8 +30,35 @@ struct VideoDecoder::State {
     double timeBase = 0;
     int64_t startPts = 0;
     bool flushed = false; // the end of the input was sent to the codec
+    bool inputEnded = false;
+    std::deque<AVPacket*> videoPackets; // read while sound was wanted
+
+    // The sound track, when decoded.
+    AVCodecContext* audio = nullptr;
+    SwrContext* resampler = nullptr;
+    AVFrame* audioFrame = nullptr;
+    int audioStream = -1;
+    double audioTimeBase = 0;
+    double videoStartSeconds = 0;
+    double audioNext = 0;                                         // time after the last chunk handed out
+    int audioInFormat = -1, audioInChannels = 0, audioInRate = 0; // what the converter was made for
+    bool audioFlushed = false;
+    bool audioDropWarned = false;
+    std::deque<AVPacket*> audioPackets; // read while video was wanted
+
+    void DropPackets() {
+        for (auto* queue : {&videoPackets, &audioPackets}) {
+            for (AVPacket* p : *queue)
+                av_packet_free(&p);
+            queue->clear();
+        }
+    }
 
     ~State() {
+        DropPackets();
+        swr_free(&resampler);
+        av_frame_free(&audioFrame);
+        avcodec_free_context(&audio);
         sws_freeContext(scaler);
         av_freep(&rgba[0]);
         av_frame_free(&frame);
@@ -65,7 +97,7 @@ std::string SizeText(int w, int h) { return std::to_string(w) + " x " + std::to_
 VideoDecoder::VideoDecoder(const std::atomic<bool>* cancel) : cancel_(cancel) {}
 VideoDecoder::~VideoDecoder() = default;
 
-std::string VideoDecoder::Open(const std::string& source) {
+std::string VideoDecoder::Open(const std::string& source, bool withAudio) {
     // FFmpeg's own messages would go to stderr; every failure comes back as our one-line reason instead.
     // (Set on every open: other users of FFmpeg in the process, such as libvlc's modules, change it.)
     av_log_set_level(AV_LOG_QUIET);
@@ -121,7 +153,80 @@ std::string VideoDecoder::Open(const std::string& source) {
         duration_ = double(stream->duration) * s.timeBase;
     else if (s.format->duration > 0)
         duration_ = double(s.format->duration) / AV_TIME_BASE;
+    s.videoStartSeconds = double(s.startPts) * s.timeBase;
+    hasAudioTrack_ = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.stream, nullptr, 0) >= 0;
+    if (withAudio && hasAudioTrack_) {
+        const std::string why = OpenAudio();
+        if (!why.empty()) {
+            Log::Warning("Video sound left out: " + why);
+            avcodec_free_context(&s.audio);
+            swr_free(&s.resampler);
+            s.audioStream = -1;
+            audioChannels_ = audioRate_ = 0;
+        }
+    }
     return {};
+}
+
+std::string VideoDecoder::OpenAudio() {
+    State& s = *state_;
+    const AVCodec* codec = nullptr;
+    s.audioStream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.stream, &codec, 0);
+    if (s.audioStream < 0 || !codec) return "no decoder for the sound track";
+    const AVStream* stream = s.format->streams[s.audioStream];
+    const AVCodecParameters* par = stream->codecpar;
+    if (par->sample_rate < 1000 || par->sample_rate > 384000 || par->ch_layout.nb_channels < 1)
+        return "unsupported sound format";
+    s.audio = avcodec_alloc_context3(codec);
+    if (!s.audio || avcodec_parameters_to_context(s.audio, par) < 0) return "cannot set up the sound decoder";
+    if (avcodec_open2(s.audio, codec, nullptr) < 0) return "cannot open the sound decoder";
+    s.audioFrame = av_frame_alloc();
+    if (!s.audioFrame) return "out of memory";
+    audioChannels_ = s.audio->ch_layout.nb_channels == 1 ? 1 : 2;
+    audioRate_ = s.audio->sample_rate;
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, audioChannels_);
+    if (swr_alloc_set_opts2(&s.resampler, &out, AV_SAMPLE_FMT_S16, audioRate_, &s.audio->ch_layout, s.audio->sample_fmt,
+                            audioRate_, 0, nullptr) < 0 ||
+        swr_init(s.resampler) < 0)
+        return "cannot convert the sound";
+    s.audioTimeBase = av_q2d(stream->time_base);
+    s.audioInFormat = s.audio->sample_fmt;
+    s.audioInChannels = s.audio->ch_layout.nb_channels;
+    s.audioInRate = s.audio->sample_rate;
+    return {};
+}
+
+VideoDecoder::Result VideoDecoder::ReadPacket(std::string& error) {
+    State& s = *state_;
+    const int rc = av_read_frame(s.format, s.packet);
+    if (rc < 0) {
+        if (rc == AVERROR_EXIT) {
+            error = "cancelled";
+            return Result::Error;
+        }
+        s.inputEnded = true; // the end (or a read error): the decoders drain what is left
+        return Result::End;
+    }
+    std::deque<AVPacket*>* queue = nullptr;
+    if (s.packet->stream_index == s.stream) queue = &s.videoPackets;
+    if (s.audio && s.packet->stream_index == s.audioStream) queue = &s.audioPackets;
+    if (queue == &s.audioPackets && queue->size() >= kMaxWaitingPackets) {
+        // Video is wanted far ahead of the sound: the oldest sound goes rather than memory.
+        av_packet_free(&queue->front());
+        queue->pop_front();
+        if (!s.audioDropWarned) Log::Warning("Video sound falls behind; some of it is dropped");
+        s.audioDropWarned = true;
+    }
+    if (queue) {
+        AVPacket* kept = av_packet_alloc();
+        if (kept) {
+            av_packet_move_ref(kept, s.packet);
+            queue->push_back(kept);
+        }
+    }
+    av_packet_unref(s.packet);
+    return Result::Frame;
 }
 
 VideoDecoder::Result VideoDecoder::Next(VideoFrame& out, std::string& error) {
@@ -176,25 +281,87 @@ VideoDecoder::Result VideoDecoder::Next(VideoFrame& out, std::string& error) {
             return Result::Error;
         }
         if (s.flushed) return Result::End;
-        rc = av_read_frame(s.format, s.packet);
-        if (rc < 0) {
-            if (rc == AVERROR_EXIT) {
-                error = "cancelled";
-                return Result::Error;
+        if (s.videoPackets.empty()) {
+            if (!s.inputEnded) {
+                if (ReadPacket(error) == Result::Error) return Result::Error;
+                continue;
             }
-            avcodec_send_packet(s.codec, nullptr); // end of input (or a read error): drain what is left
+            avcodec_send_packet(s.codec, nullptr); // end of input: drain what is left
             s.flushed = true;
             continue;
         }
-        if (s.packet->stream_index == s.stream) {
-            rc = avcodec_send_packet(s.codec, s.packet);
-            if (rc < 0 && rc != AVERROR(EAGAIN) && ++badPackets > 64) {
-                av_packet_unref(s.packet);
-                error = "damaged video data: " + AvError(rc);
+        AVPacket* packet = s.videoPackets.front();
+        s.videoPackets.pop_front();
+        rc = avcodec_send_packet(s.codec, packet);
+        av_packet_free(&packet);
+        if (rc < 0 && rc != AVERROR(EAGAIN) && ++badPackets > 64) {
+            error = "damaged video data: " + AvError(rc);
+            return Result::Error;
+        }
+    }
+}
+
+VideoDecoder::Result VideoDecoder::NextAudio(AudioChunk& out, std::string& error) {
+    if (!state_ || !state_->audio) return Result::End;
+    State& s = *state_;
+    int badPackets = 0;
+    for (;;) {
+        int rc = avcodec_receive_frame(s.audio, s.audioFrame);
+        if (rc == 0) {
+            AVFrame* f = s.audioFrame;
+            if (f->format != s.audioInFormat || f->ch_layout.nb_channels != s.audioInChannels ||
+                f->sample_rate != s.audioInRate) {
+                // Converting it as the old format would read past its planes.
+                av_frame_unref(f);
+                error = "the sound changes format";
                 return Result::Error;
             }
+            const int room = swr_get_out_samples(s.resampler, f->nb_samples);
+            if (room <= 0) {
+                av_frame_unref(f);
+                continue;
+            }
+            out.pcm.resize(size_t(room) * size_t(audioChannels_));
+            auto* target = reinterpret_cast<uint8_t*>(out.pcm.data());
+            const int got =
+                swr_convert(s.resampler, &target, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+            const int64_t pts = f->best_effort_timestamp;
+            av_frame_unref(f);
+            if (got < 0) {
+                error = "the sound cannot be converted";
+                return Result::Error;
+            }
+            if (got == 0) continue;
+            out.pcm.resize(size_t(got) * size_t(audioChannels_));
+            out.frames = got;
+            out.time = pts == AV_NOPTS_VALUE ? s.audioNext : double(pts) * s.audioTimeBase - s.videoStartSeconds;
+            s.audioNext = out.time + double(got) / audioRate_;
+            return Result::Frame;
         }
-        av_packet_unref(s.packet);
+        if (rc == AVERROR_EOF) return Result::End;
+        if (rc != AVERROR(EAGAIN)) {
+            error = "sound decoding failed: " + AvError(rc);
+            return Result::Error;
+        }
+        if (s.audioFlushed) return Result::End;
+        if (s.audioPackets.empty()) {
+            if (!s.inputEnded) {
+                if (s.videoPackets.size() >= kMaxWaitingPackets) return Result::Blocked;
+                if (ReadPacket(error) == Result::Error) return Result::Error;
+                continue;
+            }
+            avcodec_send_packet(s.audio, nullptr);
+            s.audioFlushed = true;
+            continue;
+        }
+        AVPacket* packet = s.audioPackets.front();
+        s.audioPackets.pop_front();
+        rc = avcodec_send_packet(s.audio, packet);
+        av_packet_free(&packet);
+        if (rc < 0 && rc != AVERROR(EAGAIN) && ++badPackets > 64) {
+            error = "damaged sound data: " + AvError(rc);
+            return Result::Error;
+        }
     }
 }
 
@@ -206,7 +373,15 @@ bool VideoDecoder::Seek(double seconds) {
         av_seek_frame(s.format, s.stream, s.startPts, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(s.codec);
-    s.flushed = false;
+    s.flushed = s.inputEnded = false;
+    s.DropPackets();
+    if (s.audio) {
+        avcodec_flush_buffers(s.audio);
+        swr_close(s.resampler); // drops what it held back
+        swr_init(s.resampler);
+        s.audioFlushed = false;
+        s.audioNext = 0;
+    }
     lastTime_ = -1;
     return true;
 }

@@ -8,8 +8,11 @@
 // refused before any frame is read. The thread ends on every failure and is joined by Close and by the
 // destructor, which also abort a blocking open or read.
 //
-// Audio of the video: not played yet. The volume is kept for the audio output to use once the platform's
-// audio layer mixes video tracks (the seam is Volume()).
+// Sound: when an audio output with a device is open at Open, the video's sound track is decoded on the same
+// thread (ahead of the pictures, within a bound) and queued to an AudioStream of the player's own at the
+// player's volume. While it plays, what the device has played is the clock the frames are shown by;
+// without sound (no track, no device: logged once) the frames follow the Update clock. Frame-exact players
+// always follow the Update clock, and the sound follows them.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/audio/audio_stream.h"
 #include "platform/gfx/texture.h"
 #include "platform/media/video_decoder.h"
 
@@ -28,6 +32,9 @@ namespace narravel::platform {
 class VideoPlayer {
 public:
     static constexpr size_t kQueueDepth = 3;
+    // Seconds of sound decoded ahead and waiting here, and queued on the device.
+    static constexpr double kAudioLead = 0.5;
+    static constexpr double kDeviceLead = 0.3;
 
     VideoPlayer();
     ~VideoPlayer();
@@ -36,6 +43,9 @@ public:
     // player's time is shown, so what a frame shows does not depend on how fast the decoder ran.
     static void SetFrameExact(bool exact) { frameExact_ = exact; }
     static bool FrameExact() { return frameExact_; }
+    // The same for this player only (a host running a fixed step).
+    void SetExact(bool exact) { exact_ = exact; }
+    bool IsExact() const { return exact_ || frameExact_; }
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
@@ -58,7 +68,8 @@ public:
 
     void SetLooping(bool loop);
     bool IsLooping() const { return loop_; }
-    void SetVolume(float volume) { volume_ = volume; }
+    // 0 .. 1 (NaN counts as 0), applied to the sound at once.
+    void SetVolume(float volume);
     float Volume() const { return volume_; }
     // Keep a CPU copy of every shown frame in the output texture (GetPixels32); set before Open.
     void SetReadableOutput(bool readable) { readable_ = readable; }
@@ -75,6 +86,8 @@ public:
     // Null until prepared.
     const std::shared_ptr<Texture>& OutputTexture() const { return texture_; }
     int64_t FramesShown() const { return framesShown_; }
+    // The sound's stream, from the moment the player is prepared (null: no sound is played).
+    const AudioStream* Audio() const { return audio_.get(); }
 
     std::function<void()> onPrepared;
     std::function<void(const std::string& message)> onError;
@@ -85,9 +98,24 @@ private:
         uint64_t serial = 0;
     };
 
-    void DecodeLoop(std::string source);
+    struct QueuedAudio {
+        AudioChunk chunk;
+        uint64_t serial = 0;
+    };
+    struct StreamChunk {
+        int64_t start = 0; // stream frame of its first sample
+        double time = 0;
+    };
+
+    void DecodeLoop(std::string source, bool withAudio);
+    bool DecodeAudio(VideoDecoder& decoder, uint64_t serial, double dropBefore, double offset, double& passEnd,
+                     bool& blocked);
     void Fail(const std::string& message);
     void ShowDueFrame();
+    void Prepare();
+    void FeedAudio();
+    void WaitForSound();
+    bool AudioClock(double& seconds);
 
     // Shared with the decoding thread, under mutex_.
     std::mutex mutex_;
@@ -104,6 +132,11 @@ private:
     std::string openError_; // decoder: why the source failed
     int decodedWidth_ = 0, decodedHeight_ = 0;
     double decodedDuration_ = 0;
+    int decodedAudioChannels_ = 0, decodedAudioRate_ = 0;
+    bool decodedAudioTrack_ = false;
+    std::deque<QueuedAudio> audioQueue_;
+    double audioQueuedSeconds_ = 0;
+    bool soundEnded_ = false; // decoder: no more sound of this serial (this pass)
 
     std::thread thread_;
 
@@ -125,6 +158,11 @@ private:
     int64_t framesShown_ = 0;
     uint64_t mainSerial_ = 0;
     bool waiting_ = false;
+    bool exact_ = false;
+    bool withAudio_ = false;
+    bool soundLate_ = false; // a frame-exact wait for sound timed out: no more waits for it
+    std::unique_ptr<AudioStream> audio_;
+    std::deque<StreamChunk> streamChunks_;
 
     static inline std::atomic<bool> frameExact_{false};
 };
