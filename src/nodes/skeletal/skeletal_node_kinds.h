@@ -1,5 +1,5 @@
 #pragma once
-// Registration of the skeletal node kinds (Spine, Spine skin, animation).
+// Registration of the skeletal node kinds (Spine, Spine skin, animation, DragonBones, DragonBones anchor).
 #include "platform/core/entity.h"
 
 namespace narravel::drama {
@@ -18,7 +18,8 @@ void RegisterSkeletalNodeRecords();
 // "...DragonbonesAnchorNode+Description"); called by RegisterSkeletalNodeRecords.
 void RegisterDragonbonesNodeRecords(drama::RecordRegistry& registry);
 
-// Declares the records and adds the three node kinds to the entity that hosts the scene's node kinds.
+// Declares the records and adds the node kinds to the entity that hosts the scene's node kinds; returns the
+// Spine kind.
 SpineNode* AddSkeletalNodeKinds(platform::Entity& host);
 
 } // namespace narravel::player::scene2dnodes
