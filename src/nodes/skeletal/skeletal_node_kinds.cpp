@@ -4,6 +4,8 @@
 
 #include "drama/record_registry.h"
 #include "nodes/skeletal/animation_node.h"
+#include "nodes/skeletal/dragonbones_anchor_node.h"
+#include "nodes/skeletal/dragonbones_node.h"
 #include "nodes/skeletal/spine_node.h"
 #include "nodes/skeletal/spine_skin_node.h"
 #include "scene/scene_registered_types.h"
@@ -23,6 +25,7 @@ void RegisterSkeletalNodeRecords() {
         NARRAVEL_RECORD_DERIVED(reg, AnimationNode::Description, SceneGraph::NodeDescription,
                                 "Narravel.Player.Scene2DNodes.AnimationNode+Description", targetID, animation, track,
                                 weight, speed, mix, loop);
+        RegisterDragonbonesNodeRecords(reg);
     });
 }
 
@@ -30,6 +33,8 @@ SpineNode* AddSkeletalNodeKinds(platform::Entity& host) {
     RegisterSkeletalNodeRecords();
     host.AddComponent<SpineSkinNode>();
     host.AddComponent<AnimationNode>();
+    host.AddComponent<DragonbonesNode>();
+    host.AddComponent<DragonbonesAnchorNode>();
     return host.AddComponent<SpineNode>();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
-// Registration of the skeletal node kinds (Spine, Spine skin, animation).
+// Registration of the skeletal node kinds (Spine, Spine skin, animation, DragonBones, DragonBones anchor).
 #include "platform/core/entity.h"
+
+namespace narravel::drama {
+class RecordRegistry;
+}
 
 namespace narravel::player::scene2dnodes {
 
@@ -10,7 +14,12 @@ class SpineNode;
 // "...SpineSkinNode+Description", "...AnimationNode+Description") to the registry; safe to call again.
 void RegisterSkeletalNodeRecords();
 
-// Declares the records and adds the three node kinds to the entity that hosts the scene's node kinds.
+// The DragonBones node and anchor records ("...DragonbonesNode+Description" with its interactions,
+// "...DragonbonesAnchorNode+Description"); called by RegisterSkeletalNodeRecords.
+void RegisterDragonbonesNodeRecords(drama::RecordRegistry& registry);
+
+// Declares the records and adds the node kinds to the entity that hosts the scene's node kinds; returns the
+// Spine kind.
 SpineNode* AddSkeletalNodeKinds(platform::Entity& host);
 
 } // namespace narravel::player::scene2dnodes
