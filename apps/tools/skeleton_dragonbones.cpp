@@ -38,7 +38,7 @@ bool LoadPage(const std::string& atlasPath, TextureAtlasData& atlas, std::string
     if (atlas.page.width <= 0 || atlas.page.height <= 0)
         atlas.page.width = int(decoded->width), atlas.page.height = int(decoded->height);
     atlas.page.texture = made.texture;
-    auto shader = Shader::Find("Sprites/Default");
+    auto shader = Shader::Find("Skeletal/Default");
     if (!shader) return error = "the sprite shader is missing", false;
     atlas.page.material = std::make_shared<Material>(shader);
     atlas.page.material->SetMainTexture(made.texture);

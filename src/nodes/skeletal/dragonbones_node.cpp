@@ -204,6 +204,9 @@ void DragonbonesNode::Node::SetLayerColor(const std::string& layer, platform::Co
     saturation_ = saturation;
     ApplyTint(materials_, tint, saturation);
     ApplyTint(skinMaterials_, tint, saturation);
+    // The mesh draws with copies of the page materials taken when it is built: a character standing
+    // still would keep its old colour.
+    if (db::ArmatureDisplay* d = display()) d->RebuildMesh();
 }
 
 void DragonbonesNode::Node::ApplyTint(const Materials& materials, platform::Color tint, float saturation) {

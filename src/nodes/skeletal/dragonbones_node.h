@@ -65,7 +65,7 @@ public:
     };
 
     static constexpr int32_t dataRetainCount = 3;
-    static constexpr const char* kDefaultShader = "Sprites/Default";
+    static constexpr const char* kDefaultShader = "Skeletal/Default";
 
     class Node : public SceneGraph::Node {
     public:
@@ -158,7 +158,7 @@ public:
         std::optional<std::vector<InteractionState>> interactionStates_;
     };
 
-    // Set by the scene's set-up; every atlas material is made with it (Sprites/Default when none).
+    // Set by the scene's set-up; every atlas material is made with it (Skeletal/Default when none).
     std::shared_ptr<platform::Shader> _shader;
 
     // The runtime's registry that Create and ApplySkin register their temporary data in.

@@ -98,6 +98,9 @@ void SpineNode::Node::SetLayerColor(const std::string& layer, platform::Color ti
         m->SetColor({tint.r, tint.g, tint.b, m->color().a});
         m->SetFloat("_Saturation", saturation);
     }
+    // The mesh draws with copies of the page materials taken when it is built: a character standing
+    // still would keep its old colour.
+    if (SkeletonAnimation* anim = skeleton()) anim->RebuildMesh();
 }
 
 void SpineNode::Node::Animate(const std::string& name, float t) {

@@ -159,6 +159,16 @@ TEST_F(DragonbonesNodeTest, LayerColourTintsTheMaterialsAndSwitchesSaturationOnO
     EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
     EXPECT_FLOAT_EQ(m.GetFloat("_Saturation"), 1);
     EXPECT_EQ(n->GetLayers(), (std::vector<std::string>{"front"}));
+    // The page shader honours it: the blue body turns grey at saturation 0.
+    platform::Vector2 body = n->GetBonePosition("body");
+    body.y += 4;
+    platform::Camera::RenderAll();
+    const platform::Color32 coloured = ScreenPixel(platform::Graphics::ReadScreenPixels(), body);
+    EXPECT_GT(int(coloured.b) - int(coloured.r), 60);
+    n->SetLayerColor("front", {1, 1, 1, 1}, 0);
+    platform::Camera::RenderAll();
+    const platform::Color32 grey = ScreenPixel(platform::Graphics::ReadScreenPixels(), body);
+    EXPECT_LE(std::abs(int(grey.b) - int(grey.r)), 3) << int(grey.r) << "," << int(grey.g) << "," << int(grey.b);
 }
 
 TEST_F(DragonbonesNodeTest, LayersAreNoneOnlyWithoutALayerName) {

@@ -184,6 +184,14 @@ TEST_F(SpineNodeTest, LayerColourTintsThePageMaterialsAndSwitchesSaturationOnOnc
     n->SetLayerColor("front", {1, 1, 1, 1}, 1);
     EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
     EXPECT_FLOAT_EQ(m.GetFloat("_Saturation"), 1);
+    // What draws takes it at once, also for a character standing still (the mesh draws with copies).
+    n->SetLayerColor("front", {0.5f, 1, 1, 1}, 0);
+    ASSERT_FALSE(n->skeleton()->renderer()->sharedMaterials().empty());
+    for (const auto& drawn : n->skeleton()->renderer()->sharedMaterials()) {
+        EXPECT_TRUE(drawn->IsKeywordEnabled("SATURATION"));
+        EXPECT_FLOAT_EQ(drawn->GetFloat("_Saturation"), 0);
+        EXPECT_FLOAT_EQ(drawn->color().r, 0.5f);
+    }
 }
 
 TEST_F(SpineNodeTest, BoundsAndHitTestFollowTheDrawnBoxWhileActive) {
