@@ -4,6 +4,10 @@
 
 #include "drama/record_registry.h"
 #include "nodes/skeletal/animation_node.h"
+#include "nodes/skeletal/dragonbones_companion.h"
+#include "nodes/skeletal/dragonbones_skin_node.h"
+#include "nodes/skeletal/dragonbones_tags_node.h"
+#include "nodes/skeletal/dragonbones_variants_node.h"
 #include "nodes/skeletal/spine_node.h"
 #include "nodes/skeletal/spine_skin_node.h"
 #include "scene/scene_registered_types.h"
@@ -23,6 +27,7 @@ void RegisterSkeletalNodeRecords() {
         NARRAVEL_RECORD_DERIVED(reg, AnimationNode::Description, SceneGraph::NodeDescription,
                                 "Narravel.Player.Scene2DNodes.AnimationNode+Description", targetID, animation, track,
                                 weight, speed, mix, loop);
+        RegisterDragonbonesCompanionRecords(reg);
     });
 }
 
@@ -30,6 +35,9 @@ SpineNode* AddSkeletalNodeKinds(platform::Entity& host) {
     RegisterSkeletalNodeRecords();
     host.AddComponent<SpineSkinNode>();
     host.AddComponent<AnimationNode>();
+    host.AddComponent<DragonbonesSkinNode>();
+    host.AddComponent<DragonbonesVariantsNode>();
+    host.AddComponent<legacy::DragonbonesTagsNode>();
     return host.AddComponent<SpineNode>();
 }
 
