@@ -26,11 +26,10 @@ public:
         platform::Vector2 GetWorldPosition() override;
         // The DragonBones node's layer; "" (no layer) without it.
         std::string GetLayer() override;
-        // The DragonBones node, remembered once found; a miss is looked up again next time.
+        // The DragonBones node of that id in the same object tree, or null.
         DragonbonesNode::Node* FindDragonbonesNode();
 
     private:
-        DragonbonesNode::Node* found_ = nullptr;
         std::string bone_;
         std::string dragonbonesID_;
     };

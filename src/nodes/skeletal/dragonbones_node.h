@@ -114,7 +114,8 @@ public:
         platform::dragonbones::Armature* armature() const;
         platform::dragonbones::ArmatureDisplay* display() const;
         platform::Entity* displayObject() const { return display_.Get(); }
-        platform::dragonbones::AnimationState* animationState() const { return animationState_; }
+        // The state the last Animate started, while the runtime still plays it (null once stopped).
+        platform::dragonbones::AnimationState* animationState() const;
         const Materials& materials() const { return materials_; }
         const Materials& skinMaterials() const { return skinMaterials_; }
         bool saturationEnabled() const { return saturationEnabled_; }
@@ -129,7 +130,11 @@ public:
         void TouchMove(InteractionState& state, platform::Vector2 screen);
 
     private:
+        void BuildInteractionStates();
         void ApplyPendingDisplays();
+        void ApplyTint(const Materials& materials, platform::Color tint, float saturation);
+        // Redraws the bones the interactions moved (they show without advancing the animation).
+        void RefreshPose();
         // Armature-local point (armature space, y down) under a screen position.
         platform::Vector2 PointerToArmature(platform::Vector2 screen) const;
         void AdvanceArmature(float dt);
@@ -138,6 +143,10 @@ public:
         Materials materials_;
         Materials skinMaterials_;
         std::shared_ptr<const DragonBonesData> appliedSkin_;
+        std::shared_ptr<const platform::dragonbones::DragonBonesData> skinData_;
+        std::vector<std::shared_ptr<const platform::dragonbones::TextureAtlasData>> baseAtlases_;
+        std::optional<platform::Color> tint_;
+        float saturation_ = 1;
         std::shared_ptr<const Description> description_;
         platform::dragonbones::AnimationState* animationState_ = nullptr;
         std::optional<std::string> layer_;

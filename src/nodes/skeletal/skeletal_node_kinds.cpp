@@ -4,7 +4,9 @@
 
 #include "drama/record_registry.h"
 #include "nodes/skeletal/animation_node.h"
+#include "nodes/skeletal/dragonbones_anchor_node.h"
 #include "nodes/skeletal/dragonbones_companion.h"
+#include "nodes/skeletal/dragonbones_node.h"
 #include "nodes/skeletal/dragonbones_skin_node.h"
 #include "nodes/skeletal/dragonbones_tags_node.h"
 #include "nodes/skeletal/dragonbones_variants_node.h"
@@ -27,6 +29,7 @@ void RegisterSkeletalNodeRecords() {
         NARRAVEL_RECORD_DERIVED(reg, AnimationNode::Description, SceneGraph::NodeDescription,
                                 "Narravel.Player.Scene2DNodes.AnimationNode+Description", targetID, animation, track,
                                 weight, speed, mix, loop);
+        RegisterDragonbonesNodeRecords(reg);
         RegisterDragonbonesCompanionRecords(reg);
     });
 }
@@ -35,6 +38,8 @@ SpineNode* AddSkeletalNodeKinds(platform::Entity& host) {
     RegisterSkeletalNodeRecords();
     host.AddComponent<SpineSkinNode>();
     host.AddComponent<AnimationNode>();
+    host.AddComponent<DragonbonesNode>();
+    host.AddComponent<DragonbonesAnchorNode>();
     host.AddComponent<DragonbonesSkinNode>();
     host.AddComponent<DragonbonesVariantsNode>();
     host.AddComponent<legacy::DragonbonesTagsNode>();

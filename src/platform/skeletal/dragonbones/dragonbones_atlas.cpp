@@ -17,6 +17,11 @@ int Pixels(const Json& j, const char* key) { return std::clamp(Int(j, key, 0), 0
 std::shared_ptr<TextureAtlasData> TextureAtlasData::Parse(std::string_view json, std::string_view name,
                                                           std::string& error) {
     Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    return FromJson(root, name, error);
+}
+
+std::shared_ptr<TextureAtlasData> TextureAtlasData::FromJson(const Json& root, std::string_view name,
+                                                             std::string& error) {
     if (root.is_discarded() || !root.is_object() || !root.contains("SubTexture") || !root["SubTexture"].is_array()) {
         error = "the atlas is not a JSON object with a \"SubTexture\" list";
         return nullptr;
@@ -27,7 +32,7 @@ std::shared_ptr<TextureAtlasData> TextureAtlasData::Parse(std::string_view json,
     atlas->page.name = atlas->imagePath;
     atlas->page.width = Pixels(root, "width");
     atlas->page.height = Pixels(root, "height");
-    for (const Json& j : root["SubTexture"]) {
+    for (const Json& j : root.at("SubTexture")) {
         if (atlas->subTextures.size() >= kMaxItems) {
             Warn("too many sub-textures; the rest are skipped");
             break;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/skeletal/atlas_page.h"
 
 namespace narravel::platform::dragonbones {
@@ -32,6 +34,8 @@ struct TextureAtlasData {
     const SubTexture* Find(std::string_view name) const;
     // Null and an error text for input that is not an atlas.
     static std::shared_ptr<TextureAtlasData> Parse(std::string_view json, std::string_view name, std::string& error);
+    static std::shared_ptr<TextureAtlasData> FromJson(const nlohmann::json& root, std::string_view name,
+                                                      std::string& error);
 };
 
 // Text that is a DragonBones skeleton ("armature" list) or atlas ("SubTexture" list), by content.

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/math.h"
 #include "platform/skeletal/atlas_page.h"
 
@@ -172,6 +174,9 @@ struct DragonBonesData {
     // Reads skeleton JSON text; null and an error text for input it cannot use. Elements that are broken
     // on their own (a display, a timeline) are skipped with a log line.
     static std::shared_ptr<DragonBonesData> Parse(std::string_view json, std::string_view name, std::string& error);
+    // The same from JSON already read.
+    static std::shared_ptr<DragonBonesData> FromJson(const nlohmann::json& root, std::string_view name,
+                                                     std::string& error);
 };
 
 } // namespace narravel::platform::dragonbones

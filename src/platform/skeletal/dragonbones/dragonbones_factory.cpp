@@ -31,6 +31,11 @@ std::shared_ptr<const DragonBonesData> DragonBonesFactory::GetDragonBonesData(co
     return it == data_.end() ? nullptr : it->second;
 }
 
+std::vector<std::shared_ptr<const TextureAtlasData>> DragonBonesFactory::TextureAtlases(const std::string& name) const {
+    auto it = atlases_.find(name);
+    return it == atlases_.end() ? std::vector<std::shared_ptr<const TextureAtlasData>>{} : it->second;
+}
+
 std::shared_ptr<Armature> DragonBonesFactory::BuildArmature(std::string_view armatureName, const std::string& dataName,
                                                             std::string_view skinName,
                                                             const std::string& atlasName) const {

@@ -23,6 +23,8 @@ public:
     void RemoveDragonBonesData(const std::string& name) { data_.erase(name); }
     void RemoveTextureAtlasData(const std::string& name) { atlases_.erase(name); }
     std::shared_ptr<const DragonBonesData> GetDragonBonesData(const std::string& name) const;
+    // The atlases registered under name, in the order they were added.
+    std::vector<std::shared_ptr<const TextureAtlasData>> TextureAtlases(const std::string& name) const;
 
     // The armature of dataName's data, with its default skin unless skinName names another, and the atlases
     // registered under atlasName (dataName when empty). Null, with a log line, when a name is unknown.

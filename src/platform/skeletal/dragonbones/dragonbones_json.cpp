@@ -317,6 +317,11 @@ void ReadArmature(DragonBonesData& data, const Json& j, size_t& budget) {
 std::shared_ptr<DragonBonesData> DragonBonesData::Parse(std::string_view json, std::string_view name,
                                                         std::string& error) {
     Json root = Json::parse(json.begin(), json.end(), nullptr, false);
+    return FromJson(root, name, error);
+}
+
+std::shared_ptr<DragonBonesData> DragonBonesData::FromJson(const Json& root, std::string_view name,
+                                                           std::string& error) {
     if (root.is_discarded() || !root.is_object()) {
         error = "the skeleton is not a JSON object";
         return nullptr;
