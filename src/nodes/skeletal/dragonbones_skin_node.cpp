@@ -34,9 +34,12 @@ DragonbonesNode::Node* DragonbonesSkinNode::Node::FindDragonbonesNode() {
 }
 
 void DragonbonesSkinNode::Node::SetActive(bool active) {
-    if (active == active_) return;
     active_ = active;
     if (!active) return;
+    // Asked again while already on, the skin is still put on: a sequence switches the flag of its shown
+    // frame only when the frame changes, so the frame shown first after building (already switched on by
+    // its constructor) would otherwise keep the skin of the frame built last. Putting on the skin that is
+    // already on changes nothing (ApplySkin), so repeated calls cost a lookup only.
     if (DragonbonesNode::Node* target = FindDragonbonesNode()) target->ApplySkin(skin_);
 }
 

@@ -26,8 +26,10 @@ public:
     public:
         Node(std::shared_ptr<const Description> description,
              std::shared_ptr<const DragonbonesNode::DragonBonesData> skin, GroupNode* parent);
-        // A change to true puts the skin on (when the DragonBones node is in the tree now).
+        // true puts the skin on when the DragonBones node is in the tree now and wears another skin;
+        // false undoes nothing.
         void SetActive(bool active) override;
+        bool active() const { return active_; }
         // Looked up anew on every call.
         DragonbonesNode::Node* FindDragonbonesNode();
 
