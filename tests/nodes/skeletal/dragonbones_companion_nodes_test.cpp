@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <typeindex>
 
 #include "nodes/skeletal/dragonbones_data_loader.h"
 #include "nodes/skeletal/dragonbones_node.h"
@@ -75,6 +76,31 @@ std::shared_ptr<DragonbonesSkinNode::Description> Skin(const std::string& id, co
     return d;
 }
 
+class RecordingSink : public AssetRequestSink {
+public:
+    std::vector<std::string> requests;
+    int retains = 0;
+
+protected:
+    void RequestLoader(const AssetKey& key, std::type_index kind, const LoaderFactory&) override {
+        EXPECT_EQ(kind, std::type_index(typeid(DragonBonesDataLoader)));
+        requests.push_back(JoinKey(key));
+    }
+    void RetainRecentOfKind(std::type_index, int) override { ++retains; }
+};
+
+TEST(DragonbonesSkinNodeKindTest, PreloadRequestsTheSkinDataAndRetainsNothingOfItsOwn) {
+    DragonbonesSkinNode kind;
+    RecordingSink sink;
+    kind.Preload(sink, Skin("a", "chars/red_ske.json"));
+    auto explicitAtlas = Skin("b", "chars/red_ske.json");
+    explicitAtlas->atlasPaths = {"chars/red_tex.json", "chars/red2_tex.json"};
+    kind.Preload(sink, explicitAtlas);
+    EXPECT_EQ(sink.requests, (std::vector<std::string>{"chars/red_ske.json",
+                                                       "chars/red_ske.json@chars/red_tex.json@chars/red2_tex.json"}));
+    EXPECT_EQ(sink.retains, 0);
+}
+
 // Scene of 64 x 64 scene pixels on the 64 x 64 screen; the character stands in the middle.
 class DragonbonesCompanionTest : public ::testing::Test {
 protected:
@@ -94,7 +120,6 @@ protected:
         platform::Entity* kinds = world.CreateEntity("node kinds");
         AddCoreNodeKinds(*kinds);
         AddSkeletalNodeKinds(*kinds);
-        if (!SceneGraph::FindFactory(DragonbonesNode::Description{})) kinds->AddComponent<DragonbonesNode>();
         previous = ResourceProvider::GetProvider();
         ResourceProvider::SetProvider(std::make_shared<LocalDirectoryProvider>(std::string(NARRAVEL_SOURCE_DIR)));
         for (const std::string& path : {kHero, kRed, kViolet}) {
