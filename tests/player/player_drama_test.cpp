@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -34,8 +35,10 @@
 
 #if NARRAVEL_HAVE_SCENE2D
 #include "app/built_node_kinds.h"
+#include "nodes/skeletal/dragonbones_node.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
+#include "scene/scene_object.h"
 #endif
 
 namespace narravel::test {
@@ -305,6 +308,79 @@ TEST_F(PlayerDramaTest, TheSceneChapterDrawsItsPicture) {
     const Color32 sun = At(pixels, kW, kW * 430 / 540, kH * 505 / 960);
     EXPECT_GT(int(sun.r), 200) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
     EXPECT_GT(int(sun.r) - int(sun.b), 40) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
+}
+
+// Watches the deckhand's head bone every frame: how far the reader's drag bent it, and how far it is
+// still bent when the run ends.
+class HeadWatch : public platform::Behaviour {
+public:
+    float maxBend = 0, lastBend = -1;
+    bool seen = false;
+
+protected:
+    void Update() override {
+        auto* scene = player::Scene2D::Instance();
+        player::SceneObject* object = scene ? scene->GetObject("deckhand") : nullptr;
+        auto* node =
+            object && object->root
+                ? dynamic_cast<player::scene2dnodes::DragonbonesNode::Node*>(object->root->FindNode("deckhand-bones"))
+                : nullptr;
+        auto* head = node && node->armature() ? node->armature()->GetBone("head") : nullptr;
+        if (!head) return;
+        seen = true;
+        const auto& o = head->offset;
+        lastBend = std::hypot(o.x, o.y) + std::fabs(o.rotation);
+        maxBend = std::max(maxBend, lastBend);
+    }
+};
+
+// The DragonBones chapter: the deckhand is drawn, a drag on its head bends it and the spring brings it back.
+TEST_F(PlayerDramaTest, TheDeckhandIsDrawnAndADragOnItsHeadBendsItUntilTheSpringReturnsIt) {
+    constexpr int kW = 108, kH = 192;
+    LogCapture log;
+    std::vector<Color32> pixels;
+    {
+        platform::HostOptions options;
+        options.headless = true;
+        options.width = kW;
+        options.height = kH;
+        options.targetFrameRate = 30;
+        options.maxSeconds = 2.9; // before the wave
+        platform::Host host(options);
+        ASSERT_TRUE(host.Start());
+        // The head bone stands 24 armature units above the feet at (540, 700), scaled by 8: scene (540, 892),
+        // a tenth of that on this screen (bottom-left origin).
+        using Kind = platform::ScriptedInput::Kind;
+        const platform::Vector2 head{54, 89};
+        host.Script().Add({1.0, Kind::Move, head});
+        host.Script().Add({1.0, Kind::ButtonDown, head, 0});
+        for (int i = 1; i <= 6; ++i)
+            host.Script().Add({1.0 + 0.1 * i, Kind::Move, {head.x + 2.0f * float(i), head.y}});
+        host.Script().Add({1.7, Kind::ButtonUp, {head.x + 12, head.y}, 0});
+        std::string error;
+        player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::string("deckhand"), {}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        auto* watch = host.GetWorld().CreateEntity("Watch")->AddComponent<HeadWatch>();
+        EXPECT_EQ(host.Run(), 0);
+        pixels = platform::Graphics::ReadScreenPixels();
+        player::ResourceProvider::SetProvider(nullptr);
+        ASSERT_TRUE(watch->seen) << "no deckhand";
+        EXPECT_GT(watch->maxBend, 0.5f) << "the drag did not bend the head";
+        EXPECT_LT(watch->lastBend, watch->maxBend * 0.1f) << "the head did not spring back";
+    }
+    std::string all;
+    for (const auto& entry : log.Entries())
+        all += entry.message + "\n";
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
+    ASSERT_EQ(pixels.size(), size_t(kW) * kH);
+    // The blue body between the feet (scene y 700) and the neck (892); the head above it is skin-coloured.
+    const Color32 body = At(pixels, kW, 54, kH - 80);
+    EXPECT_GT(int(body.b) - int(body.r), 80) << int(body.r) << "," << int(body.g) << "," << int(body.b);
+    const Color32 face = At(pixels, kW, 54, kH - 100);
+    EXPECT_GT(int(face.r), 180) << int(face.r) << "," << int(face.g) << "," << int(face.b);
+    EXPECT_GT(int(face.r) - int(face.b), 50) << int(face.r) << "," << int(face.g) << "," << int(face.b);
 }
 #endif
 

@@ -225,8 +225,10 @@ void DragonbonesNode::Node::Animate(const std::string& name, float t) {
     if (!a->animation().HasAnimation(name)) return;
     if (t < 0) {
         animationState_ = a->animation().Play(name, -1);
+        freePlay_ = true;
         return;
     }
+    freePlay_ = false;
     db::AnimationState* state = animationState();
     if (!state || state->name != name || state->playTimes < 1) state = animationState_ = a->animation().Play(name, 1);
     if (!state) return;
@@ -243,7 +245,9 @@ void DragonbonesNode::Node::Animate(const std::string& name, float t) {
 void DragonbonesNode::Node::Update(float dt) {
     if (displaysDirty_) ApplyPendingDisplays();
     db::AnimationState* state = animationState();
-    if (state && state->playTimes <= 0) AdvanceArmature(dt);
+    // Endless plays run with the frames, and so do counted ones played freely until they end (left to
+    // Animate alone they would stand on their first frame); timed poses move only through Animate.
+    if (state && (state->playTimes <= 0 || (freePlay_ && !state->isCompleted()))) AdvanceArmature(dt);
     if (!interactionStates_) return;
     RunInputPhase();
     RunSpringPhase(dt);

@@ -153,6 +153,7 @@ public:
         std::optional<std::map<std::string, std::vector<std::string>>> slotDisplays_;
         bool saturationEnabled_ = false;
         bool displaysDirty_ = false;
+        bool freePlay_ = false; // the state was started with t < 0
         std::map<std::string, std::string> pendingDisplays_;
         std::optional<std::vector<InteractionState>> interactionStates_;
     };

@@ -91,6 +91,16 @@ TEST_F(DragonbonesNodeTest, TimedAnimationPosesAndEndlessOnesRunWithUpdate) {
     ASSERT_NE(idle, nullptr);
     n->Update(0.25f);
     EXPECT_NEAR(idle->currentTime(), 0.25f, 1e-5f);
+    // A counted animation played freely runs with the frames until it ends.
+    base->Animate("nod", -1);
+    auto* nod = n->animationState();
+    ASSERT_NE(nod, nullptr);
+    EXPECT_EQ(nod->playTimes, 2);
+    n->Update(0.3f);
+    EXPECT_NEAR(nod->currentTime(), 0.3f, 1e-5f);
+    for (int i = 0; i < 10; ++i)
+        n->Update(0.3f);
+    EXPECT_TRUE(nod->isCompleted());
     base->Animate("wave", 0.5f);
     auto* wave = n->animationState();
     ASSERT_NE(wave, nullptr);
