@@ -307,6 +307,13 @@ TEST_F(DragonbonesCompanionTest, VariantsChooseSlotsAndAnimationFromObjectVariab
     ASSERT_NE(hero->animationState(), nullptr);
     EXPECT_EQ(hero->animationState()->name, "wave");
 
+    o->Update(0.25f);
+    ASSERT_GT(hero->animationState()->currentTime(), 0.2f);
+    o->root->SetVariables(o->variables); // the same table again: the animation starts again
+    ASSERT_NE(hero->animationState(), nullptr);
+    EXPECT_EQ(hero->animationState()->name, "wave");
+    EXPECT_LT(hero->animationState()->currentTime(), 0.01f);
+
     o->variables["look"] = "plain";
     o->root->SetVariables(o->variables);
     o->Update(0);
