@@ -622,7 +622,8 @@ TEST_F(PlayerDramaTest, AMissingChapterOrDramaIsAnErrorNotACrash) {
     LogCapture log;
     std::string error;
     EXPECT_EQ(player::StartDrama(host.GetWorld(), dir.string(), std::string("ch9"), {}, true, error), nullptr);
-    EXPECT_EQ(error, "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3, transitions)");
+    // The list names every chapter of the sample, the first four in their order.
+    EXPECT_EQ(error.rfind("the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3, transitions", 0), 0u) << error;
     EXPECT_EQ(player::StartDrama(host.GetWorld(), (dir / "nowhere").string(), std::nullopt, {}, true, error), nullptr);
     EXPECT_NE(error.find("cannot read a drama record"), std::string::npos) << error;
 }

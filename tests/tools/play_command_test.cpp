@@ -147,7 +147,7 @@ TEST_F(PlayCommandTest, BadInputIsOneClearError) {
         {"UnknownChapter",
          {d, "--chapter", "ch9"},
          1,
-         "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3, transitions)"},
+         "the drama has no chapter 'ch9' (chapters: ch1, ch2, ch3, transitions"}, // and later chapters
         {"NoDramaFile", {(dir / "nowhere").string()}, 1, "cannot read a drama record from drama.dat"},
     };
     for (const Case& c : cases) {

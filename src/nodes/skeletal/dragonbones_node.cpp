@@ -113,6 +113,7 @@ SceneGraph::Node* DragonbonesNode::Create(AssetSource* assets, const SceneGraph:
         Factory().AddDragonBonesData(kTempData, skeleton);
         std::string name =
             d->armature ? *d->armature : (skeleton->armatureNames.empty() ? std::string() : skeleton->armatureNames[0]);
+        if (name.empty() && !d->armature) platform::Log::Warning("DragonBones: " + d->path + " names no armature");
         if (!name.empty()) {
             try {
                 armature = Factory().BuildArmature(name, kTempData);

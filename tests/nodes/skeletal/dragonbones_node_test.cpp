@@ -63,6 +63,28 @@ TEST_F(DragonbonesNodeTest, AnUnreadableAtlasLeavesNothingBehind) {
     EXPECT_TRUE(DragonbonesNode::Factory().TextureAtlases("_check").empty());
 }
 
+TEST_F(DragonbonesNodeTest, BadSkeletonsGiveNoNodeWithALogLine) {
+    struct Case {
+        const char* name;
+        nlohmann::json armature;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"NotASkeleton", {{"name", "x"}}},
+             {"EmptyArmatureList", {{"armature", nlohmann::json::array()}}},
+             {"ArmatureWithoutName", {{"armature", nlohmann::json::array({nlohmann::json::object()})}}},
+         }) {
+        auto bad = std::make_shared<DragonBonesData>(*data);
+        bad->armature = std::make_shared<nlohmann::json>(c.armature);
+        const std::string path = std::string(c.name) + "_ske.json";
+        assets.Put(path, {}, bad);
+        LogCapture log;
+        EXPECT_EQ(Build(c.name, "front", std::nullopt, std::nullopt, path), nullptr) << c.name;
+        EXPECT_GT(log.Count(platform::LogLevel::Warning), 0u) << c.name;
+        EXPECT_EQ(DragonbonesNode::Factory().GetDragonBonesData("_tmpID"), nullptr) << c.name;
+        EXPECT_TRUE(DragonbonesNode::Factory().TextureAtlases("_tmpID").empty()) << c.name;
+    }
+}
+
 TEST_F(DragonbonesNodeTest, SlotChoicesApplyAtTheNextUpdate) {
     DragonbonesNode::Node* n = Build("hero");
     ASSERT_NE(n, nullptr);
