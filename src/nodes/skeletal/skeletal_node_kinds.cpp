@@ -5,7 +5,11 @@
 #include "drama/record_registry.h"
 #include "nodes/skeletal/animation_node.h"
 #include "nodes/skeletal/dragonbones_anchor_node.h"
+#include "nodes/skeletal/dragonbones_companion.h"
 #include "nodes/skeletal/dragonbones_node.h"
+#include "nodes/skeletal/dragonbones_skin_node.h"
+#include "nodes/skeletal/dragonbones_tags_node.h"
+#include "nodes/skeletal/dragonbones_variants_node.h"
 #include "nodes/skeletal/spine_node.h"
 #include "nodes/skeletal/spine_skin_node.h"
 #include "scene/scene_registered_types.h"
@@ -26,6 +30,7 @@ void RegisterSkeletalNodeRecords() {
                                 "Narravel.Player.Scene2DNodes.AnimationNode+Description", targetID, animation, track,
                                 weight, speed, mix, loop);
         RegisterDragonbonesNodeRecords(reg);
+        RegisterDragonbonesCompanionRecords(reg);
     });
 }
 
@@ -35,6 +40,9 @@ SpineNode* AddSkeletalNodeKinds(platform::Entity& host) {
     host.AddComponent<AnimationNode>();
     host.AddComponent<DragonbonesNode>();
     host.AddComponent<DragonbonesAnchorNode>();
+    host.AddComponent<DragonbonesSkinNode>();
+    host.AddComponent<DragonbonesVariantsNode>();
+    host.AddComponent<legacy::DragonbonesTagsNode>();
     return host.AddComponent<SpineNode>();
 }
 

@@ -31,6 +31,9 @@ void SkeletalMeshBuilder::Begin() {
     twoColor_ = false;
     runs_.clear();
     clip_.Clear();
+    // A page material that only this cache still holds belongs to an atlas that is gone (a replaced skin):
+    // it can never be drawn again, so its copy goes too instead of piling up with every skin change.
+    std::erase_if(cache_, [](const auto& entry) { return entry.second.base.use_count() == 1; });
     for (auto& [key, c] : cache_) {
         auto texture = c.material->mainTexture();
         *c.material = *c.base;

@@ -72,7 +72,7 @@ private:
     ClipPolygon clip_;
     bool clipWarned_ = false;
     // Copies of page materials per blend state, refreshed from their page material every frame so a tint
-    // set on the page material shows.
+    // set on the page material shows. An entry whose page material nobody else holds is dropped.
     std::map<std::tuple<const Material*, BlendMode, bool>, Cached> cache_;
 };
 
