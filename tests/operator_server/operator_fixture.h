@@ -13,6 +13,7 @@
 #include "api/client/routine_host.h"
 #include "operator_server.h"
 #include "platform/net/http_client.h"
+#include "support/client_routines.h"
 #include "support/log_capture.h"
 
 namespace narravel::test {
@@ -44,18 +45,7 @@ protected:
                                                 "1.0.0", nullptr, api::ApiClient::AppType::Type0, limits);
     }
 
-    bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000; ++i) {
-            if (done()) return true;
-            if (api::RequestSender::Active() > 0) {
-                platform::HttpClient::Shared().Wait(5);
-                api::RoutineHost::Step(0);
-            } else {
-                api::RoutineHost::Step(0.25);
-            }
-        }
-        return done();
-    }
+    bool Pump(const std::function<bool()>& done) { return PumpClientRoutines(done); }
 
     // Runs one operation: `start` gets the result and failure callbacks; gives the result or the failure
     // text (in `failure`).

@@ -12,6 +12,7 @@
 #include "api/records/msgpack_json.h"
 #include "operator_server.h"
 #include "platform/net/http_client.h"
+#include "support/client_routines.h"
 #include "support/log_capture.h"
 
 namespace narravel::test {
@@ -72,18 +73,7 @@ protected:
     }
     void TearDown() override { op.Stop(); }
 
-    bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000; ++i) {
-            if (done()) return true;
-            if (api::RequestSender::Active() > 0) {
-                platform::HttpClient::Shared().Wait(5);
-                api::RoutineHost::Step(0);
-            } else {
-                api::RoutineHost::Step(0.25);
-            }
-        }
-        return done();
-    }
+    bool Pump(const std::function<bool()>& done) { return PumpClientRoutines(done); }
     bool Idle() {
         return Pump([] { return api::RoutineHost::RunningCount() == 0; });
     }

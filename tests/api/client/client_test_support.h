@@ -11,6 +11,7 @@
 #include "api/client/api_client.h"
 #include "api/client/routine_host.h"
 #include "platform/net/http_client.h"
+#include "support/client_routines.h"
 #include "support/https_test_server.h"
 #include "support/log_capture.h"
 
@@ -42,18 +43,7 @@ protected:
     }
 
     // Steps the routine host until done() holds (or a bound of steps is reached).
-    bool Pump(const std::function<bool()>& done, int maxSteps = 3000) {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (done()) return true;
-            if (api::RequestSender::Active() > 0) {
-                platform::HttpClient::Shared().Wait(5);
-                api::RoutineHost::Step(0);
-            } else {
-                api::RoutineHost::Step(0.25);
-            }
-        }
-        return done();
-    }
+    bool Pump(const std::function<bool()>& done, int maxSteps = 3000) { return PumpClientRoutines(done, maxSteps); }
 
     // No log line may hold a secret of the fixture.
     void ExpectNoSecretsLogged() const {

@@ -9,6 +9,7 @@
 #include "api/client/api_client.h"
 #include "api/client/routine_host.h"
 #include "platform/net/http_client.h"
+#include "support/client_routines.h"
 #include "support/log_capture.h"
 
 namespace narravel::test {
@@ -38,18 +39,7 @@ protected:
     }
     void TearDown() override { op.Stop(); }
 
-    bool Pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000; ++i) {
-            if (done()) return true;
-            if (api::RequestSender::Active() > 0) {
-                platform::HttpClient::Shared().Wait(5);
-                api::RoutineHost::Step(0);
-            } else {
-                api::RoutineHost::Step(0.25);
-            }
-        }
-        return done();
-    }
+    bool Pump(const std::function<bool()>& done) { return PumpClientRoutines(done); }
     // Runs GetUserState and gives the failure message, or "" on a result.
     std::string UserState(api::UserStateResult* result = nullptr) {
         bool done = false;
