@@ -10,10 +10,34 @@
 #include "platform/net/http_client.h"
 #include "platform/net/url.h"
 #include "resources/local_directory_provider.h"
+#include "resources/resource_path.h"
 #include "resources/web_resource_provider.h"
 #include "resources/zip_archive_provider.h"
 
 namespace narravel::player {
+
+namespace {
+// A drama served over HTTPS: every file, sounds and videos too, comes through the disk cache, so the
+// drama plays again without the server. Loaders that would fetch an address on their own read the bytes
+// from the provider instead; a file already cached is offered by its local path.
+class WebDramaProvider final : public CachedWebResourceProvider {
+public:
+    using CachedWebResourceProvider::CachedWebResourceProvider;
+
+protected:
+    bool TryGetFilePathImplementation(const std::string& path, std::string& filePath) override {
+        filePath.clear();
+        std::string url;
+        WebResourceProvider::TryGetFilePathImplementation(path, url);
+        if (url.empty()) return false;
+        const std::string cached = ResourcePath::Join(cacheDirectory(), CacheFileName(url));
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(cached, ec)) return false;
+        filePath = cached;
+        return true;
+    }
+};
+} // namespace
 
 DramaFolder::DramaFolder(std::string dir, std::string webCacheDir)
     : dir_(std::move(dir)), provider_(MakeProvider(dir_, webCacheDir)) {}
@@ -33,7 +57,7 @@ std::shared_ptr<ResourceProvider> DramaFolder::MakeProvider(const std::string& d
     if (!IsAddress(dir)) return ProviderFor(dir);
     std::string base = dir;
     if (!base.ends_with("/")) base += "/";
-    return std::make_shared<CachedWebResourceProvider>(webCacheDir.empty() ? DefaultWebCache() : webCacheDir, base);
+    return std::make_shared<WebDramaProvider>(webCacheDir.empty() ? DefaultWebCache() : webCacheDir, base);
 }
 
 void DramaFolder::WithProvider(const std::function<void()>& read) {

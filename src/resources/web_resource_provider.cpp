@@ -60,7 +60,7 @@ bool WebResourceProvider::TryGetFilePathImplementation(const std::string& path, 
 
 void WebResourceProvider::LoadDataImplementation(const std::string& path, BytesCallback onLoaded) {
     std::string url;
-    if (!path.empty()) TryGetFilePathImplementation(path, url);
+    if (!path.empty()) WebResourceProvider::TryGetFilePathImplementation(path, url);
     DownloadHost* host = url.empty() ? nullptr : GetHost();
     if (!host) {
         if (!url.empty()) platform::Log::Error("Web download without a running world: " + platform::Url::Redact(url));
@@ -97,7 +97,7 @@ void CachedWebResourceProvider::LoadDataImplementation(const std::string& path, 
     }
     // Without a base URL the path is the URL itself; with one, the resolved URL names the file.
     std::string url = path;
-    if (basePath()) TryGetFilePathImplementation(path, url);
+    if (basePath()) WebResourceProvider::TryGetFilePathImplementation(path, url);
     if (url.empty()) {
         onLoaded(std::nullopt);
         return;

@@ -24,6 +24,7 @@
 #include "platform/gfx_test_support.h"
 #include "platform/host/host.h"
 #include "platform/net/http_client.h"
+#include "player/drama_folder.h"
 #include "player/drama_view.h"
 #include "player/player_app.h"
 #include "player/player_story_flow.h"
@@ -97,6 +98,31 @@ platform::HostOptions Headless(int width, int height, int fps, double maxSeconds
     return options;
 }
 
+// What a written mix holds: its layout and the mean level (0..1) between two fractions of its length.
+struct Heard {
+    int channels = 0, frequency = 0;
+    int64_t frames = 0;
+    double level = 0;
+};
+Heard Listen(const fs::path& wav, double from, double to) {
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string error;
+    auto reader = platform::SoundFileReader::Open(std::make_shared<platform::MemoryByteSource>(bytes),
+                                                  platform::AudioFormat::Wav, error);
+    EXPECT_TRUE(reader) << error;
+    if (!reader) return {};
+    Heard heard{reader->Channels(), reader->Frequency(), reader->Frames(), 0};
+    std::vector<int16_t> pcm(size_t(heard.frames) * size_t(heard.channels));
+    reader->Read(pcm);
+    const size_t begin = size_t(double(pcm.size()) * from), end = size_t(double(pcm.size()) * to);
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i)
+        sum += std::abs(pcm[i]) / 32768.0;
+    heard.level = end > begin ? sum / double(end - begin) : 0;
+    return heard;
+}
+
 bool Near(Color32 a, Color32 b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
@@ -111,18 +137,26 @@ TEST_F(PlayerDramaTest, DramaAtAnHttpsAddressPlaysAndThenPlaysFromTheCache) {
         LogCapture log;
         {
             platform::HostOptions options = Headless(90, 160, 10, 2);
+            options.audioOut = (dir / "served.wav").string();
             platform::Host host(options);
             ASSERT_TRUE(host.Start());
+            // As the player's main does: the app-wide provider is the drama's.
+            player::ResourceProvider::SetProvider(player::DramaFolder::MakeProvider(server.Url("/sample"), cache));
             std::string error;
             auto* view =
                 player::StartDrama(host.GetWorld(), server.Url("/sample"), std::nullopt, {1}, true, error, cache);
             ASSERT_NE(view, nullptr) << error;
             EXPECT_EQ(host.Run(), 0);
+            player::ResourceProvider::SetProvider(nullptr);
         }
         EXPECT_TRUE(
             log.Contains(platform::LogLevel::Info, "line: Mira: The ferry leaves at nine. Do we have the fare?"))
             << run;
         EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+        for (const auto& e : log.Entries())
+            if (e.level == platform::LogLevel::Warning) ADD_FAILURE() << "run " << run << ": " << e.message;
+        // The music and the gulls play in both runs: sounds come through the cache too.
+        EXPECT_GT(Listen(dir / "served.wav", 0.5, 1).level, 0.01) << "run " << run;
         if (run == 0) {
             EXPECT_EQ(server.RequestCount("/sample/drama.dat"), 1u);
             server.Stop();
@@ -557,20 +591,10 @@ TEST_F(PlayerDramaTest, AudioOutWritesTheMixAndAQuickTimeChapterTakesItsBranch) 
             EXPECT_EQ(host.Run(), 0);
             player::ResourceProvider::SetProvider(nullptr);
         }
-        std::ifstream in(wav, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        std::string error;
-        auto reader = platform::SoundFileReader::Open(std::make_shared<platform::MemoryByteSource>(bytes),
-                                                      platform::AudioFormat::Wav, error);
-        ASSERT_TRUE(reader) << error;
-        EXPECT_EQ(reader->Channels(), 2);
-        EXPECT_EQ(reader->Frames(), int64_t(run.seconds * reader->Frequency()));
-        std::vector<int16_t> pcm(size_t(reader->Frames()) * 2);
-        reader->Read(pcm);
-        double sum = 0;
-        for (size_t i = pcm.size() / 4; i < pcm.size() / 2; ++i)
-            sum += std::abs(pcm[i]) / 32768.0;
-        EXPECT_GT(sum / double(pcm.size() / 4), 0.02) << "the music is heard";
+        const Heard heard = Listen(wav, 0.25, 0.5);
+        EXPECT_EQ(heard.channels, 2);
+        EXPECT_EQ(heard.frames, int64_t(run.seconds * heard.frequency));
+        EXPECT_GT(heard.level, 0.02) << "the music is heard";
         EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
         if (run.chapter) {
             std::string all;
