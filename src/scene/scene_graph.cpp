@@ -1,10 +1,12 @@
 #include "scene/scene_graph.h"
 
+#include <cmath>
 #include <exception>
 #include <functional>
 
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
+#include "platform/gfx/material.h"
 #include "scene/node_factory.h"
 #include "scene/transform_node.h"
 
@@ -131,6 +133,17 @@ void SceneGraph::BuildTree(AssetSource* assets, const NodeDescriptionPtr& descri
 platform::Color SceneGraph::ColorWithSaturation(platform::Color c, float s) {
     float grey = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     return {grey + (c.r - grey) * s, grey + (c.g - grey) * s, grey + (c.b - grey) * s, (c.a - 1) * s + 1};
+}
+
+void SceneGraph::TintMaterials(const std::vector<std::shared_ptr<platform::Material>>& materials, platform::Color rgb,
+                               float saturation, bool& saturationEnabled) {
+    if (std::fabs(saturation - 1) > 0.001f) saturationEnabled = true;
+    for (const auto& m : materials) {
+        if (!m) continue;
+        if (saturationEnabled) m->EnableKeyword("SATURATION");
+        m->SetColor({rgb.r, rgb.g, rgb.b, m->color().a});
+        m->SetFloat("_Saturation", saturation);
+    }
 }
 
 } // namespace narravel::player

@@ -35,6 +35,10 @@
 #include "platform/data/record.h"
 #include "platform/gfx/mesh.h"
 
+namespace narravel::platform {
+class Material;
+}
+
 namespace narravel::player {
 
 class AssetRequestSink;
@@ -143,6 +147,11 @@ public:
     // The colour with saturation s: r, g, b move from their grey (0.299 r + 0.587 g + 0.114 b) by s, alpha
     // becomes (a - 1) s + 1.
     static platform::Color ColorWithSaturation(platform::Color c, float s);
+    // A layer colour on a node's materials: their colour becomes rgb (each keeps its alpha) and
+    // "_Saturation" the saturation; the "SATURATION" keyword goes on once the saturation leaves 1 by more
+    // than 0.001 and stays on (`saturationEnabled` remembers that for the node, so later materials get it too).
+    static void TintMaterials(const std::vector<std::shared_ptr<platform::Material>>& materials, platform::Color rgb,
+                              float saturation, bool& saturationEnabled);
 
     // Scene size in scene pixels (0 until the scene data sets it).
     static inline int sceneWidth = 0;

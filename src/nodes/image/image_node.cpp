@@ -1,6 +1,5 @@
 #include "nodes/image/image_node.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "nodes/image/field_check.h"
@@ -223,17 +222,8 @@ void ImageNode::Node::SetLayerColor(const std::string& layer, platform::Color ti
     if (layer != description_->layer || !quad_) return;
     const Description& d = *description_;
     const platform::Color s = SceneGraph::ColorWithSaturation({d.r, d.g, d.b, 1}, saturation);
-    const auto& materials = GetMaterials();
-    if (std::fabs(saturation - 1) > 0.001f && !saturationEnabled_) {
-        for (const auto& m : materials)
-            m->EnableKeyword("SATURATION");
-        saturationEnabled_ = true;
-    }
-    for (const auto& m : materials) {
-        const platform::Color old = m->color();
-        m->SetColor({tint.r * s.r, tint.g * s.g, tint.b * s.b, old.a});
-        m->SetFloat("_Saturation", saturation);
-    }
+    SceneGraph::TintMaterials(GetMaterials(), {tint.r * s.r, tint.g * s.g, tint.b * s.b, 1}, saturation,
+                              saturationEnabled_);
     // The renderers keep the description colour that Create gave them: it multiplies the materials' colour,
     // which the scroll, breath and camera-alpha nodes build on.
 }

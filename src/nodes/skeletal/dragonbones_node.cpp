@@ -1,7 +1,6 @@
 #include "nodes/skeletal/dragonbones_node.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -20,7 +19,6 @@ namespace {
 namespace db = platform::dragonbones;
 using platform::Material;
 
-constexpr const char* kSaturation = "SATURATION";
 constexpr const char* kTempData = "_tmpID";
 constexpr const char* kTempSkinData = "_tmpSkinID";
 
@@ -202,21 +200,11 @@ void DragonbonesNode::Node::SetLayerColor(const std::string& layer, platform::Co
     if (!layer_ || layer != *layer_) return;
     tint_ = tint;
     saturation_ = saturation;
-    ApplyTint(materials_, tint, saturation);
-    ApplyTint(skinMaterials_, tint, saturation);
+    SceneGraph::TintMaterials(materials_, tint, saturation, saturationEnabled_);
+    SceneGraph::TintMaterials(skinMaterials_, tint, saturation, saturationEnabled_);
     // The mesh draws with copies of the page materials taken when it is built: a character standing
     // still would keep its old colour.
     if (db::ArmatureDisplay* d = display()) d->RebuildMesh();
-}
-
-void DragonbonesNode::Node::ApplyTint(const Materials& materials, platform::Color tint, float saturation) {
-    if (std::fabs(saturation - 1) > 0.001f && !saturationEnabled_) saturationEnabled_ = true;
-    for (const auto& m : materials) {
-        // The keyword goes on once and stays, also when the saturation comes back to 1.
-        if (saturationEnabled_) m->EnableKeyword(kSaturation);
-        m->SetColor({tint.r, tint.g, tint.b, m->color().a});
-        m->SetFloat("_Saturation", saturation);
-    }
 }
 
 void DragonbonesNode::Node::Animate(const std::string& name, float t) {
@@ -439,7 +427,7 @@ void DragonbonesNode::Node::ApplySkin(const std::shared_ptr<const DragonBonesDat
     DestroyMaterials(skinMaterials_);
     skinMaterials_ = std::move(made);
     appliedSkin_ = skin;
-    if (tint_) ApplyTint(skinMaterials_, *tint_, saturation_);
+    if (tint_) SceneGraph::TintMaterials(skinMaterials_, *tint_, saturation_, saturationEnabled_);
 }
 
 } // namespace narravel::player::scene2dnodes

@@ -132,7 +132,6 @@ public:
     private:
         void BuildInteractionStates();
         void ApplyPendingDisplays();
-        void ApplyTint(const Materials& materials, platform::Color tint, float saturation);
         // Redraws the bones the interactions moved (they show without advancing the animation).
         void RefreshPose();
         // Armature-local point (armature space, y down) under a screen position.

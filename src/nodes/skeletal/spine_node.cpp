@@ -1,6 +1,5 @@
 #include "nodes/skeletal/spine_node.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/entity.h"
@@ -14,8 +13,6 @@ namespace {
 
 using platform::Material;
 using platform::spine::SkeletonAnimation;
-
-constexpr const char* kSaturation = "SATURATION";
 
 } // namespace
 
@@ -89,15 +86,7 @@ void SpineNode::Node::SetActive(bool active) {
 
 void SpineNode::Node::SetLayerColor(const std::string& layer, platform::Color tint, float saturation) {
     if (layer != description_->layer) return;
-    if (std::fabs(saturation - 1) > 0.001f && !saturationEnabled_) {
-        for (const auto& m : materials_)
-            m->EnableKeyword(kSaturation);
-        saturationEnabled_ = true;
-    }
-    for (const auto& m : materials_) {
-        m->SetColor({tint.r, tint.g, tint.b, m->color().a});
-        m->SetFloat("_Saturation", saturation);
-    }
+    SceneGraph::TintMaterials(materials_, tint, saturation, saturationEnabled_);
     // The mesh draws with copies of the page materials taken when it is built: a character standing
     // still would keep its old colour.
     if (SkeletonAnimation* anim = skeleton()) anim->RebuildMesh();
