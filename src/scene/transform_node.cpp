@@ -58,21 +58,12 @@ void GroupNode::SetVariables(const SceneGraph::Variables& variables) {
 bool GroupNode::GetBounds(platform::Bounds& box) {
     box = {};
     bool any = false;
-    platform::Vector3 lo, hi;
     for (size_t i = 0; i < children_.size(); ++i) {
         platform::Bounds b;
         if (!children_[i]->GetBounds(b)) continue;
-        platform::Vector3 bl = b.min(), bh = b.max();
-        if (!any) {
-            lo = bl;
-            hi = bh;
-            any = true;
-        } else {
-            lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
-            hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
-        }
+        box = any ? box.Union(b) : b;
+        any = true;
     }
-    if (any) box = platform::Bounds::FromMinMax(lo, hi);
     return any;
 }
 

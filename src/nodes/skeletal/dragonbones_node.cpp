@@ -1,6 +1,5 @@
 #include "nodes/skeletal/dragonbones_node.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -295,13 +294,7 @@ bool DragonbonesNode::Node::GetBounds(platform::Bounds& box) {
     auto take = [&](platform::Entity* e) {
         auto* r = e->GetComponent<platform::MeshRenderer>();
         if (!r) return;
-        platform::Bounds b = r->WorldBounds();
-        if (found) {
-            const platform::Vector3 lo = box.min(), hi = box.max(), blo = b.min(), bhi = b.max();
-            b = platform::Bounds::FromMinMax({std::min(lo.x, blo.x), std::min(lo.y, blo.y), std::min(lo.z, blo.z)},
-                                             {std::max(hi.x, bhi.x), std::max(hi.y, bhi.y), std::max(hi.z, bhi.z)});
-        }
-        box = b;
+        box = found ? box.Union(r->WorldBounds()) : r->WorldBounds();
         found = true;
     };
     take(o);

@@ -9,6 +9,12 @@
 #include "platform/gfx/render_device.h"
 
 namespace narravel::platform {
+
+Bounds Bounds::Union(const Bounds& other) const {
+    const Vector3 lo = min(), hi = max(), olo = other.min(), ohi = other.max();
+    return FromMinMax({std::min(lo.x, olo.x), std::min(lo.y, olo.y), std::min(lo.z, olo.z)},
+                      {std::max(hi.x, ohi.x), std::max(hi.y, ohi.y), std::max(hi.z, ohi.z)});
+}
 namespace {
 
 struct Vertex {

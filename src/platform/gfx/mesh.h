@@ -19,6 +19,8 @@ struct Bounds {
     Vector3 max() const { return center + extents; }
     Vector3 size() const { return extents * 2.0f; }
     static Bounds FromMinMax(Vector3 lo, Vector3 hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    // The smallest box holding this box and `other`.
+    Bounds Union(const Bounds& other) const;
     // The axis-aligned box around this box transformed by m.
     Bounds Transformed(const Matrix4x4& m) const;
 };
