@@ -1,5 +1,7 @@
 #include "nodes/skeletal/dragonbones_anchor_node.h"
 
+#include "nodes/skeletal/dragonbones_companion.h"
+
 namespace narravel::player::scene2dnodes {
 
 DragonbonesAnchorNode::Node::Node(std::string name, GroupNode* parent, std::string dragonbonesID, std::string bone)
@@ -8,7 +10,7 @@ DragonbonesAnchorNode::Node::Node(std::string name, GroupNode* parent, std::stri
 DragonbonesNode::Node* DragonbonesAnchorNode::Node::FindDragonbonesNode() {
     // Looked up on every call rather than remembered: the DragonBones node may be built after the anchor,
     // and one that is released and rebuilt under the same id must not leave a stale pointer here.
-    return dynamic_cast<DragonbonesNode::Node*>(Root()->FindNode(dragonbonesID_));
+    return FindDragonbonesNodeById(Root(), dragonbonesID_);
 }
 
 platform::Vector2 DragonbonesAnchorNode::Node::GetWorldPosition() {
