@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "resources/asset_batch_loader.h"
 #include "resources/resource_provider.h"
 #include "resources/texture_loader.h"
@@ -30,6 +31,12 @@ void ClaimCaches() {
     DragonBonesDataLoader::AtlasJsonCache().Clear();
     DragonBonesDataLoader::SkeletonJsonCache().Clear();
 }
+
+const bool kCacheStatics = platform::Statics::Join("nodes.dragonbones.json_caches", [] {
+    DragonBonesDataLoader::AtlasJsonCache().Clear();
+    DragonBonesDataLoader::SkeletonJsonCache().Clear();
+    CacheProvider().reset();
+});
 
 // A page whose picture cannot be loaded draws nothing (defined transparent pixels).
 std::shared_ptr<Texture> Placeholder() {

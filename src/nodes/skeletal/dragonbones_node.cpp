@@ -6,6 +6,7 @@
 
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/gfx/graphics.h"
@@ -42,6 +43,11 @@ db::DragonBonesFactory& DragonbonesNode::Factory() {
     static db::DragonBonesFactory factory;
     return factory;
 }
+
+namespace {
+const bool kFactoryStatics =
+    platform::Statics::Join("nodes.dragonbones.factory", [] { DragonbonesNode::Factory() = db::DragonBonesFactory(); });
+} // namespace
 
 DragonbonesNode::Materials
 DragonbonesNode::CreateMaterials(const std::string& dataName, const std::shared_ptr<platform::Shader>& shader,

@@ -1,13 +1,21 @@
 #include "platform/media/video_player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 
 namespace narravel::platform {
+
+namespace {
+// Said once a process: that videos play silently because no audio output is open.
+std::atomic<bool> noOutputTold{false};
+const bool kVideoStatics = Statics::Join("platform.media.video_player", [] { noOutputTold = false; });
+} // namespace
 
 VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() { Close(); }
@@ -302,8 +310,7 @@ void VideoPlayer::Prepare() {
         audio_ = std::make_unique<AudioStream>(channels, rate);
         audio_->SetGain(volume_);
     } else if (track && !withAudio_) {
-        static std::atomic<bool> told{false};
-        if (!told.exchange(true)) Log::Info("No audio output: videos play without sound, on their own clock");
+        if (!noOutputTold.exchange(true)) Log::Info("No audio output: videos play without sound, on their own clock");
     }
 }
 
