@@ -1,9 +1,13 @@
 #include "modules/video_player_facade.h"
 
+#include "platform/core/statics.h"
+
 namespace narravel::player {
 namespace {
 float globalVolume = 1;
 VideoPlayerFacade::VolumeListener listener;
+const bool kJoined =
+    platform::Statics::Join("modules.video_volume", [] { VideoPlayerFacade::ResetStaticsForTesting(); });
 } // namespace
 
 void VideoPlayerFacade::SetGlobalVolume(float volume) {
