@@ -136,25 +136,35 @@ ModalConfirm* BuildConfirm(Entity& panel) {
     return v;
 }
 
+// A form's field (input, list): rounded, on a light grey ground.
+void StyleFormField(Entity& field) {
+    field.AddComponent<RoundedCorners>(24.0f);
+    if (auto* bg = field.GetComponent<Image>()) bg->SetColor({0.91f, 0.91f, 0.93f, 1});
+}
+
+// The back, OK and close buttons of a form; the view translates only its OK label.
+template <class View> void FormButtons(Entity& card, View* v) {
+    Button* back = Pill(card, "BtnBack", Bottom(-210, 60, {380, 124}), "MODAL_BACK", kSecondary);
+    Button* ok = Pill(card, "BtnOK", Bottom(210, 60, {380, 124}), "MODAL_OK", kPrimary);
+    Button* close = CloseCross(card);
+    v->_buttonText = Ref<Label>(ButtonLabel(ok));
+    v->_backBtn = Ref<Entity>(&back->GetEntity());
+    Localization::Register(ButtonLabel(back));
+    v->_closeBtn = Ref<Entity>(&close->GetEntity());
+    OnClick(ok, v, &View::OnOK);
+    OnClick(back, v, &View::OnClose);
+    OnClick(close, v, &View::OnClose);
+}
+
 ModalInput* BuildInput(Entity& panel) {
     Entity& card = Card(panel, "ModalInput", 740);
     auto* v = card.AddComponent<ModalInput>();
     v->_message = Ref<Label>(Message(card, 110, 220));
     InputField* field = UIBuilder::CreateInputField(card, "InputField", Band(360, 120, 70), "",
                                                     TextStyle(44, kInk, TextAnchor::MiddleLeft));
-    field->GetEntity().AddComponent<RoundedCorners>(24.0f);
-    if (auto* bg = field->GetComponent<Image>()) bg->SetColor({0.91f, 0.91f, 0.93f, 1});
+    StyleFormField(field->GetEntity());
     v->_inputField = Ref<InputField>(field);
-    Button* back = Pill(card, "BtnBack", Bottom(-210, 60, {380, 124}), "MODAL_BACK", kSecondary);
-    Button* ok = Pill(card, "BtnOK", Bottom(210, 60, {380, 124}), "MODAL_OK", kPrimary);
-    Button* close = CloseCross(card);
-    v->_buttonText = Ref<Label>(ButtonLabel(ok));
-    v->_backBtn = Ref<Entity>(&back->GetEntity());
-    Localization::Register(ButtonLabel(back)); // the view translates only its OK label
-    v->_closeBtn = Ref<Entity>(&close->GetEntity());
-    OnClick(ok, v, &ModalInput::OnOK);
-    OnClick(back, v, &ModalInput::OnClose);
-    OnClick(close, v, &ModalInput::OnClose);
+    FormButtons(card, v);
     return v;
 }
 
@@ -164,24 +174,14 @@ ModalList* BuildList(Entity& panel) {
     v->_message = Ref<Label>(Message(card, 110, 220));
     Dropdown* dropdown =
         UIBuilder::CreateDropdown(card, "DropDown", Band(360, 120, 70), TextStyle(44, kInk, TextAnchor::MiddleLeft));
-    dropdown->GetEntity().AddComponent<RoundedCorners>(24.0f);
-    if (auto* bg = dropdown->GetComponent<Image>()) bg->SetColor({0.91f, 0.91f, 0.93f, 1});
+    StyleFormField(dropdown->GetEntity());
     dropdown->itemHeight = 110;
     Label* arrow =
         UIBuilder::CreateLabel(dropdown->GetEntity(), "Arrow", {{1, 0}, {1, 1}, {1, 0.5f}, {-30, 0}, {60, 0}}, "\u25BC",
                                TextStyle(36, kSecondary));
     arrow->raycastTarget = false;
     v->_dropDown = Ref<Dropdown>(dropdown);
-    Button* back = Pill(card, "BtnBack", Bottom(-210, 60, {380, 124}), "MODAL_BACK", kSecondary);
-    Button* ok = Pill(card, "BtnOK", Bottom(210, 60, {380, 124}), "MODAL_OK", kPrimary);
-    Button* close = CloseCross(card);
-    v->_buttonText = Ref<Label>(ButtonLabel(ok));
-    v->_backBtn = Ref<Entity>(&back->GetEntity());
-    Localization::Register(ButtonLabel(back)); // the view translates only its OK label
-    v->_closeBtn = Ref<Entity>(&close->GetEntity());
-    OnClick(ok, v, &ModalList::OnOK);
-    OnClick(back, v, &ModalList::OnClose);
-    OnClick(close, v, &ModalList::OnClose);
+    FormButtons(card, v);
     return v;
 }
 
