@@ -103,26 +103,23 @@ OperatorServer::Answer OperatorServer::SaveList(Context c) {
     return {Body(r), ""};
 }
 
-OperatorServer::Answer OperatorServer::SaveSlotLoad(Context c) {
-    auto call = api::Decode<api::SaveSlotLoadCall>(c.body);
-    if (!call || !call->load) return {"", "2"};
-    const auto& q = *call->load;
+template <class Call, class Result, auto Request> OperatorServer::Answer OperatorServer::MoveSlotAnswer(Context c) {
+    auto call = api::Decode<Call>(c.body);
+    if (!call || !((*call).*Request)) return {"", "2"};
+    const auto& q = *((*call).*Request);
     MoveSlot(c.user, Int(q.dramaId), Int(q.episodeId), Int(q.chapterId), Int(q.saveSlot), catalogue_.serial);
-    api::SaveSlotLoadResult r;
+    Result r;
     r.userState = StateOf(c.user);
     r.saveSlots = SlotsOf(c.user, Int(q.dramaId));
     return {Body(r), ""};
 }
 
+OperatorServer::Answer OperatorServer::SaveSlotLoad(Context c) {
+    return MoveSlotAnswer<api::SaveSlotLoadCall, api::SaveSlotLoadResult, &api::SaveSlotLoadCall::load>(c);
+}
+
 OperatorServer::Answer OperatorServer::SaveSlotCopy(Context c) {
-    auto call = api::Decode<api::SaveSlotCopyCall>(c.body);
-    if (!call || !call->copy) return {"", "2"};
-    const auto& q = *call->copy;
-    MoveSlot(c.user, Int(q.dramaId), Int(q.episodeId), Int(q.chapterId), Int(q.saveSlot), catalogue_.serial);
-    api::SaveSlotCopyResponse r;
-    r.userState = StateOf(c.user);
-    r.saveSlots = SlotsOf(c.user, Int(q.dramaId));
-    return {Body(r), ""};
+    return MoveSlotAnswer<api::SaveSlotCopyCall, api::SaveSlotCopyResponse, &api::SaveSlotCopyCall::copy>(c);
 }
 
 OperatorServer::Answer OperatorServer::SaveSlotDelete(Context c) {

@@ -150,6 +150,8 @@ private:
     Answer SaveList(Context c);
     Answer SaveSlotLoad(Context c);
     Answer SaveSlotCopy(Context c);
+    // Load and copy both move the slot to the chapter's start and answer with the slots.
+    template <class Call, class Result, auto Request> Answer MoveSlotAnswer(Context c);
     Answer SaveSlotDelete(Context c);
     Answer ChapterBonus(Context c);
     Answer Purchase(Context c);
