@@ -204,10 +204,11 @@ void Jackpot::RollSlot(size_t index) {
         }
     } else {
         s = prev;
-        if (!icon.empty() && !_slotNames.empty()) {
-            auto it = std::find(_slotNames.begin(), _slotNames.end(), icon);
-            if (it != _slotNames.end()) s = int32_t(it - _slotNames.begin());
-        }
+    }
+    // A win shows the server's symbol on every reel when the screen knows it.
+    if (!icon.empty() && !_slotNames.empty()) {
+        auto it = std::find(_slotNames.begin(), _slotNames.end(), icon);
+        if (it != _slotNames.end()) s = int32_t(it - _slotNames.begin());
     }
     reels[index]->RollTo(s, [this] { PlaySFX("click002"); });
 }
