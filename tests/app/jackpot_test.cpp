@@ -15,6 +15,7 @@
 #include "platform/gfx_test_support.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
+#include "support/log_capture.h"
 
 namespace narravel::app {
 namespace {
@@ -55,13 +56,13 @@ protected:
         fs::remove_all(folder);
     }
 
-    Jackpot* Build() {
+    Jackpot* Build(size_t symbols = kSymbolColors.size()) {
         JackpotAssets assets;
-        for (size_t i = 0; i < kSymbolColors.size(); ++i) {
+        for (size_t i = 0; i < symbols; ++i) {
             assets.slotImages.push_back(Texture::FromPixels32(64, 64, std::vector<Color32>(64 * 64, kSymbolColors[i])));
             assets.slotImages.back()->SetName(kSymbolNames[i]);
         }
-        assets.slotNames = kSymbolNames;
+        assets.slotNames.assign(kSymbolNames.begin(), kSymbolNames.begin() + std::ptrdiff_t(symbols));
         return Jackpot::Build(world, assets, target);
     }
 
@@ -146,6 +147,24 @@ TEST_F(JackpotTest, ATapDoesNothingWhileUnavailableOrBeforeTheCallbacksAreGiven)
     jackpot->OnInput();
     EXPECT_EQ(jackpot->phase, JackpotPhase::Idle);
     EXPECT_EQ(requests, 0);
+}
+
+TEST_F(JackpotTest, AnAnswerGivenInsideTheRequestStartsTheSpin) {
+    jackpot->SetAvailable(true);
+    MinigameRegistry::StartGame("slot", [](MinigameResult r) { r(0, ""); }, [] {}, [] {});
+    Frames(0.6);
+    jackpot->OnInput();
+    EXPECT_EQ(jackpot->phase, JackpotPhase::Spinning);
+}
+
+TEST_F(JackpotTest, AMachineOfOneSymbolIsLoggedAndStillPlays) {
+    world.DestroyImmediate(&jackpot->GetEntity());
+    test::LogCapture log;
+    jackpot = Build(1);
+    EXPECT_TRUE(log.ContainsError("at least two symbols"));
+    StartReady();
+    Spin(0, ""); // no symbol can differ from its neighbour: the draw must not go on for ever
+    EXPECT_EQ(Targets(), (std::vector<int32_t>{0, 0, 0}));
 }
 
 TEST_F(JackpotTest, OnlyTheFadeAndTheResultAnimationHoldUpTaps) {

@@ -24,7 +24,7 @@ constexpr Color kGold{1.0f, 0.82f, 0.3f, 1};
 constexpr Color kInk{0.98f, 0.97f, 0.95f, 1};
 constexpr Color kBarButton{0.25f, 0.2f, 0.4f, 1};
 constexpr float kReelWidth = 240, kReelHeight = 400, kReelSpacing = 300, kMachineY = 260;
-constexpr Vector2 kChestAt{0, -420};
+constexpr Vector2 kChestAt{0, -460};
 
 std::shared_ptr<Texture> Solid(Color c) {
     auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
@@ -114,7 +114,7 @@ Jackpot* Jackpot::Build(World& world, const JackpotAssets& assets, std::shared_p
     Entity* win = UIBuilder::CreateObject(c, "Win", UIRect::Stretch());
     for (int i = 0; i < 4; ++i) {
         Color tint = i < 2 ? Color{kGold.r, kGold.g, kGold.b, 0.55f} : Color{1, 1, 1, 0.35f};
-        Image* glow = Picture(*win, "Glow" + std::to_string(i), UIRect::At(kChestAt, {900, 900}), assets.glow, tint);
+        Image* glow = Picture(*win, "Glow" + std::to_string(i), UIRect::At(kChestAt, {640, 640}), assets.glow, tint);
         glow->SetColor(assets.glow ? Color{1, 1, 1, tint.a} : tint);
         s.glows[i] = glow;
     }
