@@ -24,8 +24,8 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 // One colour per symbol, as the reels show them.
-const std::vector<Color32> kSymbolColors{{230, 40, 40, 255}, {40, 200, 60, 255}, {40, 80, 230, 255},
-                                         {240, 220, 40, 255}, {200, 40, 220, 255}};
+const std::vector<Color32> kSymbolColors{
+    {230, 40, 40, 255}, {40, 200, 60, 255}, {40, 80, 230, 255}, {240, 220, 40, 255}, {200, 40, 220, 255}};
 const std::vector<std::string> kSymbolNames{"cherry", "bell", "seven", "bar", "star"};
 // The machine's timelines count whole milliseconds and truncate each frame's time: frames of 40.5 ms
 // move them by exactly 40 ms, so the seconds below are the animations' own.
@@ -151,7 +151,8 @@ TEST_F(JackpotTest, ATapDoesNothingWhileUnavailableOrBeforeTheCallbacksAreGiven)
 
 TEST_F(JackpotTest, AnAnswerGivenInsideTheRequestStartsTheSpin) {
     jackpot->SetAvailable(true);
-    MinigameRegistry::StartGame("slot", [](MinigameResult r) { r(0, ""); }, [] {}, [] {});
+    MinigameRegistry::StartGame(
+        "slot", [](MinigameResult r) { r(0, ""); }, [] {}, [] {});
     Frames(0.6);
     jackpot->OnInput();
     EXPECT_EQ(jackpot->phase, JackpotPhase::Spinning);
