@@ -158,6 +158,15 @@ TEST_F(JackpotTest, AnAnswerGivenInsideTheRequestStartsTheSpin) {
     EXPECT_EQ(jackpot->phase, JackpotPhase::Spinning);
 }
 
+TEST_F(JackpotTest, AnAnswerAfterTheScreenIsGoneIsDropped) {
+    StartReady();
+    jackpot->OnInput();
+    world.DestroyImmediate(&jackpot->GetEntity());
+    answer(10, "bell");
+    EXPECT_FALSE(MinigameRegistry::IsPlaying());
+    EXPECT_TRUE(MinigameRegistry::GetGameNames().empty());
+}
+
 TEST_F(JackpotTest, AMachineOfOneSymbolIsLoggedAndStillPlays) {
     world.DestroyImmediate(&jackpot->GetEntity());
     test::LogCapture log;

@@ -112,6 +112,7 @@ void Jackpot::Update() {
         text->GetTransform().SetLocalScale(availableTextScale_ * pulse);
     }
     timeline->Advance(dt);
+    if (!GetEntity().ActiveInHierarchy()) return; // the exit fade has just ended
     if (phase == JackpotPhase::ThirdStopped) UpdatePhase();
     if (_glow0 && _glow0->GetEntity().ActiveSelf()) {
         Transform& glow = _glow0->GetEntity().GetTransform();
@@ -142,7 +143,10 @@ void Jackpot::UpdatePhase() {
         Show(_availableText, false);
         // The phase moves first: a server answer may come back inside the request.
         phase = JackpotPhase::Requesting;
-        requestStart_([this](int32_t p, std::string i) { OnResult(p, std::move(i)); });
+        // The answer may come after the screen is gone.
+        requestStart_([self = Ref<Jackpot>(this)](int32_t p, std::string i) {
+            if (Jackpot* jackpot = self.Get()) jackpot->OnResult(p, std::move(i));
+        });
         return;
     case JackpotPhase::Requesting:
         return;
