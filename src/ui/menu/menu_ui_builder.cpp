@@ -523,6 +523,7 @@ MenuUI* MenuUI::Build(World& world, Camera* camera) {
     BuildSeasonSelection(*menu, *panels);
 
     BuildShopHeader(*menu, root);
+    menu->_shop->_shopHeader = menu->_shopHeader;
     BuildVideoButton(*menu, root);
     MenuModalUI* modal = BuildMenuModalUI(root);
     menu->_modal = Ref<MenuModalUI>(modal);
