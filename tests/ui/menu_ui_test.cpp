@@ -169,6 +169,16 @@ TEST_F(MenuTest, ASeasonSelectionThatCannotBeClosedLeavesTheBackKeyToQuitting) {
     EXPECT_TRUE(menu->_seasonSelection->_closeBtn->ActiveSelf());
     PressEscape();
     EXPECT_TRUE(menu->_mainMenu->IsVisible());
+
+    // Closed, a closable season selection no longer counts as open: the back key asks to quit again.
+    menu->CloseOverlay();
+    menu->OpenSeasonSelection(true);
+    menu->CloseOverlay();
+    EXPECT_FALSE(menu->IsOverlayOpen());
+    const int closedBefore = closed;
+    PressEscape();
+    EXPECT_EQ(closed, closedBefore);
+    EXPECT_TRUE(menu->Modal()->HasModals());
 }
 
 TEST_F(MenuTest, TheHeaderShowsWithTheShopOrItsFlagsAndItsCountersFollowTheFlags) {
