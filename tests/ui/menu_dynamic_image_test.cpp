@@ -10,6 +10,7 @@
 #include "platform/gfx/png_writer.h"
 #include "platform/gfx/render_texture.h"
 #include "platform/gfx_test_support.h"
+#include "platform/services/built_in_resources.h"
 #include "platform/ui/ui_builder.h"
 #include "support/log_capture.h"
 #include "ui/menu/dynamic_image.h"
@@ -25,7 +26,8 @@ protected:
     void SetUp() override {
         ASSERT_NE(SharedDevice(), nullptr);
         std::vector<Color32> px(size_t(40 * 20), Color32{220, 30, 30, 255});
-        BuiltInResources::Register("art/wide.png", platform::EncodePng(40, 20, px));
+        const std::vector<std::uint8_t> png = platform::EncodePng(40, 20, px);
+        platform::BuiltInResources::AddText("art/wide.png", std::string(png.begin(), png.end()));
         camera = platform::UIBuilder::CreateUICamera(world);
         camera->targetTexture = platform::RenderTexture::Create({100, 100});
         camera->clearFlags = platform::CameraClearFlags::SolidColor;
@@ -74,7 +76,7 @@ TEST_F(DynamicImageTest, EachEnableLoadsThePictureAndEachDisableFreesIt) {
 }
 
 TEST_F(DynamicImageTest, AMissingOrEscapingPictureShowsBlackQuietly) {
-    BuiltInResources::SetFolder(NARRAVEL_SOURCE_DIR "/tests");
+    BuiltInResourceProvider::SetFolder(NARRAVEL_SOURCE_DIR "/tests");
     for (const char* path : {"art/none.png", "", "../CMakeLists.txt"}) {
         DynamicImage* view = Make(path, true);
         LogCapture log;

@@ -1,6 +1,7 @@
 #pragma once
-// BuiltInResources: text resources built into the app, found by name ("build-info"). The app adds its
-// own at start-up (AddText); the statics reset empties the table.
+// BuiltInResources: resources built into the app, found by name: texts ("build-info") and other data such as
+// pictures (a text holds any bytes). The app adds its own at start-up (AddText); the statics reset empties
+// the table.
 #include <optional>
 #include <string>
 

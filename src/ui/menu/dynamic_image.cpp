@@ -2,10 +2,10 @@
 
 #include <fstream>
 #include <iterator>
-#include <map>
 
 #include "platform/core/entity.h"
 #include "platform/core/statics.h"
+#include "platform/services/built_in_resources.h"
 #include "resources/resource_path.h"
 #include "resources/texture_loader.h"
 
@@ -15,36 +15,27 @@ using namespace platform;
 
 namespace {
 
-struct Store {
-    std::map<std::string, BuiltInResources::Bytes> registered;
-    std::filesystem::path folder;
-};
-
-Store& TheStore() {
-    static Store store;
-    return store;
+std::filesystem::path& Folder() {
+    static std::filesystem::path folder;
+    return folder;
 }
 
-const bool kJoined = Statics::Join("ui.builtin_resources", [] { BuiltInResources::Reset(); });
+const bool kJoined = Statics::Join("ui.builtin_resource_folder", [] { Folder().clear(); });
 
 } // namespace
 
-void BuiltInResources::Register(const std::string& path, Bytes data) { TheStore().registered[path] = std::move(data); }
+void BuiltInResourceProvider::SetFolder(std::filesystem::path folder) { Folder() = std::move(folder); }
 
-void BuiltInResources::SetFolder(std::filesystem::path folder) { TheStore().folder = std::move(folder); }
-
-void BuiltInResources::Reset() { TheStore() = Store(); }
-
-std::optional<BuiltInResources::Bytes> BuiltInResources::Find(const std::string& path) {
-    Store& store = TheStore();
-    if (auto it = store.registered.find(path); it != store.registered.end()) return it->second;
-    if (store.folder.empty()) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> BuiltInResourceProvider::Find(const std::string& path) {
+    if (std::optional<std::string> data = BuiltInResources::LoadText(path))
+        return std::vector<std::uint8_t>(data->begin(), data->end());
+    if (Folder().empty()) return std::nullopt;
     // A view's path never leaves the folder.
     const ResourcePath::Confined confined = ResourcePath::Confine(path);
     if (!confined.ok() || confined.path.empty()) return std::nullopt;
-    std::ifstream file(store.folder / std::filesystem::u8path(confined.path), std::ios::binary);
+    std::ifstream file(Folder() / std::filesystem::u8path(confined.path), std::ios::binary);
     if (!file) return std::nullopt;
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 BuiltInResourceProvider& BuiltInResourceProvider::Shared() {
@@ -53,7 +44,7 @@ BuiltInResourceProvider& BuiltInResourceProvider::Shared() {
 }
 
 void BuiltInResourceProvider::LoadDataImplementation(const std::string& path, BytesCallback onLoaded) {
-    onLoaded(BuiltInResources::Find(path));
+    onLoaded(Find(path));
 }
 
 void DynamicImage::OnEnable() {

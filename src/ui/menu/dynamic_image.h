@@ -3,10 +3,11 @@
 // enabled and freed when it is disabled, so it takes memory only while shown. Any format the texture
 // loader knows works. A missing or unreadable picture shows black and is tried again at the next enable.
 //
-// BuiltInResources: the app's built-in data resources, by path (registered at start-up by the app, or
-// read from the folder set with SetFolder); BuiltInResourceProvider answers at once from them.
+// BuiltInResourceProvider answers at once from the app's built-in resources (platform::BuiltInResources,
+// filled at start-up by the app) and then from the files of a folder set with SetFolder.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,21 +18,14 @@
 
 namespace narravel::player::ui {
 
-class BuiltInResources {
-public:
-    using Bytes = std::vector<std::uint8_t>;
-    static void Register(const std::string& path, Bytes data);
-    // A folder whose files are built-in resources too (looked up after the registered ones); empty: none.
-    static void SetFolder(std::filesystem::path folder);
-    // The bytes of a resource, or none (also for a path that would leave the folder).
-    static std::optional<Bytes> Find(const std::string& path);
-    static void Reset();
-};
-
 class BuiltInResourceProvider : public ResourceProvider {
 public:
     // The one provider all dynamic images share, made on first use.
     static BuiltInResourceProvider& Shared();
+    // A folder whose files are built-in resources too (looked up after the registered ones); empty: none.
+    static void SetFolder(std::filesystem::path folder);
+    // The bytes of a resource, or none (also for a path that would leave the folder).
+    static std::optional<std::vector<std::uint8_t>> Find(const std::string& path);
 
 protected:
     using ResourceProvider::LoadDataImplementation;
