@@ -1,9 +1,9 @@
 // Social links and the AI chat.
-#include <cctype>
 
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
 #include "platform/core/log.h"
+#include "platform/net/url.h"
 
 namespace narravel::api {
 
@@ -11,23 +11,7 @@ using game_server_detail::Call;
 
 namespace {
 
-// Percent-encoding of everything outside the URL's unreserved characters (letters, digits, "-._~").
-std::string Escaped(std::string_view value) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '_' || c == '.' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string Escaped(std::string_view value) { return platform::Url::Escape(value); }
 
 std::optional<std::string> Setting(const std::string& value) {
     if (value.empty()) return std::nullopt;

@@ -25,6 +25,20 @@ constexpr size_t kMaxSaveJsonLength = size_t{4} << 20;
 
 using VariableMap = player::orlenna::SaveData::VariableMap;
 
+// A chapter move's save: the same reader and episode at chapterId, with the variables it starts from.
+std::shared_ptr<player::orlenna::SaveData> MovedSave(const player::orlenna::SaveData& from,
+                                                     std::optional<std::string> chapterId,
+                                                     const std::optional<VariableMap>& variables,
+                                                     const std::optional<VariableMap>& variablesInit) {
+    auto moved = std::make_shared<player::orlenna::SaveData>();
+    moved->nickName = from.nickName;
+    moved->episodeId = from.episodeId;
+    moved->chapterId = std::move(chapterId);
+    moved->variables = variables;
+    moved->variablesInit = variablesInit;
+    return moved;
+}
+
 Json MapToJson(const std::optional<VariableMap>& map) {
     if (!map) return nullptr;
     Json object = Json::object();
@@ -411,12 +425,7 @@ void GameServer::NextChapter(SavePtr save, OnSaveStatus onFinished, OnFailure on
     apiClient_->LoadProgress(dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter,
                              kSaveSlot,
                              Alive([this, save, nextChapterId, onFinished, onFailure](GameProgressResponse reply) {
-                                 auto moved = std::make_shared<SaveData>();
-                                 moved->nickName = save->nickName;
-                                 moved->episodeId = save->episodeId;
-                                 moved->chapterId = nextChapterId;
-                                 moved->variablesInit = save->variables;
-                                 moved->variables = save->variables;
+                                 auto moved = MovedSave(*save, nextChapterId, save->variables, save->variables);
                                  UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
                              }),
                              [onFailure](std::string message) { Call(onFailure, std::move(message)); });
@@ -434,12 +443,7 @@ void GameServer::JumpToChapter(std::string nextChapterId, SavePtr save, OnSaveSt
     apiClient_->LoadSaveSlot(dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter,
                              kSaveSlot,
                              Alive([this, save, nextChapterId, onFinished, onFailure](SaveSlotLoadResult reply) {
-                                 auto moved = std::make_shared<SaveData>();
-                                 moved->nickName = save->nickName;
-                                 moved->episodeId = save->episodeId;
-                                 moved->chapterId = nextChapterId;
-                                 moved->variables = save->variablesInit;
-                                 moved->variablesInit = save->variablesInit;
+                                 auto moved = MovedSave(*save, nextChapterId, save->variablesInit, save->variablesInit);
                                  UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
                              }),
                              [onFailure](std::string message) { Call(onFailure, std::move(message)); });
@@ -453,12 +457,7 @@ void GameServer::RestartChapter(SavePtr save, OnSaveStatus onFinished, OnFailure
     apiClient_->CopySaveSlot(
         dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter, kSaveSlot,
         Alive([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
-            auto moved = std::make_shared<SaveData>();
-            moved->nickName = save->nickName;
-            moved->episodeId = save->episodeId;
-            moved->chapterId = save->chapterId;
-            moved->variables = save->variablesInit;
-            moved->variablesInit = save->variablesInit;
+            auto moved = MovedSave(*save, save->chapterId, save->variablesInit, save->variablesInit);
             UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
         }),
         Alive([this, save, onFinished, onFailure](std::string message) {

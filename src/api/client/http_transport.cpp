@@ -9,6 +9,7 @@
 #include "api/client/routine_host.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
+#include "platform/net/url.h"
 
 namespace narravel::api {
 namespace {
@@ -26,20 +27,7 @@ bool HasControl(std::string_view value) {
     return false;
 }
 
-std::string UrlEscaped(std::string_view value) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+std::string UrlEscaped(std::string_view value) { return platform::Url::Escape(value); }
 
 // The JSON value as a whole number: a number, or text holding one. One beyond 32 bits fails, never wraps.
 int32_t WholeNumber(const nlohmann::json& value, const char* key) {

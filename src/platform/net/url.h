@@ -25,6 +25,9 @@ struct Url {
     std::string Redacted() const;
     // Redacted form of any text; "(invalid URL)" when it does not parse.
     static std::string Redact(std::string_view text);
+    // Percent-encoding (upper-case hex) of every byte outside the unreserved characters (letters, digits,
+    // "-._~") and outside `keep`.
+    static std::string Escape(std::string_view value, std::string_view keep = {});
 };
 
 } // namespace narravel::platform
