@@ -4,6 +4,7 @@
 
 #include "platform/ui/slider.h"
 #include "ui/localization.h"
+#include "ui/menu/menu_panel.h"
 
 namespace narravel::player::ui {
 
@@ -21,16 +22,7 @@ std::string_view GameSettingsUI::Name(SliderID id) {
     return "";
 }
 
-void GameSettingsUI::Awake() {
-    if (Label* title = _title.Get()) Localization::Register(title);
-    if (Entity* content = _content.Get())
-        for (Entity* row : content->Children())
-            for (Entity* child : row->Children())
-                if (child->Name() == "Label") {
-                    if (Label* l = child->GetComponent<Label>()) Localization::Register(l);
-                    break;
-                }
-}
+void GameSettingsUI::Awake() { MenuPanel::RegisterRowLabels(_title.Get(), _content.Get()); }
 
 void GameSettingsUI::SetSlider(SliderID id, float value, std::function<void(float)> onChanged) {
     Entity* content = _content.Get();

@@ -6,6 +6,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/selectable.h"
 #include "ui/localization.h"
+#include "ui/menu/menu_panel.h"
 
 namespace narravel::player::ui {
 
@@ -48,27 +49,8 @@ void MainMenuUI::Awake() {
 }
 
 void MainMenuUI::SetButton(ButtonID id, std::function<void()> onClick, bool badge) {
-    const std::string name = "Btn" + std::string(Name(id));
-    Entity* found = nullptr;
-    if (Entity* content = _content.Get())
-        for (Entity* child : content->Children())
-            if (child->Name() == name) {
-                found = child;
-                break;
-            }
-    if (!found) {
-        Log::Warning("Button " + name + " not found");
-        return;
-    }
-    if (!onClick) {
-        found->SetActive(false);
-        return;
-    }
-    found->SetActive(true);
-    if (Button* button = found->GetComponent<Button>()) {
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener(std::move(onClick));
-    }
+    Entity* found = MenuPanel::BindButton(_content.Get(), "Btn" + std::string(Name(id)), std::move(onClick));
+    if (!found) return;
     for (Entity* child : found->Children())
         if (child->Name() == "Badge") {
             child->SetActive(badge);

@@ -8,6 +8,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "ui/localization.h"
+#include "ui/menu/menu_panel.h"
 
 namespace narravel::player::ui {
 
@@ -27,40 +28,10 @@ std::string_view UserSettingsUI::Name(ButtonID id) {
     return "";
 }
 
-void UserSettingsUI::Awake() {
-    if (Label* title = _title.Get()) Localization::Register(title);
-    if (Entity* content = _content.Get())
-        for (Entity* row : content->Children())
-            for (Entity* child : row->Children())
-                if (child->Name() == "Label") {
-                    if (Label* l = child->GetComponent<Label>()) Localization::Register(l);
-                    break;
-                }
-}
+void UserSettingsUI::Awake() { MenuPanel::RegisterRowLabels(_title.Get(), _content.Get()); }
 
 void UserSettingsUI::SetButton(ButtonID id, std::function<void()> onClick) {
-    const std::string name = "Btn" + std::string(Name(id));
-    Entity* content = _content.Get();
-    Entity* found = nullptr;
-    if (content)
-        for (Entity* child : content->Children())
-            if (child->Name() == name) {
-                found = child;
-                break;
-            }
-    if (!found) {
-        Log::Warning("Button " + name + " not found");
-        return;
-    }
-    if (!onClick) {
-        found->SetActive(false);
-        return;
-    }
-    found->SetActive(true);
-    if (Button* button = found->GetComponent<Button>()) {
-        button->onClick.RemoveAllListeners();
-        button->onClick.AddListener(std::move(onClick));
-    }
+    MenuPanel::BindButton(_content.Get(), "Btn" + std::string(Name(id)), std::move(onClick));
 }
 
 void UserSettingsUI::SetUserId(const std::string& id) {
