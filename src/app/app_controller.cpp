@@ -41,6 +41,10 @@ std::string FormatMaintenanceTime(int32_t till) {
     return TextUtil::ToNoBreakSpaces(std::string_view(text));
 }
 
+std::map<std::string, std::string> ToTable(const api::GameServer::TextMap& table) {
+    return std::map<std::string, std::string>(table.begin(), table.end());
+}
+
 // Only web addresses are opened; anything else from a server header is dropped.
 bool IsWebAddress(const std::string& url) {
     if (url.size() > 2048) return false;
@@ -82,10 +86,10 @@ AppController::AppController(AppControllerSettings settings, AppControllerServic
     : config_(std::move(settings)), services_(std::move(services)) {
     servicesAuth_ = std::make_unique<api::GameServicesAuth>(config_.gameServicesSetting);
     if (services_.makeAds) ads_ = services_.makeAds(servicesAuth_->Uuid());
-    analytics_ = std::make_unique<api::AnalyticsService>();
+    analytics_ = std::make_shared<api::AnalyticsService>();
     gameServer_ = std::make_unique<api::GameServer>(config_.packageIdentifier, servicesAuth_->Uuid(),
-                                                    servicesAuth_->Guid(), analytics_.get(), config_.server);
-    if (services_.makeStoryFlow) storyFlow_ = services_.makeStoryFlow(analytics_.get());
+                                                    servicesAuth_->Guid(), analytics_, config_.server);
+    if (services_.makeStoryFlow) storyFlow_ = services_.makeStoryFlow(analytics_);
     if (config_.startSequence) StartSequence();
 }
 
@@ -139,7 +143,7 @@ void AppController::Localize(const std::string& packageId, std::shared_ptr<Setti
                              std::function<void(std::vector<std::string>)> onDone) {
     (void)packageId; // the store address is made from the configured identifier
     if (auto cached = gameServer_->GetI18nTable())
-        Localization::SetI18N(*cached);
+        Localization::SetI18N(ToTable(*cached));
     else
         Localization::SetI18N(BuiltInTexts());
     InstallServerHandlers(settings);
@@ -152,8 +156,8 @@ void AppController::InstallServerHandlers(std::shared_ptr<Settings> settings) {
         if (alive.expired()) return;
         ServerNotAvailable(std::nullopt, Text("FORCE_UPDATE_MESSAGE"), [this] { OpenStoreUrl(); });
     });
-    gameServer_->OnMaintenance = [this, alive, settings](int32_t timeTill, std::optional<std::string> linkEn,
-                                                         std::optional<std::string> linkRu) {
+    gameServer_->OnMaintenance([this, alive, settings](int32_t timeTill, std::optional<std::string> linkEn,
+                                                       std::optional<std::string> linkRu) {
         if (alive.expired()) return;
         if (timeTill < 1) {
             ServerNotAvailable(std::nullopt, Text("MAINTENANCE_MESSAGE"), nullptr);
@@ -166,7 +170,7 @@ void AppController::InstallServerHandlers(std::shared_ptr<Settings> settings) {
         if (!link.empty()) action = [this, link] { OpenLink(link); };
         ServerNotAvailable(Text("MAINTENANCE_TITLE"),
                            Localization::Format(Localization("MAINTENANCE_MESSAGE2"), time), std::move(action));
-    };
+    });
 }
 
 void AppController::RequestLanguages(std::shared_ptr<Settings> settings,
@@ -241,9 +245,9 @@ void AppController::DownloadI18N(std::vector<std::string> languages,
                                  std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone) {
     std::weak_ptr<bool> alive = alive_;
     gameServer_->DownloadI18N(
-        [alive, languages, onDone](std::map<std::string, std::string> table) {
+        [alive, languages, onDone](api::GameServer::TextMap table) {
             if (alive.expired()) return;
-            Localization::SetI18N(table);
+            Localization::SetI18N(ToTable(table));
             (*onDone)(languages);
         },
         [this, alive, languages, onDone](std::string error) {
@@ -264,10 +268,7 @@ void AppController::ServerNotAvailable(std::optional<std::string> title, std::st
 }
 
 void AppController::OpenStoreUrl() {
-    if (!services_.platform || config_.storeDetailsUrl.empty()) return;
-    const std::string& base = config_.storeDetailsUrl;
-    const char join = base.find('?') == std::string::npos ? '?' : '&';
-    services_.platform->OpenUrl(base + join + "id=" + config_.packageIdentifier);
+    if (services_.platform) services_.platform->OpenUrl(config_.server.storeDetailsUrl + config_.packageIdentifier);
 }
 
 void AppController::OpenLink(const std::string& url) {
@@ -295,7 +296,7 @@ void AppController::Login(
             Log::Error(std::string("Install referrer unavailable: ") + error.what());
         }
         gameServer_->Login(
-            userId, packageId, referrer,
+            userId.value_or(""), packageId, referrer,
             [this, alive, onDone](std::shared_ptr<DramaData> drama, api::GameConstants constants,
                                   api::LoginData loginData, api::UserStatus status) {
                 if (alive.expired()) return;

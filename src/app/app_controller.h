@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,9 +48,8 @@ struct AppControllerSettings {
     std::string packageIdentifier;   // the app's package identifier
     std::string fixedNamePackage;    // the build variant whose player name is fixed (compared whole)
     std::string makerSegment;        // the maker's package segment (searched inside the identifier)
-    std::string storeDetailsUrl;     // the store's app-details page; the identifier goes in its "id" key
     std::string gameServicesSetting; // handed to the game-services sign-in
-    api::GameServerSettings server;  // the server addresses and the client's OAuth setting
+    api::GameServerSettings server;  // the server addresses, the OAuth client and the store page
     bool startSequence = true;       // false: the constructor does not start the chain (tests)
 };
 
@@ -131,7 +131,7 @@ public:
 
     // --- state, for the app and tests -----------------------------------------------------------------------
     api::GameServer* GameServer() const { return gameServer_.get(); }
-    api::AnalyticsService* Analytics() const { return analytics_.get(); }
+    const std::shared_ptr<api::AnalyticsService>& Analytics() const { return analytics_; }
     AppControllerServices::Menu* MainMenu() const { return mainMenu_.get(); }
     player::orlenna::SaveDataStore* SaveStore() const { return saveStore_.get(); }
     player::TranscriptRecorder* Backlog() const { return backlog_.get(); }
@@ -192,7 +192,7 @@ private:
     std::unique_ptr<api::GameServicesAuth> servicesAuth_;
     std::unique_ptr<AppControllerServices::StoryFlow> storyFlow_;
     std::unique_ptr<AppControllerServices::Menu> mainMenu_;
-    std::unique_ptr<api::AnalyticsService> analytics_;
+    std::shared_ptr<api::AnalyticsService> analytics_;
     std::unique_ptr<api::GameServer> gameServer_;
     std::unique_ptr<AppControllerServices::Ads> ads_;
     std::unique_ptr<player::orlenna::SaveDataStore> saveStore_;

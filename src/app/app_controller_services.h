@@ -32,8 +32,7 @@ struct AppControllerServices {
 
     // The ad kinds of the ad service.
     enum class AdKind { None = 0, RewardedVideo = 1, Interstitial = 2, SegmentedInterstitial = 3 };
-    // Where a house banner may show.
-    enum class AdPlacement { Launch = 0, PlayStart = 1, Menu = 2, Back = 3, Slot = 4 };
+    using AdPlacement = api::AdPlacement;
 
     // One season of the season selection: an episode of the drama.
     struct SeasonEntry {
@@ -142,11 +141,11 @@ struct AppControllerServices {
     };
 
     // The main-menu controller is made by the first UI step (with the analytics service).
-    std::function<std::unique_ptr<Menu>(api::AnalyticsService* analytics)> makeMenu;
+    std::function<std::unique_ptr<Menu>(std::shared_ptr<api::AnalyticsService> analytics)> makeMenu;
     // Made by the constructor, in this order after the game-services sign-in: ads (with the device UUID),
     // then the story flow (with the analytics service).
     std::function<std::unique_ptr<Ads>(const std::string& uuid)> makeAds;
-    std::function<std::unique_ptr<StoryFlow>(api::AnalyticsService* analytics)> makeStoryFlow;
+    std::function<std::unique_ptr<StoryFlow>(std::shared_ptr<api::AnalyticsService> analytics)> makeStoryFlow;
     std::unique_ptr<Minigames> minigames;
     std::unique_ptr<Notifications> notifications;
     std::unique_ptr<Platform> platform;
