@@ -21,7 +21,7 @@ Camera::Camera() : serial_(++gSerial) {}
 Camera::Camera(const Camera& o)
     : Behaviour(o), orthographicSize(o.orthographicSize), nearClipPlane(o.nearClipPlane), farClipPlane(o.farClipPlane),
       depth(o.depth), cullingMask(o.cullingMask), clearFlags(o.clearFlags), backgroundColor(o.backgroundColor),
-      rect(o.rect), targetTexture(o.targetTexture), aspectOverride_(o.aspectOverride_), serial_(++gSerial) {}
+      rect(o.rect), targetTexture(o.targetTexture), isMain(o.isMain), aspectOverride_(o.aspectOverride_), serial_(++gSerial) {}
 
 Camera::~Camera() {
     auto& v = Registry();
@@ -105,6 +105,15 @@ std::vector<Camera*> Camera::AllCameras() {
         return a->serial_ < b->serial_;
     });
     return cams;
+}
+
+Camera* Camera::Main() {
+    const auto cameras = AllCameras();
+    for (Camera* c : cameras)
+        if (c->isMain) return c;
+    for (Camera* c : cameras)
+        if (!c->targetTexture) return c;
+    return nullptr;
 }
 
 void Camera::RenderAll() {

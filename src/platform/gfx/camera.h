@@ -32,6 +32,7 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
     Rect rect{0, 0, 1, 1}; // normalised viewport
     std::shared_ptr<RenderTexture> targetTexture;
+    bool isMain = false; // the app's main camera (see Main)
 
     // Width / height; from the pixel rectangle unless set.
     float aspect() const;
@@ -57,6 +58,9 @@ public:
     // Every camera that RenderAll would draw, in drawing order.
     static std::vector<Camera*> AllCameras();
     static void RenderAll();
+    // The main camera: the first camera of AllCameras marked `isMain`, else the first that draws to the
+    // screen; null when there is none.
+    static Camera* Main();
 
 protected:
     void OnEnable() override;

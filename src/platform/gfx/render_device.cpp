@@ -208,6 +208,15 @@ void RenderDevice::Present() {
         glFlush();
 }
 
+int RenderDevice::SetSwapInterval(int interval) {
+    if (!window_) return 0;
+    if (SDL_GL_SetSwapInterval(interval) == 0) return interval;
+    if (interval < 0 && SDL_GL_SetSwapInterval(1) == 0) return 1;
+    Log::Warning(std::string("Vertical sync ") + std::to_string(interval) + " not available: " + SDL_GetError());
+    SDL_GL_SetSwapInterval(0);
+    return 0;
+}
+
 bool RenderDevice::SupportsTextureFormat(TextureFormat format) const {
     switch (format) {
     case TextureFormat::DXT1:

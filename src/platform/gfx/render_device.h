@@ -75,6 +75,9 @@ public:
     uint32_t ScreenFramebuffer() const { return screenFbo_; }
     // Shows the frame (swaps the window's buffers; a no-op headless).
     void Present();
+    // Vertical sync of the window: 0 off, n every n-th refresh, -1 adaptive (late frames do not wait; where
+    // the driver lacks it, plain sync). Returns the interval in effect; headless always 0.
+    int SetSwapInterval(int interval);
 
 private:
     RenderDevice() = default;

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/png_writer.h"
+#include "platform/host/host_settings.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input_source.h"
 
@@ -55,7 +56,8 @@ bool Host::Start() {
     if (!device_) return false;
     world_ = std::make_unique<World>(std::make_unique<ManualClock>(1.0 / options_.targetFrameRate));
     world_->MakeCurrent();
-    world_->GetTime().SetTargetFrameRate(options_.targetFrameRate);
+    const int requested = HostSettings::RequestedFrameRate();
+    world_->GetTime().SetTargetFrameRate(requested > 0 ? requested : options_.targetFrameRate);
     world_->GetTime().SetMaximumDeltaTime(0.25);
     world_->GetTime().SetFixedStep(device_->IsHeadless());
     Input::Reset();
@@ -92,6 +94,19 @@ bool Host::Start() {
     return true;
 }
 
+int Host::FrameRate() const {
+    const int rate = world_ ? world_->GetTime().TargetFrameRate() : 0;
+    return rate > 0 ? rate : options_.targetFrameRate;
+}
+
+void Host::ApplyVSync() {
+    const int wanted = HostSettings::VSyncCount();
+    if (appliedVSync_ && *appliedVSync_ == wanted) return;
+    appliedVSync_ = wanted;
+    const int applied = device_->SetSwapInterval(wanted);
+    if (!device_->IsHeadless()) Log::Info("Host: vertical sync " + std::to_string(applied));
+}
+
 double Host::FrameTime() const { return world_ ? world_->GetTime().UnscaledTime() : 0; }
 
 void Host::PollInput() {
@@ -107,6 +122,13 @@ void Host::PollInput() {
                 device_->ResizeScreen(w, h);
                 sdlInput_->SetWindowSize(w, h);
             }
+            // Minimising the window (or the platform sending the app to the background) pauses the app.
+            if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED) ||
+                e.type == SDL_APP_WILLENTERBACKGROUND)
+                world_->SetPaused(true);
+            if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED) ||
+                e.type == SDL_APP_DIDENTERFOREGROUND)
+                world_->SetPaused(false);
             sdlInput_->Handle(e);
         }
     }
@@ -149,25 +171,26 @@ int Host::Run() {
         return 1;
     }
     using Steady = std::chrono::steady_clock;
-    const auto frameLength = std::chrono::duration<double>(1.0 / options_.targetFrameRate);
     auto deadline = Steady::now();
     auto last = Steady::now();
     long long frames = 0;
     while (!quit_) {
         if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
+        ApplyVSync();
+        // Read every frame: the app may change the target frame rate while it runs.
+        const double frameLength = 1.0 / FrameRate();
         if (device_->IsHeadless()) {
-            world_->Tick(1.0 / options_.targetFrameRate);
+            world_->Tick(frameLength);
         } else {
             auto now = Steady::now();
-            world_->Tick(frames == 0 ? 1.0 / options_.targetFrameRate
-                                     : std::chrono::duration<double>(now - last).count());
+            world_->Tick(frames == 0 ? frameLength : std::chrono::duration<double>(now - last).count());
             last = now;
         }
         ++frames;
         device_->Present();
         if (options_.maxSeconds >= 0 && FrameTime() + kTimeEpsilon >= options_.maxSeconds) break;
         if (!device_->IsHeadless()) {
-            deadline += std::chrono::duration_cast<Steady::duration>(frameLength);
+            deadline += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(frameLength));
             auto now = Steady::now();
             if (deadline > now)
                 std::this_thread::sleep_until(deadline);

@@ -8,7 +8,9 @@
 // (capped at 0.25 s). A capture time t is
 // written after the first frame whose clock time is >= t, to <dir>/frame_<t with 2 decimals>.png.
 // The loop ends after --frames, after the frame reaching --seconds, on the window's close, or on
-// RequestQuit(). Shutdown destroys the world (OnDisable/OnDestroy run) before the device.
+// RequestQuit(). The frame rate and vertical sync follow HostSettings, read at every frame. Minimising the
+// window (or the platform sending the app to the background) pauses the world (OnPause(true) for every
+// behaviour), restoring it resumes it. Shutdown destroys the world (OnDisable/OnDestroy run) before the device.
 // Sound: a window plays through the default sound device (silently when there is none); headless runs, and
 // runs with --audio-out, render the mix through the loopback device at 48 kHz, exactly the frame clock's
 // time of it per frame, written to the --audio-out file when one is given. An audio output opened before
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/wav_writer.h"
@@ -48,6 +51,8 @@ public:
     const HostOptions& Options() const { return options_; }
     // Frame-clock time at the end of the last frame.
     double FrameTime() const;
+    // The frame rate frames are paced at: the world's target frame rate (HostSettings), else --fps.
+    int FrameRate() const;
     // Paths written by captures so far.
     const std::vector<std::string>& Captures() const { return captures_; }
 
@@ -55,6 +60,7 @@ private:
     void PollInput();
     void RenderFrame();
     void MixAudio();
+    void ApplyVSync();
 
     HostOptions options_;
     std::unique_ptr<RenderDevice> ownedDevice_;
@@ -70,6 +76,7 @@ private:
     int64_t mixedFrames_ = 0;
     std::vector<float> mixBuffer_;
     bool quit_ = false;
+    std::optional<int> appliedVSync_;
 };
 
 } // namespace narravel::platform

@@ -4,6 +4,7 @@
 
 #include "platform/core/entity.h"
 #include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 
@@ -80,46 +81,55 @@ void EventSystem::OnDisable() { std::erase(Systems(), this); }
 
 EventSystem* EventSystem::Current() { return Systems().empty() ? nullptr : Systems().back(); }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
-    struct Hit {
-        RaycastResult result;
-        float depth;
-        int order;
-        size_t index;
-    };
-    std::vector<Hit> hits;
-    auto canvases = Canvas::All();
-    for (Canvas* canvas : canvases) {
-        if (!canvas->IsActiveAndEnabled() || !canvas->isRootCanvas() || !canvas->GetComponent<GraphicRaycaster>())
+void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) {
+    Canvas* canvas = GetEntity().GetComponent<Canvas>();
+    if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->isRootCanvas()) return;
+    Vector2 p;
+    canvas->UpdateCanvas();
+    if (!canvas->ScreenToCanvasPoint(eventData.position, p)) return;
+    const auto& entries = canvas->RefreshGraphics();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const CanvasGraphicEntry& en = entries[i];
+        Graphic* g = en.graphic.Get();
+        if (!g || !g->raycastTarget || !en.blocksRaycasts) continue;
+        if (en.clipped && !(p.x >= en.clip.x && p.x <= en.clip.xMax() && p.y >= en.clip.y && p.y <= en.clip.yMax()))
             continue;
-        Vector2 p;
-        canvas->UpdateCanvas();
-        if (!canvas->ScreenToCanvasPoint(screen, p)) continue;
-        const auto& entries = canvas->RefreshGraphics();
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const CanvasGraphicEntry& en = entries[i];
-            Graphic* g = en.graphic.Get();
-            if (!g || !g->raycastTarget || !en.blocksRaycasts) continue;
-            if (en.clipped && !(p.x >= en.clip.x && p.x <= en.clip.xMax() && p.y >= en.clip.y && p.y <= en.clip.yMax()))
-                continue;
-            Vector3 local = en.toCanvas.Inverse().MultiplyPoint({p.x, p.y, 0});
-            if (!g->RaycastLocal({local.x, local.y})) continue;
-            hits.push_back({{Ref<Graphic>(g), canvas, p}, CameraDepth(*canvas), canvas->sortingOrder, i});
-        }
+        Vector3 local = en.toCanvas.Inverse().MultiplyPoint({p.x, p.y, 0});
+        if (!g->RaycastLocal({local.x, local.y})) continue;
+        RaycastResult hit;
+        hit.graphic = Ref<Graphic>(g);
+        hit.canvas = canvas;
+        hit.canvasPoint = p;
+        hit.cameraDepth = CameraDepth(*canvas);
+        hit.sortingOrder = canvas->sortingOrder;
+        hit.drawIndex = i;
+        resultAppendList.push_back(hit);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        if (a.result.canvas != b.result.canvas) {
-            if (a.depth != b.depth) return a.depth > b.depth;
-            if (a.order != b.order) return a.order > b.order;
+}
+
+void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& hits) {
+    hits.clear();
+    for (Canvas* canvas : Canvas::All()) {
+        if (!canvas->IsActiveAndEnabled() || !canvas->isRootCanvas()) continue;
+        if (GraphicRaycaster* raycaster = canvas->GetComponent<GraphicRaycaster>())
+            raycaster->Raycast(eventData, hits);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+        if (a.canvas != b.canvas) {
+            if (a.cameraDepth != b.cameraDepth) return a.cameraDepth > b.cameraDepth;
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
             return false;
         }
-        return a.index > b.index;
+        return a.drawIndex > b.drawIndex;
     });
-    std::vector<RaycastResult> out;
-    out.reserve(hits.size());
-    for (Hit& h : hits)
-        out.push_back(h.result);
-    return out;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
+    PointerEventData query;
+    query.position = screen;
+    std::vector<RaycastResult> hits;
+    RaycastAll(query, hits);
+    return hits;
 }
 
 bool EventSystem::IsPointerOverUI(Vector2 screen) { return !RaycastAll(screen).empty(); }
@@ -138,10 +148,15 @@ void EventSystem::Process(const InputState& input) {
 
 void EventSystem::Press(Vector2 screen) {
     if (pressed_) Release(lastPointer_);
-    auto hits = RaycastAll(screen);
-    Entity* current = hits.empty() ? nullptr : &hits.front().graphic->GetEntity();
+    const float clickTime = data_.clickTime;
     data_ = {};
+    data_.clickTime = clickTime;
     data_.position = data_.pressPosition = screen;
+    std::vector<RaycastResult> hits;
+    RaycastAll(data_, hits);
+    Entity* current = hits.empty() ? nullptr : &hits.front().graphic->GetEntity();
+    // The press registers the click; raycasters see its time from the next query on.
+    if (World* world = World::Current()) data_.clickTime = float(world->GetTime().UnscaledTime());
     data_.pointerCurrent = Ref<Entity>(current);
     data_.eligibleForClick = true;
     Entity* pressed =
@@ -183,7 +198,8 @@ void EventSystem::Release(Vector2 screen) {
     data_.position = screen;
     Entity* press = data_.pointerPress.Get();
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
-    auto hits = RaycastAll(screen);
+    std::vector<RaycastResult> hits;
+    RaycastAll(data_, hits);
     Entity* current = hits.empty() ? nullptr : &hits.front().graphic->GetEntity();
     Entity* clickHandler = HandlerEntity<IPointerClickHandler>(current);
     if (press && press == clickHandler && data_.eligibleForClick)

@@ -6,7 +6,8 @@
 //   RectMask2D clips, below no CanvasGroup that lets raycasts through). Results come topmost first: higher
 //   camera depth, then higher canvas `sortingOrder`, then later in draw order. Only the topmost result
 //   receives events, so a full-screen backdrop image blocks every view below it.
-// - EventSystem (one per world; a behaviour) turns the primary pointer into events each frame: down, up and
+// - EventSystem (one per world; a behaviour) turns the primary pointer into events each frame: a press
+//   stamps the event's click time (unscaled world time) after raycasting for it; down, up and
 //   click on the pressed object (click only when released over the same handler and no drag began), and
 //   begin-drag / drag / end-drag once the pointer moved `dragThreshold` pixels. Handlers are components
 //   implementing the I...Handler interfaces; an event goes to the first entity from the hit upwards that
@@ -35,6 +36,8 @@ struct PointerEventData {
     Ref<Entity> pointerDrag;
     bool dragging = false;
     bool eligibleForClick = false;
+    // Unscaled world time of the last press, 0 before any: it changes only when a press registers a click.
+    float clickTime = 0;
 };
 
 class IPointerDownHandler {
@@ -68,16 +71,24 @@ public:
     virtual void OnEndDrag(PointerEventData& data) = 0;
 };
 
-class GraphicRaycaster : public Component {
-public:
-    GraphicRaycaster() = default;
-    std::unique_ptr<Component> Clone() const override { return CloneByCopy(*this); }
-};
-
 struct RaycastResult {
     Ref<Graphic> graphic;
     Canvas* canvas = nullptr;
     Vector2 canvasPoint;
+    // Sorting keys: camera depth and sorting order of the canvas, draw order within it.
+    float cameraDepth = 0;
+    int sortingOrder = 0;
+    size_t drawIndex = 0;
+};
+
+// Makes the graphics of the root canvas on its entity hit-testable. Raycast appends the hits under the
+// event's position; a derived raycaster may do more on each query (the event system asks for every pointer
+// query, several times for one click).
+class GraphicRaycaster : public Component {
+public:
+    GraphicRaycaster() = default;
+    std::unique_ptr<Component> Clone() const override { return CloneByCopy(*this); }
+    virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList);
 };
 
 // A screen point in a rectangle's local units (through its root canvas); false when it cannot be mapped.
@@ -94,6 +105,8 @@ public:
 
     float dragThreshold = 10;
 
+    // Every raycaster's hits, topmost first. The screen-point form asks with an event that carries no click.
+    static void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& raycastResults);
     static std::vector<RaycastResult> RaycastAll(Vector2 screen);
     // Whether a raycast target lies under the point / under the current pointer.
     static bool IsPointerOverUI(Vector2 screen);
