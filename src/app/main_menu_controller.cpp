@@ -1,10 +1,8 @@
 #include "app/main_menu_controller.h"
 
-#include <chrono>
-#include <cmath>
-
 #include "api/client/routine_host.h"
 #include "platform/core/log.h"
+#include "platform/core/wall_clock.h"
 #include "platform/services/screen_orientation.h"
 #include "platform/services/url_opener.h"
 #include "ui/localization.h"
@@ -416,9 +414,7 @@ void MainMenuController::OnReviewScore(int score, const std::function<void(int)>
 // --- time and screen -------------------------------------------------------------------------------------
 
 int32_t MainMenuController::GetUnixTime() {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return static_cast<int32_t>(seconds);
+    return static_cast<int32_t>(platform::WallClock::UnixSeconds());
 }
 
 bool MainMenuController::IsLandscape() {
