@@ -1,0 +1,33 @@
+#pragma once
+// Helpers shared by the facade's source files (not part of its interface).
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "api/client/game_server.h"
+
+namespace narravel::api {
+
+template <class F> auto GameServer::Alive(F f) const {
+    return [life = std::weak_ptr<bool>(life_), f = std::move(f)](auto&&... args) mutable {
+        if (life.expired()) return;
+        f(std::forward<decltype(args)>(args)...);
+    };
+}
+
+namespace game_server_detail {
+
+// Calls a callback that may be empty.
+template <class F, class... A> void Call(const F& f, A&&... args) {
+    if (f) f(std::forward<A>(args)...);
+}
+
+inline std::string Text(const std::optional<std::string>& s) { return s.value_or(std::string()); }
+
+// Makes sure the record types of the local caches are declared.
+void EnsureRecords();
+
+} // namespace game_server_detail
+
+} // namespace narravel::api
