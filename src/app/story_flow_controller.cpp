@@ -17,6 +17,9 @@ using player::ui::Localization;
 
 bool Given(const std::string& id) { return !id.empty(); }
 
+// What a bought item reads as.
+constexpr const char* kBought = "1";
+
 } // namespace
 
 template <class F> auto StoryFlowController::Alive(F f) {
@@ -116,7 +119,7 @@ void StoryFlowController::UpdateVariables() {
     if (!localProducts_) return;
     auto& overrides = player::Engine::GetAccountVariables();
     for (const auto& product : *localProducts_)
-        if (product.purchasedCount >= 1) overrides[product.id] = "1";
+        if (product.purchasedCount >= 1) overrides.insert_or_assign(product.id, std::string(kBought));
 }
 
 void StoryFlowController::UpdateHomeButtonVisible() {

@@ -47,6 +47,7 @@ class MainMenuController;
 class StoryFlowController {
 public:
     using Action = std::function<void()>;
+    using SaveData = player::orlenna::SaveData;
     using SavePtr = api::GameServer::SavePtr;
     using Request = api::GameServer::SaveRequest;
 
@@ -130,8 +131,6 @@ private:
     void ReportMetric(const std::string& key, std::vector<std::string> values);
     // Wraps a reply so that it is dropped once the controller is gone.
     template <class F> auto Alive(F f);
-
-    using SaveData = player::orlenna::SaveData;
 
     api::AnalyticsService* analytics_ = nullptr;
     std::unique_ptr<player::ui::GameUIController> gameUI_;
