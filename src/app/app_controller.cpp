@@ -9,6 +9,7 @@
 #include "modules/transcript_recorder.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
+#include "platform/core/world.h"
 #include "ui/ingame/loading_ui.h"
 #include "ui/localization.h"
 #include "ui/text_util.h"
@@ -41,8 +42,13 @@ std::string FormatMaintenanceTime(int32_t till) {
     return TextUtil::ToNoBreakSpaces(std::string_view(text));
 }
 
+// The server's table, with the built-in start-up texts for keys it lacks, so that an error modal never
+// shows a bare key.
 std::map<std::string, std::string> ToTable(const api::GameServer::TextMap& table) {
-    return std::map<std::string, std::string>(table.begin(), table.end());
+    std::map<std::string, std::string> texts(table.begin(), table.end());
+    for (const auto& [key, text] : AppController::BuiltInTexts())
+        texts.emplace(key, text);
+    return texts;
 }
 
 // Only web addresses are opened; anything else from a server header is dropped.
@@ -90,6 +96,17 @@ AppController::AppController(AppControllerSettings settings, AppControllerServic
     gameServer_ = std::make_unique<api::GameServer>(config_.packageIdentifier, servicesAuth_->Uuid(),
                                                     servicesAuth_->Guid(), analytics_, config_.server);
     if (services_.makeStoryFlow) storyFlow_ = services_.makeStoryFlow(analytics_);
+    std::weak_ptr<bool> alive = alive_;
+    lifecycleHook_ = std::make_unique<AppLifecycleHook>(
+        nullptr,
+        [this, alive] {
+            platform::World* world = platform::World::Current();
+            if (!alive.expired()) UpdateFrame(world ? world->GetTime().DeltaTime() : 0.0f);
+        },
+        nullptr,
+        [this, alive](bool paused) {
+            if (!alive.expired()) ProcessApplicationPause(paused);
+        });
     if (config_.startSequence) StartSequence();
 }
 

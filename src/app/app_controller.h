@@ -30,6 +30,7 @@
 #include "api/client/game_server.h"
 #include "api/client/game_services_auth.h"
 #include "app/app_controller_services.h"
+#include "app/app_lifecycle_hook.h"
 #include "drama/drama_data.h"
 #include "drama/local_user_settings.h"
 #include "drama/save_data.h"
@@ -71,6 +72,8 @@ public:
     static constexpr int32_t kPauseUploadMinutes = 6;
     static constexpr const char* kPlayerVariable = "player";
     static constexpr const char* kSceneModule = "Scene2D";
+    static constexpr int32_t kDefaultSceneWidth = 1080; // the scene of a chapter without a scene file
+    static constexpr int32_t kDefaultSceneHeight = 1920;
     static constexpr const char* kEpisodeCountPreference = "ep_count";
     static constexpr const char* kAnnouncementPreference = "ann_{0}";
     static constexpr const char* kSeasonTitle = "Season {0}";
@@ -200,6 +203,7 @@ private:
     bool uploadEnabled_ = false;
     std::optional<platform::RoutineHandle> refillRoutine_;
 
+    std::unique_ptr<AppLifecycleHook> lifecycleHook_;
     std::shared_ptr<Settings> settings_;
     std::shared_ptr<player::TranscriptRecorder> backlog_;
     std::optional<platform::RoutineHandle> writeSettingsRoutine_;

@@ -21,12 +21,11 @@ bool AppControllerPaths::IsPackageName(std::string_view name) {
     bool segmentStart = true;
     for (const char c : name) {
         if (c == '.') {
-            if (segmentStart) return false; // empty segment
+            if (segmentStart) return false; // an empty segment: a leading dot, "..", or a trailing dot
             segmentStart = true;
             continue;
         }
-        const bool letter = IsAsciiLetter(c) || c == '_';
-        if (segmentStart ? !letter : !(letter || IsAsciiDigit(c))) return false;
+        if (!(IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_' || c == '-')) return false;
         segmentStart = false;
     }
     return !segmentStart;

@@ -16,8 +16,9 @@ public:
     // Where an older install kept them, under the temporary-cache folder.
     static constexpr const char* kLegacyCacheFolder = "app/assets/";
 
-    // True for a dotted package name ("com.example.story"): segments of letters, digits and '_' that do
-    // not start with a digit, at most 255 characters. Only such a name becomes part of a path.
+    // True for a dotted package name ("com.example.story", "sample-drama"): non-empty segments of ASCII
+    // letters, digits, '_' and '-' joined by single dots, at most 255 characters. Only such a name becomes
+    // part of a path (so never "..", a separator or an absolute path).
     static bool IsPackageName(std::string_view name);
 
     // The folder name under which the saves and transcripts of a language are kept. A title that is a

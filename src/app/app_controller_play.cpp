@@ -79,28 +79,35 @@ void AppController::Play(std::shared_ptr<player::AssetDownloader> provider, std:
     const auto scene = run->chapterInfo->modules.find(kSceneModule);
     const std::string scenePath = scene != run->chapterInfo->modules.end() ? scene->second : std::string();
     std::weak_ptr<bool> alive = alive_;
-    player::DramaLoader::LoadScene2DData<player::Scene2DData>(
-        scenePath, [this, alive, run](std::shared_ptr<player::Scene2DData> data) {
+    auto withScene = [this, alive, run](std::shared_ptr<player::Scene2DData> data) {
+        if (alive.expired()) return;
+        if (!data) {
+            ShowError("scene data load error", [this, run] { Play(run->provider, run->drama, run->language); });
+            return;
+        }
+        player::ShowScene2DData(*data);
+        player::DramaLoader::LoadChapter(run->chapterInfo->path, [this, alive,
+                                                                  run](std::shared_ptr<player::Chapter> chapter) {
             if (alive.expired()) return;
-            if (!data) {
-                ShowError("scene data load error", [this, run] { Play(run->provider, run->drama, run->language); });
+            if (!chapter) {
+                ShowError("chapter data load error", [this, run] { Play(run->provider, run->drama, run->language); });
                 return;
             }
-            player::ShowScene2DData(*data);
-            player::DramaLoader::LoadChapter(run->chapterInfo->path, [this, alive, run](
-                                                                         std::shared_ptr<player::Chapter> chapter) {
+            Engine::SetChapter(chapter, [this, alive, run] {
                 if (alive.expired()) return;
-                if (!chapter) {
-                    ShowError("chapter data load error",
-                              [this, run] { Play(run->provider, run->drama, run->language); });
-                    return;
-                }
-                Engine::SetChapter(chapter, [this, alive, run] {
-                    if (alive.expired()) return;
-                    ContinuePlay(run);
-                });
+                ContinuePlay(run);
             });
         });
+    };
+    if (scenePath.empty()) {
+        // A chapter without a scene file plays on an empty scene of the default size.
+        auto empty = std::make_shared<player::Scene2DData>();
+        empty->width = kDefaultSceneWidth;
+        empty->height = kDefaultSceneHeight;
+        withScene(std::move(empty));
+        return;
+    }
+    player::DramaLoader::LoadScene2DData<player::Scene2DData>(scenePath, withScene);
 }
 
 void AppController::ContinuePlay(std::shared_ptr<PlayRun> run) {
