@@ -357,13 +357,13 @@ void AppController::UpdateRefillTimers(const api::UserStatus& status) {
             [](std::string error) { Log::Warning("Ticket refill refused: " + error); });
     };
     // The first step runs inside Run: a refill already due is asked for before the handle exists.
-    bool ended = false;
-    auto wrapped = [onDue, &ended] {
-        ended = true;
+    auto ended = std::make_shared<bool>(false);
+    auto wrapped = [onDue, ended] {
+        *ended = true;
         onDue();
     };
     platform::RoutineHandle handle = api::RoutineHost::Run(TicketUpdateRoutine(alive, status.ticketRefillTime, wrapped));
-    if (!ended) refillRoutine_ = handle;
+    if (!*ended) refillRoutine_ = handle;
 }
 
 void AppController::ScheduleTicketRefillNotification(int32_t seconds) {

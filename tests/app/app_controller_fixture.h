@@ -337,6 +337,7 @@ protected:
         app::AppControllerServices s;
         s.makeMenu = [this](std::shared_ptr<api::AnalyticsService>) {
             auto m = std::make_unique<FakeMenu>(log);
+            m->typedName = typedNameForNextMenu;
             menu = m.get();
             return m;
         };
@@ -378,6 +379,22 @@ protected:
     bool PumpToModal() {
         return Pump([&] { return !modal.open.empty(); });
     }
+    // Calls of one endpoint the server has seen so far.
+    int CallsOf(const std::string& endpoint) const {
+        int n = 0;
+        for (const auto& call : op.Calls())
+            n += call.endpoint == endpoint;
+        return n;
+    }
+    // Starts with a saved language and runs to the first chapter on screen.
+    void StartAndPlay(app::AppControllerSettings settings) {
+        auto saved = player::orlenna::LocalUserSettings::Load(app::AppController::kSettingsFile);
+        saved->language = "English";
+        ASSERT_TRUE(saved->Save());
+        Start(std::move(settings));
+        ASSERT_TRUE(PumpToPlay()) << (modal.Top() ? modal.Top()->text : std::string("no modal"));
+    }
+    void StartAndPlay() { StartAndPlay(Settings()); }
     bool PumpToPlay() {
         return Pump([&] { return app && app->IsPlaying(); });
     }
@@ -389,6 +406,7 @@ protected:
     RecordingLoadingModal modal;
     AppCallLog log;
     FakeMenu* menu = nullptr;
+    std::optional<std::string> typedNameForNextMenu = std::string("Mia");
     FakeStoryFlow* storyFlow = nullptr;
     FakeAds* ads = nullptr;
     FakeMinigames* minigames = nullptr;
