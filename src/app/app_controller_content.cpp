@@ -28,15 +28,13 @@ using player::ui::Localization;
 void AppController::SetupResourcesProvider(const std::string& package,
                                            std::function<void(std::shared_ptr<AssetDownloader>)> onDone) {
     LoadingUI::SetScreenVisible(true);
-    std::optional<std::string> cacheFolder;
-    if (const auto local = AppControllerPaths::LocalCacheFolder(package)) {
-        cacheFolder = local->string();
-        if (const auto legacy = AppControllerPaths::LegacyCacheFolder(package))
-            AppControllerPaths::MigrateLegacyCache(*legacy, *local);
-    } else {
-        // The name comes from the server: one that is no package name never becomes a path.
-        Log::Error("Drama package name is not a package identifier: assets are not cached");
-    }
+    // The name comes from the server: one that is no package name never becomes a path of its own.
+    const std::filesystem::path local = AppControllerPaths::LocalCacheFolder(package);
+    const std::optional<std::string> cacheFolder = local.string();
+    if (const auto legacy = AppControllerPaths::LegacyCacheFolder(package))
+        AppControllerPaths::MigrateLegacyCache(*legacy, local);
+    else
+        Log::Warning("Drama package name is not a package identifier: its cache folder is named by its bytes");
     std::weak_ptr<bool> alive = alive_;
     gameServer_->DownloadResourcesList(
         [alive, cacheFolder, onDone](std::vector<api::ResourceEntry> resources) {

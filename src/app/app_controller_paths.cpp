@@ -14,6 +14,17 @@ constexpr size_t kMaxFolderName = 64;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        text += kDigits[u >> 4];
+        text += kDigits[u & 15];
+    }
+    return text;
+}
 } // namespace
 
 bool AppControllerPaths::IsPackageName(std::string_view name) {
@@ -39,19 +50,16 @@ std::string AppControllerPaths::LanguageFolder(std::string_view title) {
     }
     if (plain && (title.front() == ' ' || title.back() == ' ' || title.back() == '.')) plain = false;
     if (plain) return std::string(title);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string folder = "lang-";
-    for (const char c : title.substr(0, kMaxFolderName)) {
-        const auto u = static_cast<unsigned char>(c);
-        folder += kHex[u >> 4];
-        folder += kHex[u & 15];
-    }
-    return folder;
+    return "lang-" + Hex(title.substr(0, kMaxFolderName));
 }
 
-std::optional<fs::path> AppControllerPaths::LocalCacheFolder(std::string_view package) {
-    if (!IsPackageName(package)) return std::nullopt;
-    return platform::Folders::PersistentData() / kCacheFolder / std::string(package);
+fs::path AppControllerPaths::LocalCacheFolder(std::string_view package) {
+    return platform::Folders::PersistentData() / kCacheFolder / PackageFolder(package);
+}
+
+std::string AppControllerPaths::PackageFolder(std::string_view package) {
+    if (IsPackageName(package)) return std::string(package);
+    return "pkg-" + Hex(package.substr(0, kMaxFolderName));
 }
 
 std::optional<fs::path> AppControllerPaths::LegacyCacheFolder(std::string_view package) {

@@ -27,8 +27,11 @@ public:
     // digits of its UTF-8 bytes, so no server text can name a place outside the save folder.
     static std::string LanguageFolder(std::string_view title);
 
-    // <persistent data>/data/<package>; none when the package name is not one (IsPackageName).
-    static std::optional<std::filesystem::path> LocalCacheFolder(std::string_view package);
+    // The cache folder's name for a drama package: the name itself when it is one (IsPackageName), else
+    // "pkg-" and the hex digits of its first 64 bytes.
+    static std::string PackageFolder(std::string_view package);
+    // <persistent data>/data/<PackageFolder>.
+    static std::filesystem::path LocalCacheFolder(std::string_view package);
     // <temporary cache>/app/assets/<package>; none likewise.
     static std::optional<std::filesystem::path> LegacyCacheFolder(std::string_view package);
 

@@ -123,7 +123,7 @@ TEST_F(AppControllerPlayTest, PauseUploadsOnlyFromSixWholeMinutesAfterTheLastUpl
 
 TEST_F(AppControllerPlayTest, ResumeAsksForTheStatusAndShowsTheBackBannerOnlyOnceAChapterPlayed) {
     OperatorFault refused;
-    refused.xStatus = "2";
+    refused.httpStatus = 500;
     op.Inject("GameProgressEndpoint", refused); // the chain waits at the season's save
     auto saved = player::orlenna::LocalUserSettings::Load(AppController::kSettingsFile);
     saved->language = "English";
