@@ -28,14 +28,15 @@ TEST(AppLifecycleHookTest, ForwardsEnableStartUpdatePauseAndDisableInTheirOrder)
     world.SetPaused(true);
     world.SetPaused(false);
     hook.entity()->SetActive(false);
-    EXPECT_EQ(calls, (std::vector<std::string>{"enabled", "start", "update", "update", "paused", "resumed",
-                                               "disabled"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"enabled", "start", "update", "update", "paused", "resumed", "disabled"}));
 }
 
 TEST(AppLifecycleHookTest, OnlyAPerFrameCallbackIgnoresEnablePauseAndResume) {
     platform::World world;
     int updates = 0;
-    AppLifecycleHook hook(nullptr, [&] { ++updates; }, nullptr, nullptr);
+    AppLifecycleHook hook(
+        nullptr, [&] { ++updates; }, nullptr, nullptr);
     for (int i = 0; i < 3; ++i)
         world.Tick();
     world.SetPaused(true);

@@ -138,8 +138,7 @@ TEST_F(GraphicRaycasterFXTest, ClicksPlayOncePerLaterClickTime) {
     };
     // In order: a click while disabled advances the time without a copy; the same time again (another
     // pointer sharing it) plays nothing, even once enabled; an earlier one neither; a later one plays.
-    const Case cases[] = {
-        {false, 2.0f, 0, 2.0f}, {true, 2.0f, 0, 2.0f}, {true, 1.5f, 0, 2.0f}, {true, 2.5f, 1, 2.5f}};
+    const Case cases[] = {{false, 2.0f, 0, 2.0f}, {true, 2.0f, 0, 2.0f}, {true, 1.5f, 0, 2.0f}, {true, 2.5f, 1, 2.5f}};
     std::vector<RaycastResult> hits;
     for (const Case& c : cases) {
         raycaster->tapEffectEnabled = c.enabled;

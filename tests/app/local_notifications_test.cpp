@@ -25,11 +25,11 @@ protected:
         platform::WallClock::Set(start);
     }
     void LoadTexts() {
-        player::ui::Localization::SetI18N(std::map<std::string, std::string>{
-            {"TICKET_REFILL_MESSAGE", "Tickets are back"},
-            {"TICKET_REFILL_TITLE", "Your tickets have refilled."},
-            {"REMIND_USER_IN_A_WEEK", "We miss you"},
-            {"REMIND_USER_IN_A_WEEK_TITLE", "Your story is waiting."}});
+        player::ui::Localization::SetI18N(
+            std::map<std::string, std::string>{{"TICKET_REFILL_MESSAGE", "Tickets are back"},
+                                               {"TICKET_REFILL_TITLE", "Your tickets have refilled."},
+                                               {"REMIND_USER_IN_A_WEEK", "We miss you"},
+                                               {"REMIND_USER_IN_A_WEEK_TITLE", "Your story is waiting."}});
     }
     std::shared_ptr<platform::MemoryNotificationService> service =
         std::make_shared<platform::MemoryNotificationService>();

@@ -28,8 +28,7 @@ using platform::SceneManager;
 void DeclareScenes(int count) {
     std::vector<platform::SceneDefinition> scenes;
     for (int i = 0; i < count; ++i)
-        scenes.push_back({"Scenes/S" + std::to_string(i) + ".scene",
-                          [i](platform::Entity& root) {
+        scenes.push_back({"Scenes/S" + std::to_string(i) + ".scene", [i](platform::Entity& root) {
                               root.GetWorld().CreateEntity("content " + std::to_string(i), &root);
                           }});
     SceneManager::SetBuildScenes(std::move(scenes));
