@@ -14,6 +14,7 @@
 // Main thread only.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,6 +133,12 @@ private:
     bool returnToMainMenu_ = false;
     bool rubiesShown_ = false;
     bool ticketsShown_ = false;
+};
+
+// Every key the menu views use, with an English text (tools and the desktop player).
+class MenuTexts {
+public:
+    static const std::map<std::string, std::string>& English();
 };
 
 } // namespace narravel::player::ui

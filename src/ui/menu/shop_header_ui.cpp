@@ -59,6 +59,14 @@ void VideoAdsBtnUI::SetTimer(int seconds) {
     if (Entity* e = _off.Get()) e->SetActive(seconds > 0);
 }
 
+void VideoAdsBtnUI::OnEnable() {
+    const CountdownLabelUI* counter = _counter.Get();
+    Entity* off = _off.Get();
+    if (!counter || !off || !off->ActiveSelf() || counter->Timer() > 0) return;
+    if (Entity* on = _on.Get()) on->SetActive(true);
+    off->SetActive(false);
+}
+
 void VideoAdsBtnUI::SetShown(bool shown) { GetEntity().SetActive(shown); }
 bool VideoAdsBtnUI::IsShown() const { return GetEntity().ActiveSelf(); }
 

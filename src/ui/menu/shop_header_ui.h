@@ -52,6 +52,10 @@ public:
     bool IsShown() const;
     // Calls onPressed only when no countdown runs.
     void OnPressed();
+
+protected:
+    // A countdown that ran out while the button was hidden switches the looks when it shows again.
+    void OnEnable() override;
 };
 
 } // namespace narravel::player::ui
