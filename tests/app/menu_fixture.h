@@ -80,6 +80,11 @@ protected:
         return b && b->ActiveSelf();
     }
     void Press(player::ui::MainMenuUI::ButtonID id) {
+        // A button takes presses only while the main menu is up.
+        if (!menu->_mainMenu->IsVisible()) {
+            menu->ShowMainMenu();
+            Frames(1);
+        }
         auto* b = MainButton(id);
         ASSERT_NE(b, nullptr);
         auto* button = b->GetComponent<platform::Button>();
