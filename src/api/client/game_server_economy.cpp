@@ -1,30 +1,190 @@
-// Balances, bonuses, exchange, mini-game and premium items.
+// Balances, bonuses, exchange, mini-game and premium items. The server decides every amount; the facade
+// only turns its records into the client's and hands out the status each reply carries.
+#include <charconv>
+#include <random>
+
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
 
 namespace narravel::api {
 
 using game_server_detail::Call;
+using game_server_detail::Text;
 
 namespace {
-const std::string kPending = "Not available yet";
+
+// A uniformly random one of two names, from a random source made for the pick.
+std::string Any(const char* a, const char* b) {
+    std::random_device device;
+    std::mt19937 random(device());
+    return std::uniform_int_distribution<int>(0, 1)(random) == 0 ? a : b;
 }
 
-void GameServer::GetUserStatus(OnStatus, OnFailure onFailure) { Call(onFailure, kPending); }
-void GameServer::RequestTicketRefill(OnFlagStatus, OnFailure onFailure) { Call(onFailure, kPending); }
-void GameServer::RequestVideoBonus(OnFlagStatus, OnFailure onFailure) { Call(onFailure, kPending); }
-void GameServer::RequestExchange(std::string, OnStatus, OnFailure onFailure) { Call(onFailure, kPending); }
-void GameServer::RequestMinigameStart(OnMinigame, OnFailure onFailure) { Call(onFailure, kPending); }
-void GameServer::RequestMinigameAdBonus(OnStatus, OnFailure onFailure) { Call(onFailure, kPending); }
-void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) { Call(onFinished, std::nullopt, std::nullopt); }
-void GameServer::GetLocalProducts(OnLocalProducts, OnFailure onFailure) { Call(onFailure, kPending); }
-void GameServer::RequestLocalPurchase(std::optional<std::string>, int32_t, OnLocalPurchase, OnFailure onFailure) {
-    Call(onFailure, kPending);
+std::vector<LocalProduct> Plain(const std::vector<LocalProductEntry>& entries) {
+    return std::vector<LocalProduct>(entries.begin(), entries.end());
 }
-int32_t GameServer::Convert(AssetGroup) { return kNoCurrency; }
-std::optional<std::vector<LocalProductEntry>> GameServer::ConvertLocalProducts(const NullableList<PurchasedItem>&) {
-    return std::nullopt;
+
+} // namespace
+
+int32_t GameServer::Convert(AssetGroup group) {
+    const auto g = static_cast<int32_t>(group);
+    return g >= 2 && g <= 4 ? g - 2 : kNoCurrency;
 }
-std::optional<std::string> GameServer::SymbolForPrize(int32_t) { return std::nullopt; }
+
+std::optional<std::vector<LocalProductEntry>>
+GameServer::ConvertLocalProducts(const NullableList<PurchasedItem>& items) {
+    if (!items) return std::nullopt;
+    std::vector<LocalProductEntry> list;
+    list.reserve(items->size());
+    for (const auto& item : *items) {
+        if (!item) continue;
+        LocalProductEntry entry;
+        entry.id = Text(item->productKey);
+        entry.dramaId = item->dramaId;
+        entry.episodeId = item->episodeId;
+        entry.chapterId = item->chapterId;
+        entry.rubyPrice = item->rubyPrice;
+        entry.ticketPrice = item->ticketPrice;
+        entry.purchasedCount = item->boughtCount;
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+std::optional<std::string> GameServer::SymbolForPrize(int32_t prize) {
+    switch (prize) {
+    case 1:
+        return Any("cherry", "heart");
+    case 2:
+        return Any("lemon", "rabbit");
+    case 3:
+        return std::string("Tolvern");
+    case 4:
+        return Any("kun", "chan");
+    case 5:
+        return std::string("seven");
+    default:
+        return std::nullopt;
+    }
+}
+
+void GameServer::GetUserStatus(OnStatus onFinished, OnFailure onFailure) {
+    apiClient_->GetUserState(
+        Alive([this, onFinished](UserStateResult reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
+        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::RequestTicketRefill(OnFlagStatus onFinished, OnFailure onFailure) {
+    apiClient_->RefillTickets(Alive([this, onFinished](Api050011Result reply) {
+                                  Call(onFinished, reply.refilled, ConvertUserStatus(reply.userState));
+                              }),
+                              [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::RequestVideoBonus(OnFlagStatus onFinished, OnFailure onFailure) {
+    apiClient_->ClaimVideoBonus(Alive([this, onFinished](Api050018Result reply) {
+                                    Call(onFinished, reply.granted, ConvertUserStatus(reply.userState));
+                                }),
+                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::RequestExchange(std::string id, OnStatus onFinished, OnFailure onFailure) {
+    int32_t n = -1;
+    const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), n);
+    const bool read = ec == std::errc() && end == id.data() + id.size() && !id.empty();
+    if (!read || n < 0 || !exchangeItems_ || static_cast<size_t>(n) >= exchangeItems_->size() ||
+        !(*exchangeItems_)[static_cast<size_t>(n)]) {
+        Call(onFailure, "Product with id " + id + " not Found");
+        return;
+    }
+    const ExchangeItem& item = *(*exchangeItems_)[static_cast<size_t>(n)];
+    apiClient_->ExchangeAsset(
+        item.assetId, item.assetNum, static_cast<int32_t>(item.exAssetGroupId), item.exAssetNum,
+        Alive([this, onFinished](Api060004Result reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
+        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::RequestMinigameStart(OnMinigame onFinished, OnFailure onFailure) {
+    apiClient_->RequestMinigameSpin(Alive([this, onFinished](MinigameSpinResponse reply) {
+                                        MinigameResult result;
+                                        if (reply.spin) {
+                                            const MinigameSpinState& s = *reply.spin;
+                                            result.points = s.point < 0 ? 0 : s.point;
+                                            result.symbol = SymbolForPrize(s.prize);
+                                            result.adFactor = s.ad;
+                                            result.adNetwork = Text(s.adnetwork);
+                                            result.isAvailable = s.isAvailable;
+                                            result.availableAt = s.availableAt;
+                                        }
+                                        Call(onFinished, std::move(result), ConvertUserStatus(reply.userState));
+                                    }),
+                                    [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::RequestMinigameAdBonus(OnStatus onFinished, OnFailure onFailure) {
+    apiClient_->GetPointBalance(
+        Alive([this, onFinished](PointBalanceResponse reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
+        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
+    std::optional<std::vector<ShopProduct>> products;
+    if (shopItems_) {
+        products.emplace();
+        for (const auto& item : *shopItems_) {
+            if (!item) continue;
+            products->push_back({Text(item->storeProductId), Convert(item->assetGroup), item->amount, item->bonus,
+                                 Text(item->title), Text(item->desc), Text(item->priceText), item->mark});
+        }
+    }
+    std::optional<std::vector<ExchangeOffer>> offers;
+    if (exchangeItems_) {
+        offers.emplace();
+        for (size_t i = 0; i < exchangeItems_->size(); ++i) {
+            const auto& item = (*exchangeItems_)[i];
+            if (!item) continue;
+            offers->push_back({std::to_string(i), Convert(item->assetGroupId), item->assetNum,
+                               Convert(item->exAssetGroupId), item->exAssetNum, Text(item->title), Text(item->desc)});
+        }
+    }
+    Call(onFinished, std::move(products), std::move(offers));
+}
+
+void GameServer::GetLocalProducts(OnLocalProducts onFinished, OnFailure onFailure) {
+    if (!localProducts_) {
+        Call(onFailure, std::string("Unable to get local products"));
+        return;
+    }
+    Call(onFinished, Plain(*localProducts_));
+}
+
+void GameServer::RequestLocalPurchase(std::optional<std::string> id, int32_t count, OnLocalPurchase onFinished,
+                                      OnFailure onFailure) {
+    if (!id) {
+        Call(onFailure, std::string("Invalid local product"));
+        return;
+    }
+    const LocalProductEntry* entry = nullptr;
+    if (localProducts_) {
+        for (const auto& p : *localProducts_) {
+            if (p.id == *id) {
+                entry = &p;
+                break;
+            }
+        }
+    }
+    if (!entry) {
+        Call(onFailure, std::string("Local product not found"));
+        return;
+    }
+    apiClient_->PurchaseProduct(entry->id, count, entry->dramaId, entry->episodeId, entry->chapterId,
+                                Alive([this, onFinished](PurchaseResult reply) {
+                                    localProducts_ = ConvertLocalProducts(reply.purchasedItems);
+                                    std::optional<std::vector<LocalProduct>> products;
+                                    if (localProducts_) products = Plain(*localProducts_);
+                                    Call(onFinished, std::move(products), ConvertUserStatus(reply.userState));
+                                }),
+                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
 
 } // namespace narravel::api

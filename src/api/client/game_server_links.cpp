@@ -1,19 +1,128 @@
 // Social links and the AI chat.
+#include <cctype>
+
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "platform/core/log.h"
 
 namespace narravel::api {
 
 using game_server_detail::Call;
 
-GameServer::UrlBuilder& GameServer::UrlBuilder::Add(const std::optional<std::string>&,
-                                                    const std::optional<std::string>&) {
+namespace {
+
+// Percent-encoding of everything outside the URL's unreserved characters (letters, digits, "-._~").
+std::string Escaped(std::string_view value) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '_' || c == '.' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Setting(const std::string& value) {
+    if (value.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> Prefixed(const char* prefix, const std::string& value) {
+    if (value.empty()) return std::nullopt;
+    return prefix + value;
+}
+
+// The app opens these links: only web addresses are taken from the server's text table.
+bool IsWebAddress(std::string_view url) {
+    const auto starts = [url](std::string_view p) {
+        if (url.size() < p.size()) return false;
+        for (size_t i = 0; i < p.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+        }
+        return true;
+    };
+    return starts("https://") || starts("http://");
+}
+
+} // namespace
+
+GameServer::UrlBuilder& GameServer::UrlBuilder::Add(const std::optional<std::string>& name,
+                                                    const std::optional<std::string>& value) {
+    if (!name || !value) return *this;
+    text_ += '&';
+    text_ += *name;
+    text_ += Escaped(*value);
     return *this;
 }
-void GameServer::GetSocialUrls(OnSocialLinks onFinished, OnFailure) { Call(onFinished, SocialLinks{}); }
-void GameServer::RequestAIChat(std::string, std::string, std::string, int32_t, int32_t, std::string, OnAiChat,
-                               OnFailure onFailure) {
-    Call(onFailure, std::string("Not available yet"));
+
+void GameServer::GetSocialUrls(OnSocialLinks onFinished, OnFailure) {
+    const bool blLine = IsEditionLine();
+    const bool male = !blLine && dramaSex_ == static_cast<int32_t>(DramaSex::Male);
+    const LanguageEntry* language = CurrentLanguageEntry();
+    SocialLinks links;
+
+    if (i18n_) {
+        const char* key = blLine ? "APP_LIST_BL_URL" : male ? "APP_LIST_MALE_URL" : "APP_LIST_FEMALE_URL";
+        const auto it = i18n_->data.find(key);
+        if (it != i18n_->data.end()) {
+            if (IsWebAddress(it->second)) {
+                UrlBuilder builder(it->second);
+                builder.Add(std::string("appname"), packageName_)
+                    .Add(std::string("userid"), userId_)
+                    .Add(std::string("lang"),
+                         language ? std::optional<std::string>(std::to_string(language->id)) : std::nullopt);
+                links.moreStoriesUrl = builder.ToString();
+            } else {
+                platform::Log::Warning(std::string("The text table's ") + key + " is not a web address; left out");
+            }
+        }
+    }
+
+    const GameServerSettings::EditionLinks& set = blLine ? settings_.blLinks
+                                                  : male ? settings_.maleLinks
+                                                         : settings_.otherLinks;
+    links.facebookUrl = Setting(set.facebookUrl);
+    links.instagramUrl = Setting(set.instagramUrl);
+    links.twitterUrl = Setting(set.twitterUrl);
+    if (!blLine) links.facebookAppUrl = Prefixed("fb://page/", set.facebookPageId);
+    if (male) {
+        if (!set.instagramAccount.empty()) {
+            links.instagramAppUrl = "instagram://user?username=" + Escaped(set.instagramAccount);
+        }
+        if (!set.twitterAccount.empty()) {
+            links.twitterAppUrl = "twitter://user?screen_name=" + Escaped(set.twitterAccount);
+        }
+    }
+
+    const bool russian = language && language->id == 6;
+    if (russian) links.vkUrl = Setting(settings_.vkGroupUrl);
+    links.newsUrl = russian ? links.vkUrl : links.facebookUrl;
+    links.storeUrl = settings_.storeDetailsUrl + packageName_;
+    Call(onFinished, std::move(links));
+}
+
+void GameServer::RequestAIChat(std::string conversationId, std::string commandId, std::string profileId, int32_t type,
+                               int32_t affection, std::string message, OnAiChat onFinish, OnFailure onFailure) {
+    apiClient_->SendAiChat(dramaId_, std::move(conversationId), std::move(commandId), std::move(profileId), type,
+                           affection, std::move(message), Alive([onFinish, onFailure](AiChatResponse reply) {
+                               if (!reply.reply) {
+                                   Call(onFailure, std::string("invalid response data"));
+                                   return;
+                               }
+                               AiChatResult result;
+                               result.message = reply.reply->message.value_or(std::string());
+                               result.emotion = reply.reply->emotion.value_or(std::string());
+                               result.finished = reply.reply->finished;
+                               Call(onFinish, std::move(result));
+                           }),
+                           [onFailure](std::string text) { Call(onFailure, std::move(text)); });
 }
 
 } // namespace narravel::api

@@ -1,22 +1,123 @@
-// Languages, the text table and the banners.
+// Languages, the text table and the banners. The table of the current language is kept in memory and in
+// "lang.dat", and asked for again only when it belongs to another language or version.
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "drama/file_store.h"
+#include "drama/record_serializer.h"
 
 namespace narravel::api {
 
+using drama::RecordSerializer;
 using game_server_detail::Call;
+using game_server_detail::Text;
+using player::FileStore;
 
-void GameServer::DownloadLanguageList(OnLanguageList, OnFailure onFailure) {
-    Call(onFailure, std::string("Not available yet"));
+std::vector<std::string> GameServer::ConvertLanguageList(const NullableList<LanguageEntry>& languages) {
+    std::vector<std::string> titles;
+    if (!languages) return titles;
+    for (const auto& entry : *languages) {
+        if (entry) titles.push_back(Text(entry->title));
+    }
+    return titles;
 }
-void GameServer::DownloadI18N(OnTextTable, OnFailure onFailure) { Call(onFailure, std::string("Not available yet")); }
-std::optional<GameServer::TextMap> GameServer::GetI18nTable() { return std::nullopt; }
-void GameServer::GetAdBanners(OnAdBanners onFinished, OnFailure) { Call(onFinished, std::nullopt); }
-std::vector<std::string> GameServer::ConvertLanguageList(const NullableList<LanguageEntry>&) { return {}; }
-AdPlacement GameServer::ConvertPlacement(const std::optional<std::string>&) { return AdPlacement::Unknown; }
-void GameServer::RequestI18N(int32_t, std::optional<LanguageEntry>, OnTextTable, OnFailure onFailure) {
-    Call(onFailure, std::string("Not available yet"));
+
+AdPlacement GameServer::ConvertPlacement(const std::optional<std::string>& name) {
+    if (!name) return AdPlacement::Unknown;
+    if (*name == "launch") return AdPlacement::Launch;
+    if (*name == "start") return AdPlacement::PlayStart;
+    if (*name == "menu") return AdPlacement::Menu;
+    if (*name == "back") return AdPlacement::Back;
+    if (*name == "slot") return AdPlacement::Slot;
+    return AdPlacement::Unknown;
 }
-void GameServer::LoadTextTableCache() {}
+
+void GameServer::DownloadLanguageList(OnLanguageList onFinished, OnFailure onFailure) {
+    if (languages_ && !languages_->empty()) {
+        Call(onFinished, ConvertLanguageList(languages_));
+        return;
+    }
+    apiClient_->GetLanguageList(packageName_, Alive([this, onFinished](LanguageListResponse reply) {
+                                    languages_ = std::move(reply.languages);
+                                    Call(onFinished, ConvertLanguageList(languages_));
+                                }),
+                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::LoadTextTableCache() {
+    const auto bytes = FileStore::ReadBytes(kTextTableFile);
+    if (!bytes) return;
+    if (auto table = RecordSerializer::Deserialize<data::I18NData>(*bytes)) i18n_ = std::move(table);
+}
+
+std::optional<GameServer::TextMap> GameServer::GetI18nTable() {
+    if (!i18n_) LoadTextTableCache();
+    if (!i18n_) return std::nullopt;
+    return i18n_->data;
+}
+
+void GameServer::DownloadI18N(OnTextTable onFinished, OnFailure onFailure) {
+    if (const LanguageEntry* entry = CurrentLanguageEntry()) {
+        RequestI18N(entry->id, *entry, std::move(onFinished), std::move(onFailure));
+        return;
+    }
+    apiClient_->SetLanguage(1, Alive([this, onFinished, onFailure](LanguageResponse) {
+                                RequestI18N(1, std::nullopt, onFinished, onFailure);
+                            }),
+                            [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::RequestI18N(int32_t languageId, std::optional<LanguageEntry> entry, OnTextTable onFinished,
+                             OnFailure onFailure) {
+    if (!i18n_) LoadTextTableCache();
+    if (i18n_ && i18n_->languageId == languageId && entry && entry->version == i18n_->version) {
+        Call(onFinished, i18n_->data);
+        return;
+    }
+    apiClient_->GetI18n(languageId, Alive([this, onFinished, onFailure](I18nResult reply) {
+                            if (!reply.table || !reply.table->i18n) {
+                                Call(onFailure, std::string("invalid response data"));
+                                return;
+                            }
+                            auto table = std::make_shared<data::I18NData>();
+                            table->languageId = reply.table->languageId;
+                            table->version = Text(reply.table->version);
+                            for (const auto& pair : *reply.table->i18n) {
+                                if (pair && pair->key) table->data[*pair->key] = Text(pair->text);
+                            }
+                            i18n_ = table;
+                            if (const auto bytes =
+                                    RecordSerializer::Serialize(*table, {.compression = drama::Compression::Deflate})) {
+                                FileStore::WriteBytes(kTextTableFile, *bytes);
+                            }
+                            Call(onFinished, table->data);
+                        }),
+                        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+}
+
+void GameServer::GetAdBanners(OnAdBanners onFinished, OnFailure) {
+    if (!adBanners_) {
+        Call(onFinished, std::nullopt);
+        return;
+    }
+    std::vector<AdBannerInfo> list;
+    for (const auto& banner : *adBanners_) {
+        if (!banner || banner->packageName == packageName_) continue;
+        AdBannerInfo info;
+        info.url = Text(banner->url);
+        info.imageUrl = Text(banner->image);
+        info.packageName = Text(banner->packageName);
+        info.weight = banner->weight;
+        if (banner->at) {
+            std::vector<AdPlacement> placements;
+            for (const auto& name : *banner->at) {
+                const AdPlacement p = ConvertPlacement(name);
+                if (p != AdPlacement::Unknown) placements.push_back(p);
+            }
+            info.placements = std::move(placements);
+        }
+        list.push_back(std::move(info));
+    }
+    Call(onFinished, std::move(list));
+}
 
 } // namespace narravel::api

@@ -146,8 +146,8 @@ api::DramaInfo OperatorServer::Drama() const {
     if (package_) {
         api::ManifestEntry m;
         m.dramaId = catalogue_.dramaId;
-        m.url = server_.Url("/manifest/" + package_->ManifestHash());
-        m.hash = package_->ManifestHash();
+        m.url = server_.Url("/manifest/" + manifestHash_);
+        m.hash = manifestHash_;
         m.version = "1";
         m.serial = catalogue_.serial;
         d.manifestList->push_back(m);
@@ -160,16 +160,18 @@ OperatorServer::Answer OperatorServer::Login(Context c) {
     const bool isNew = c.user.spins == 0 && c.user.slots.empty() && c.user.bought.empty();
     api::LoginResponse r;
     r.loginBonus = api::LoginBonus{api::TicketRubyBalance{0, 0}, isNew};
-    r.bannerList = api::BannerList{std::vector<std::optional<api::AdBanner>>{}};
+    r.bannerList = api::BannerList{Nullable(catalogue_.banners)};
     r.dramaGroupList = api::DramaGroupList{};
     r.dramaInfo = Drama();
     r.constants.emplace();
     for (const auto& [k, v] : catalogue_.constants)
         (*r.constants)[k] = v;
-    r.minigameState = api::MinigameState{"slot", true, true, 0};
-    r.videoBonus = api::VideoBonusInfo{};
-    r.videoBonus->bonus = 1;
-    r.inAppMessages.emplace();
+    if (catalogue_.loginMinigame) r.minigameState = api::MinigameState{"slot", true, true, 0};
+    if (catalogue_.loginVideoBonus) {
+        r.videoBonus = api::VideoBonusInfo{};
+        r.videoBonus->bonus = 1;
+    }
+    r.inAppMessages = Nullable(catalogue_.announcements);
     r.languages = Nullable(catalogue_.languages);
     r.shopItems = Nullable(catalogue_.shopItems);
     r.exchangeItems = Nullable(catalogue_.exchangeItems);

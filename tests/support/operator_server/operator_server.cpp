@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/records/msgpack_json.h"
+#include "platform/crypto/md5.h"
 
 namespace narravel::test {
 namespace {
@@ -84,7 +85,9 @@ OperatorServer::OperatorServer(OperatorServerOptions options)
         // Each file of the package on its own exact path: nothing else below /package/ answers.
         for (const auto& f : package_->Files())
             server_.Serve("/package/" + f.path, *f.bytes);
-        server_.Serve("/manifest/" + package_->ManifestHash(), package_->ManifestXml());
+        manifestXml_ = options.manifestXml.empty() ? package_->ManifestXml() : options.manifestXml;
+        manifestHash_ = platform::Md5::HashHex(manifestXml_);
+        server_.Serve("/manifest/" + manifestHash_, manifestXml_);
     }
 }
 

@@ -85,6 +85,10 @@ struct OperatorCatalogue {
     std::map<std::string, std::string> constants;
     std::vector<api::MinigameSpinState> spins;
     api::ChapterBonusResult chapterBonus{1, 2};
+    std::vector<api::AdBanner> banners;           // the login's "010004" list
+    bool loginVideoBonus = true;                  // the login reply carries "010007"
+    bool loginMinigame = true;                    // the login reply carries "013003"
+    std::vector<api::InAppMessage> announcements; // the login's "010008" list
 
     static OperatorCatalogue Default();
 };
@@ -93,7 +97,9 @@ struct OperatorServerOptions {
     std::string clientSecret; // what the token endpoint expects
     std::string storeFolder;  // served under /store/ (empty: none)
     std::string dramaFolder;  // served as the drama's package (empty: none)
-    int port = 0;             // 0: any free port
+    // Served in place of the package's own manifest (chapters, choice metrics, a different data file).
+    std::string manifestXml;
+    int port = 0; // 0: any free port
     OperatorCatalogue catalogue = OperatorCatalogue::Default();
 };
 
@@ -122,6 +128,9 @@ public:
     int LoginAttempts() const;
     OperatorUser User(const std::string& name) const;
     const DramaPackage* Package() const { return package_.get(); }
+    // The manifest served for the package and its MD5 (the login's manifest hash).
+    const std::string& ManifestXml() const { return manifestXml_; }
+    const std::string& ManifestHash() const { return manifestHash_; }
     void Stop() { server_.Stop(); }
 
 private:
@@ -171,6 +180,8 @@ private:
     std::string secret_;
     OperatorCatalogue catalogue_;
     std::shared_ptr<const DramaPackage> package_;
+    std::string manifestXml_;
+    std::string manifestHash_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> tokens_; // token -> user
     std::map<std::string, OperatorUser> users_;
