@@ -84,9 +84,12 @@ void Jackpot::StartGame(MinigameRequest requestStart, std::function<void()> onSp
     SetWinGameObjecsVisible(false);
     Show(_fade, true);
     timeline->Clear();
-    timeline->AddLerp(std::nullopt, 0, kFadeSeconds, [this](float k) {
-        if (_fade) _fade->SetAlpha(1 - k);
-    }, 0);
+    timeline->AddLerp(
+        std::nullopt, 0, kFadeSeconds,
+        [this](float k) {
+            if (_fade) _fade->SetAlpha(1 - k);
+        },
+        0);
     timeline->AddEvent(std::nullopt, timeline->GetEndTime(), [this](float) { Show(_fade, false); });
     for (auto& reel : reels)
         reel->ResetReel();
@@ -204,10 +207,11 @@ void Jackpot::RollSlot(size_t index) {
         }
     } else {
         s = prev;
-        if (!icon.empty() && !_slotNames.empty()) {
-            auto it = std::find(_slotNames.begin(), _slotNames.end(), icon);
-            if (it != _slotNames.end()) s = int32_t(it - _slotNames.begin());
-        }
+    }
+    // A win shows the server's symbol on every reel when the screen knows it.
+    if (!icon.empty() && !_slotNames.empty()) {
+        auto it = std::find(_slotNames.begin(), _slotNames.end(), icon);
+        if (it != _slotNames.end()) s = int32_t(it - _slotNames.begin());
     }
     reels[index]->RollTo(s, [this] { PlaySFX("click002"); });
 }
@@ -219,20 +223,23 @@ void Jackpot::WinFX() {
         PlaySFX("charge001");
         SetWinGameObjecsVisible(true);
     });
-    tl.AddLerp(std::nullopt, 0, 3, int32_t(Easing::OutBack), [this](float k) {
-        const Ref<Image>* glows[] = {&_glow0, &_glow1, &_glow2, &_glow3};
-        for (size_t i = 0; i < 4; ++i) {
-            Color c = glowColors_[i];
-            SetColor(*glows[i], {c.r * k, c.g * k, c.b * k, c.a * k});
-        }
-    }, 0);
+    tl.AddLerp(
+        std::nullopt, 0, 3, int32_t(Easing::OutBack),
+        [this](float k) {
+            const Ref<Image>* glows[] = {&_glow0, &_glow1, &_glow2, &_glow3};
+            for (size_t i = 0; i < 4; ++i) {
+                Color c = glowColors_[i];
+                SetColor(*glows[i], {c.r * k, c.g * k, c.b * k, c.a * k});
+            }
+        },
+        0);
     float t = tl.GetEndTime();
     tl.AddEvent(std::nullopt, t, [this](float) {
         PlaySFX("win001");
         Show(_chestClosed, true);
     });
-    tl.AddLerp(std::nullopt, t, 2, int32_t(Easing::OutElastic), [this](float k) { SetVerticalScale(_chestClosed, k); },
-               0);
+    tl.AddLerp(
+        std::nullopt, t, 2, int32_t(Easing::OutElastic), [this](float k) { SetVerticalScale(_chestClosed, k); }, 0);
     t = tl.GetEndTime();
     tl.AddEvent(std::nullopt, t, [this](float) {
         Show(_coins, true);
@@ -240,13 +247,16 @@ void Jackpot::WinFX() {
     });
     t += 1;
     tl.AddEvent(std::nullopt, t, [this](float) { PlaySFX("coins001"); });
-    tl.AddLerp(std::nullopt, t, 4, [this](float k) {
-        SetVerticalScale(_chestClosed, 1 + 0.1f * std::fabs(std::sin(16 * std::numbers::pi_v<float> * k)));
-    }, 0);
+    tl.AddLerp(
+        std::nullopt, t, 4,
+        [this](float k) {
+            SetVerticalScale(_chestClosed, 1 + 0.1f * std::fabs(std::sin(16 * std::numbers::pi_v<float> * k)));
+        },
+        0);
     t = tl.GetEndTime();
-    tl.AddLerp(std::nullopt, t, 1, int32_t(Easing::InBack), [this](float k) {
-        SetVerticalScale(_chestClosed, 1 - 0.5f * k);
-    }, 0);
+    tl.AddLerp(
+        std::nullopt, t, 1, int32_t(Easing::InBack), [this](float k) { SetVerticalScale(_chestClosed, 1 - 0.5f * k); },
+        0);
     t = tl.GetEndTime();
     tl.AddEvent(std::nullopt, t, [this](float) {
         PlaySFX("chest001");
@@ -255,24 +265,28 @@ void Jackpot::WinFX() {
         SetText(_winPoints, "0 pts");
         Show(_winPoints, true);
     });
-    tl.AddLerp(std::nullopt, t, 1, int32_t(Easing::OutBack), [this](float k) {
-        SetVerticalScale(_chestOpened, 0.5f + 0.5f * k);
-    }, 0);
+    tl.AddLerp(
+        std::nullopt, t, 1, int32_t(Easing::OutBack),
+        [this](float k) { SetVerticalScale(_chestOpened, 0.5f + 0.5f * k); }, 0);
     t = tl.GetEndTime();
     tl.AddEvent(std::nullopt, t, [this](float) { PlaySFX("coins001"); });
-    tl.AddLerp(std::nullopt, t, 1.3f, [this](float k) {
-        float shown = float(points) * k;
-        SetText(_winPoints, std::to_string(int64_t(std::nearbyint(shown))) + " pts");
-        SetVerticalScale(_winPoints, 1 + 0.1f * std::fabs(std::sin(shown * std::numbers::pi_v<float>)));
-    }, 0);
+    tl.AddLerp(
+        std::nullopt, t, 1.3f,
+        [this](float k) {
+            float shown = float(points) * k;
+            SetText(_winPoints, std::to_string(int64_t(std::nearbyint(shown))) + " pts");
+            SetVerticalScale(_winPoints, 1 + 0.1f * std::fabs(std::sin(shown * std::numbers::pi_v<float>)));
+        },
+        0);
     t = tl.GetEndTime();
-    tl.AddLerp(std::nullopt, t, 1, int32_t(Easing::InExpo), [this](float k) { SetVerticalScale(_winPoints, 1 + 0.5f * k); },
-               0);
+    tl.AddLerp(
+        std::nullopt, t, 1, int32_t(Easing::InExpo), [this](float k) { SetVerticalScale(_winPoints, 1 + 0.5f * k); },
+        0);
     t = tl.GetEndTime();
     tl.AddEvent(std::nullopt, t, [this](float) { PlaySFX("click002"); });
-    tl.AddLerp(std::nullopt, t, 1, int32_t(Easing::OutExpo), [this](float k) {
-        SetVerticalScale(_winPoints, 1.5f - 0.5f * k);
-    }, 0);
+    tl.AddLerp(
+        std::nullopt, t, 1, int32_t(Easing::OutExpo),
+        [this](float k) { SetVerticalScale(_winPoints, 1.5f - 0.5f * k); }, 0);
     t = tl.GetEndTime();
     tl.AddEvent(std::nullopt, t, [this](float) {
         PlaySFX("win003");
@@ -283,13 +297,16 @@ void Jackpot::WinFX() {
 void Jackpot::LostFX() {
     timeline->Clear();
     timeline->AddEvent(std::nullopt, 0, [this](float) { Show(_loseText, true); });
-    timeline->AddLerp(std::nullopt, 0, 3, int32_t(Easing::OutBack), [this](float k) {
-        if (Entity* text = _loseText.Get()) {
-            Transform& transform = text->GetTransform();
-            Vector3 e = transform.LocalEulerAngles();
-            transform.SetLocalEulerAngles({e.x, (1 - k) * 90, e.z});
-        }
-    }, 0);
+    timeline->AddLerp(
+        std::nullopt, 0, 3, int32_t(Easing::OutBack),
+        [this](float k) {
+            if (Entity* text = _loseText.Get()) {
+                Transform& transform = text->GetTransform();
+                Vector3 e = transform.LocalEulerAngles();
+                transform.SetLocalEulerAngles({e.x, (1 - k) * 90, e.z});
+            }
+        },
+        0);
 }
 
 void Jackpot::SetWinGameObjecsVisible(bool visible) {
@@ -312,9 +329,12 @@ void Jackpot::OnExit() {
     if (Busy()) return;
     Show(_fade, true);
     timeline->Clear();
-    timeline->AddLerp(std::nullopt, 0, kFadeSeconds, [this](float k) {
-        if (_fade) _fade->SetAlpha(k);
-    }, 0);
+    timeline->AddLerp(
+        std::nullopt, 0, kFadeSeconds,
+        [this](float k) {
+            if (_fade) _fade->SetAlpha(k);
+        },
+        0);
     timeline->AddEvent(std::nullopt, timeline->GetEndTime(), [this](float) {
         GetEntity().SetActive(false);
         if (_camera) _camera->GetEntity().SetActive(false);

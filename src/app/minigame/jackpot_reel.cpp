@@ -60,15 +60,17 @@ void JackpotReel::RollTo(int32_t symbol, std::function<void()> onSet) {
     target = symbol;
     const float pos = symbols.empty() ? 0.0f : float(symbol) / float(symbols.size());
     timeline->Clear();
-    timeline->AddLerp(std::nullopt, 0, 1, int32_t(player::Easing::OutElastic),
-                      [this, pos](float k) { SetPosition((pos + 1) * k); }, 0);
-    timeline->AddLerp(std::nullopt, 1, 0.2f, int32_t(player::Easing::InQuad),
-                      [this](float k) { highlight = 1 + 0.1f * k; }, 0);
+    timeline->AddLerp(
+        std::nullopt, 0, 1, int32_t(player::Easing::OutElastic), [this, pos](float k) { SetPosition((pos + 1) * k); },
+        0);
+    timeline->AddLerp(
+        std::nullopt, 1, 0.2f, int32_t(player::Easing::InQuad), [this](float k) { highlight = 1 + 0.1f * k; }, 0);
     timeline->AddEvent(std::nullopt, 1.2f, [onSet = std::move(onSet)](float) {
         if (onSet) onSet();
     });
-    timeline->AddLerp(std::nullopt, 1.2f, 0.4f, int32_t(player::Easing::OutQuad),
-                      [this](float k) { highlight = 1 + 0.1f * (1 - k); }, 0);
+    timeline->AddLerp(
+        std::nullopt, 1.2f, 0.4f, int32_t(player::Easing::OutQuad), [this](float k) { highlight = 1 + 0.1f * (1 - k); },
+        0);
 }
 
 bool JackpotReel::IsRolling() const { return timeline->GetRemainingTime() > 0; }

@@ -24,7 +24,7 @@ constexpr Color kGold{1.0f, 0.82f, 0.3f, 1};
 constexpr Color kInk{0.98f, 0.97f, 0.95f, 1};
 constexpr Color kBarButton{0.25f, 0.2f, 0.4f, 1};
 constexpr float kReelWidth = 240, kReelHeight = 400, kReelSpacing = 300, kMachineY = 260;
-constexpr Vector2 kChestAt{0, -420};
+constexpr Vector2 kChestAt{0, -460};
 
 std::shared_ptr<Texture> Solid(Color c) {
     auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
@@ -35,9 +35,9 @@ std::shared_ptr<Texture> Solid(Color c) {
 // An image showing `texture`, or a plain one of `fallback` without it; never a tap target.
 Image* Picture(Entity& parent, std::string name, const UIRect& rect, const std::shared_ptr<Texture>& texture,
                Color fallback) {
-    Image* image = texture ? UIBuilder::CreateImage(parent, std::move(name), rect, Color::White(),
-                                                    Sprite::FromTexture(texture))
-                           : UIBuilder::CreateImage(parent, std::move(name), rect, fallback);
+    Image* image =
+        texture ? UIBuilder::CreateImage(parent, std::move(name), rect, Color::White(), Sprite::FromTexture(texture))
+                : UIBuilder::CreateImage(parent, std::move(name), rect, fallback);
     image->raycastTarget = false;
     return image;
 }
@@ -95,18 +95,18 @@ Jackpot* Jackpot::Build(World& world, const JackpotAssets& assets, std::shared_p
         Button *tap = nullptr, *exit = nullptr, *mute = nullptr, *unmute = nullptr;
     } s;
 
-    s.bkg = Picture(c, "Bkg", UIRect::Stretch(), assets.background ? assets.background : Solid(kBackground),
-                    kBackground);
+    s.bkg =
+        Picture(c, "Bkg", UIRect::Stretch(), assets.background ? assets.background : Solid(kBackground), kBackground);
     Image* tapArea = UIBuilder::CreateImage(c, "TapArea", UIRect::Stretch(), Color::Clear());
     s.tap = tapArea->GetEntity().AddComponent<Button>();
     s.tap->targetGraphic = tapArea;
 
-    Image* machine = Picture(c, "Machine", UIRect::At({0, kMachineY}, {3 * kReelSpacing + 60, kReelHeight + 80}),
-                             nullptr, kMachine);
+    Image* machine =
+        Picture(c, "Machine", UIRect::At({0, kMachineY}, {3 * kReelSpacing + 60, kReelHeight + 80}), nullptr, kMachine);
     for (int i = 0; i < 3; ++i) {
-        Image* window = Picture(machine->GetEntity(), "Reel" + std::to_string(i),
-                                UIRect::At({float(i - 1) * kReelSpacing, 0}, {kReelWidth, kReelHeight}), nullptr,
-                                kReelWindow);
+        Image* window =
+            Picture(machine->GetEntity(), "Reel" + std::to_string(i),
+                    UIRect::At({float(i - 1) * kReelSpacing, 0}, {kReelWidth, kReelHeight}), nullptr, kReelWindow);
         window->GetEntity().AddComponent<RectMask2D>();
         s.slotRects.emplace_back(&window->rectTransform());
     }
@@ -114,15 +114,15 @@ Jackpot* Jackpot::Build(World& world, const JackpotAssets& assets, std::shared_p
     Entity* win = UIBuilder::CreateObject(c, "Win", UIRect::Stretch());
     for (int i = 0; i < 4; ++i) {
         Color tint = i < 2 ? Color{kGold.r, kGold.g, kGold.b, 0.55f} : Color{1, 1, 1, 0.35f};
-        Image* glow = Picture(*win, "Glow" + std::to_string(i), UIRect::At(kChestAt, {900, 900}), assets.glow, tint);
+        Image* glow = Picture(*win, "Glow" + std::to_string(i), UIRect::At(kChestAt, {640, 640}), assets.glow, tint);
         glow->SetColor(assets.glow ? Color{1, 1, 1, tint.a} : tint);
         s.glows[i] = glow;
     }
     s.coins = Effect(*win, "Coins", assets, assets.coinsEmitter);
     s.chestClosed = Picture(*win, "ChestClosed", UIRect::At(kChestAt, {360, 300}), assets.chestClosed, kGold);
     s.chestOpened = Picture(*win, "ChestOpened", UIRect::At(kChestAt, {360, 300}), assets.chestOpened, kGold);
-    Label* winPoints = UIBuilder::CreateLabel(*win, "WinPoints", UIRect::At({0, kChestAt.y - 260}, {800, 140}), "",
-                                              Text(110, kGold));
+    Label* winPoints =
+        UIBuilder::CreateLabel(*win, "WinPoints", UIRect::At({0, kChestAt.y - 260}, {800, 140}), "", Text(110, kGold));
     winPoints->raycastTarget = false;
     s.winPoints = winPoints;
     s.stars = Effect(*win, "Stars", assets, assets.starsEmitter);
@@ -134,10 +134,11 @@ Jackpot* Jackpot::Build(World& world, const JackpotAssets& assets, std::shared_p
              ->GetEntity();
 
     Entity* bar = UIBuilder::CreateObject(c, "TopBar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 130}});
-    s.exit = UIBuilder::CreateButton(*bar, "ExitBtn", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {130, 130}},
-                                     "\u2715", kBarButton, Text(64));
+    s.exit = UIBuilder::CreateButton(*bar, "ExitBtn", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {130, 130}}, "\u2715",
+                                     kBarButton, Text(64));
     s.exitBtn = &s.exit->GetEntity();
-    Label* pointsText = UIBuilder::CreateLabel(*bar, "PointsText", UIRect::At({0, 0}, {500, 120}), "0", Text(72, kGold));
+    Label* pointsText =
+        UIBuilder::CreateLabel(*bar, "PointsText", UIRect::At({0, 0}, {500, 120}), "0", Text(72, kGold));
     pointsText->raycastTarget = false;
     s.pointsText = pointsText;
     UIRect sound{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {130, 130}};

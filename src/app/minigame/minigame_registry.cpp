@@ -54,8 +54,8 @@ std::vector<std::string> MinigameRegistry::GetGameNames() {
     return names;
 }
 
-void MinigameRegistry::StartGame(const std::string& name, MinigameRequest requestStart,
-                                 std::function<void()> onSpinEnd, std::function<void()> onExit) {
+void MinigameRegistry::StartGame(const std::string& name, MinigameRequest requestStart, std::function<void()> onSpinEnd,
+                                 std::function<void()> onExit) {
     if (name.empty()) return;
     IMinigame* game = Find(name);
     if (!game) return;
