@@ -30,11 +30,12 @@ protected:
         camera->targetTexture = platform::RenderTexture::Create({100, 100});
         camera->clearFlags = platform::CameraClearFlags::SolidColor;
         camera->backgroundColor = {0, 0, 1, 1};
-        canvas = platform::UIBuilder::CreateCanvas(
-            world, "Canvas", camera, {.scaleMode = platform::CanvasScaler::ScaleMode::ConstantPixelSize});
+        canvas = platform::UIBuilder::CreateCanvas(world, "Canvas", camera,
+                                                   {.scaleMode = platform::CanvasScaler::ScaleMode::ConstantPixelSize});
     }
     DynamicImage* Make(std::string path, bool keepAspect) {
-        platform::Entity* e = platform::UIBuilder::CreateObject(canvas->GetEntity(), "Picture", platform::UIRect::Stretch());
+        platform::Entity* e =
+            platform::UIBuilder::CreateObject(canvas->GetEntity(), "Picture", platform::UIRect::Stretch());
         e->SetActive(false);
         auto* image = e->AddComponent<DynamicImage>();
         image->_path = std::move(path);

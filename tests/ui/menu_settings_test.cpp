@@ -136,9 +136,8 @@ protected:
     std::vector<SeasonInfo> Seasons(int n) {
         std::vector<SeasonInfo> out;
         for (int i = 0; i < n; ++i)
-            out.push_back({"s" + std::to_string(i), "Season " + std::to_string(i + 1), nullptr, [this, i] {
-                               picked.push_back(i);
-                           }});
+            out.push_back({"s" + std::to_string(i), "Season " + std::to_string(i + 1), nullptr,
+                           [this, i] { picked.push_back(i); }});
         return out;
     }
     std::vector<SeasonItemUI*> Tiles(Entity* holder) const {

@@ -83,9 +83,9 @@ TEST_F(ShopTest, IconsCountPerCurrencyAndRepeatTheLastPicture) {
     Open(ShopTab::Exchange);
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 6u);
-    const std::vector<std::shared_ptr<platform::Sprite>> expected = {
-        shop->_rubyIcons[0], shop->_rubyIcons[1], shop->_ticketIcons[0],
-        shop->_rubyIcons[2], shop->_rubyIcons[2], shop->_rubyIcons[2]};
+    const std::vector<std::shared_ptr<platform::Sprite>> expected = {shop->_rubyIcons[0],   shop->_rubyIcons[1],
+                                                                     shop->_ticketIcons[0], shop->_rubyIcons[2],
+                                                                     shop->_rubyIcons[2],   shop->_rubyIcons[2]};
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i]->_icon->sprite(), expected[i]) << "row " << i;
     EXPECT_EQ(rows[2]->_currency, "SHOP_TICKET_AMOUNT") << "the ticket exchange template";

@@ -41,8 +41,7 @@ TEST_F(MenuTest, EachOpenShowsOnePanelRecordsItsScreenAndSetsWhereCloseGoes) {
         {[](MenuUI& m) { m.OpenUserSettings(); }, "us", [](MenuUI& m) { return m._userSettings->IsVisible(); }, true},
         {[](MenuUI& m) { m.OpenGeneralSettings(); }, "gns", [](MenuUI& m) { return m._generalSettings->IsVisible(); },
          true},
-        {[](MenuUI& m) { m.OpenShop(ShopTab::Tickets); }, "sh", [](MenuUI& m) { return m._shop->IsVisible(); },
-         false},
+        {[](MenuUI& m) { m.OpenShop(ShopTab::Tickets); }, "sh", [](MenuUI& m) { return m._shop->IsVisible(); }, false},
         {[](MenuUI& m) { m.OpenSeasonSelection(true); }, "ss",
          [](MenuUI& m) { return m._seasonSelection->IsVisible(); }, false},
     };
@@ -205,8 +204,10 @@ TEST_F(MenuTest, MainMenuButtonsAreBoundReplacedAndHidden) {
     ASSERT_NE(shop, nullptr);
     Entity* badge = shop->Find("Badge");
     int first = 0, second = 0;
-    menu->BindMainMenuButton(MainMenuUI::ButtonID::Shop, [&] { ++first; }, true);
-    menu->BindMainMenuButton(MainMenuUI::ButtonID::Shop, [&] { ++second; }, true);
+    menu->BindMainMenuButton(
+        MainMenuUI::ButtonID::Shop, [&] { ++first; }, true);
+    menu->BindMainMenuButton(
+        MainMenuUI::ButtonID::Shop, [&] { ++second; }, true);
     menu->ShowMainMenu();
     shop->GetComponent<Button>()->Press();
     EXPECT_EQ(first, 0) << "a new binding replaces the old one";
@@ -219,7 +220,8 @@ TEST_F(MenuTest, MainMenuButtonsAreBoundReplacedAndHidden) {
 
     shop->SetName("Elsewhere");
     LogCapture log;
-    menu->BindMainMenuButton(MainMenuUI::ButtonID::Shop, [] {}, false);
+    menu->BindMainMenuButton(
+        MainMenuUI::ButtonID::Shop, [] {}, false);
     EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Button BtnShop not found"));
 }
 
