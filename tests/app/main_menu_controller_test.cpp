@@ -30,7 +30,9 @@ api::UserStatus Status(int rubies, int tickets, int points) {
     return s;
 }
 
-player::ui::SeasonInfo Season(std::string id) { return {id, id, nullptr, [] {}}; }
+player::ui::SeasonInfo Season(std::string id) {
+    return {id, id, nullptr, [] {}};
+}
 
 // Always the same number: Range(1, n + 1) then gives value % n + 1.
 class FixedRandom : public platform::RandomSource {
@@ -338,9 +340,9 @@ class BannerTest : public MainMenuControllerTest {
 protected:
     void SetUp() override {
         MainMenuControllerTest::SetUp();
-        cache = std::filesystem::temp_directory_path() /
-                ("narravel-app-banners-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        cache =
+            std::filesystem::temp_directory_path() / ("narravel-app-banners-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(cache);
         platform::Folders::SetTemporaryCache(cache);
         platform::HttpClient::Shared().SetCaFile(HttpsTestServer::CaFile());
@@ -421,8 +423,8 @@ TEST_F(BannerTest, NoBannerForAnUncarriedPlacementInLandscapeOrWithAForcedCounte
 }
 
 TEST_F(BannerTest, APictureThatDoesNotLoadAnswersFalse) {
-    controller->adBanners = std::vector{api::AdBannerInfo{"https://ads.example/x", server.Url("/missing.png"), "pkg",
-                                                          1, std::vector{api::AdPlacement::Menu}}};
+    controller->adBanners = std::vector{api::AdBannerInfo{"https://ads.example/x", server.Url("/missing.png"), "pkg", 1,
+                                                          std::vector{api::AdPlacement::Menu}}};
     std::optional<bool> answer;
     bool answered = false;
     controller->ShowAd(api::AdPlacement::Menu, [&](bool v) {

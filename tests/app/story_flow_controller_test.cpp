@@ -145,9 +145,9 @@ TEST_F(StoryFlowTest, AChapterNumberIsReportedOnceInARowAndEpisodeOneChaptersFiv
     gameModals->CloseAll();
     PlayAt("E2", "C4", layout);
     ASSERT_TRUE(EndChapter());
-    EXPECT_EQ(EventNames(), (std::vector<std::string>{"g_chapter_completed", "g_chapter5_completed",
-                                                      "g_chapter_completed", "g_chapter10_completed",
-                                                      "g_chapter_completed"}));
+    EXPECT_EQ(EventNames(),
+              (std::vector<std::string>{"g_chapter_completed", "g_chapter5_completed", "g_chapter_completed",
+                                        "g_chapter10_completed", "g_chapter_completed"}));
     EXPECT_EQ(attribution->events.front().values.at("chapterid"), "5");
     EXPECT_EQ(attribution->events.back().values.at("chapterid"), "5");
 

@@ -27,8 +27,8 @@
 
 namespace narravel::test {
 
-inline std::shared_ptr<player::DramaData> DramaOf(
-    const std::vector<std::pair<std::string, std::vector<std::string>>>& layout) {
+inline std::shared_ptr<player::DramaData>
+DramaOf(const std::vector<std::pair<std::string, std::vector<std::string>>>& layout) {
     auto drama = std::make_shared<player::DramaData>();
     drama->package = "sample";
     for (const auto& [id, chapters] : layout) {
@@ -140,7 +140,8 @@ protected:
     // Closes the menu's modals and lets their views finish fading out.
     void CloseMenuModals() {
         menu->Modal()->CloseAll();
-        for (int i = 0; i < 30; ++i) world.Tick(1.0 / 30);
+        for (int i = 0; i < 30; ++i)
+            world.Tick(1.0 / 30);
     }
     void SetBalance(int rubies, int tickets) {
         api::UserStatus s = status;
@@ -151,7 +152,8 @@ protected:
     size_t CallCount(const std::string& endpoint) const { return CallsOf(endpoint).size(); }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
-        for (const auto& e : attribution->events) names.push_back(e.name);
+        for (const auto& e : attribution->events)
+            names.push_back(e.name);
         return names;
     }
     bool WaitForPlay(int count) {
