@@ -18,6 +18,14 @@ std::string Manifest(const std::string& data, const std::string& chapters, const
            "</assets><chapters>" + chapters + "</chapters></episode></episodes></manifest>";
 }
 
+// The MD5 of the remap file of the served drama folder (made again with the same bytes).
+std::string Md5Of(const std::string&) {
+    const std::map<int32_t, std::string> remap = {{3, "cmd3"}, {8, "cmd8"}, {12, "cmd12"}};
+    drama::RegisterDramaRecords();
+    const auto bytes = drama::RecordSerializer::Serialize(remap);
+    return platform::Md5::HashHex(std::span<const uint8_t>(*bytes));
+}
+
 class GameServerLoginTest : public GameServerFixture {};
 
 TEST_F(GameServerLoginTest, LoginNeedsALanguageFirst) {
@@ -288,7 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ManifestCase{"NotConverted", Manifest("", ""), "Drama data must be converted first.", 0},
                       ManifestCase{"NoDramaFile", Manifest("missing.dat", ""), "Unable to find drama data asset.", 1},
                       ManifestCase{"NotXml", "not a manifest", "Unable to parse manifest", 0},
-                      ManifestCase{"NotDrama", Manifest("pictures/bg.png", ""), "Unable to parse drama data", 1}),
+                      ManifestCase{"NotDrama", Manifest("pictures/bg.png", ""), "Unable to parse drama data", 1},
+                      // A file of the record format holding something else than the drama record is refused.
+                      ManifestCase{"OtherRecord",
+                                   Manifest("chapters/C1.dat.remap", "",
+                                            "<asset hash=\"" + Md5Of("chapters/C1.dat.remap") +
+                                                "\" path=\"chapters/C1.dat.remap\"/>"),
+                                   "Unable to parse drama data", 1}),
     [](const auto& p) { return p.param.name; });
 
 class GameServerMetricsTest : public GameServerFixture {
