@@ -71,6 +71,21 @@ TEST_F(ShopTest, TheHotDealIsTheLastMarkedItemOfTheTabElseItsFirst) {
     EXPECT_EQ(shop->_ticketHotDeal->_price->text(), "$2");
 }
 
+TEST_F(ShopTest, TheHotDealBandLiesInsideTheCardBelowTheHeader) {
+    menu->SetShopItems(std::vector<ShopItemInfo>{Item(ShopTab::Rubies, ShopCurrency::Ruby, "$1", 10)}, nullptr);
+    Open(ShopTab::Rubies);
+    const auto px = Render();
+    const auto gold = [&](float fy) {
+        int n = 0;
+        for (int x = 0; x < 270; ++x)
+            if (const platform::Color32 c = px[size_t(int(fy * 480)) * 270 + size_t(x)]; c.r > 220 && c.b < 120) ++n;
+        return n;
+    };
+    EXPECT_GT(gold(0.33f), 270 / 2) << "the hot deal across the card";
+    EXPECT_EQ(gold(0.04f), 0) << "the header row";
+    EXPECT_EQ(gold(0.12f), 0) << "the card's title";
+}
+
 TEST_F(ShopTest, IconsCountPerCurrencyAndRepeatTheLastPicture) {
     const auto sprite = [] { return platform::Sprite::FromTexture(GetModalArt(ModalArt::Ruby)); };
     shop->_rubyIcons = {sprite(), sprite(), sprite()};

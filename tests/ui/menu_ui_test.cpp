@@ -169,6 +169,16 @@ TEST_F(MenuTest, ASeasonSelectionThatCannotBeClosedLeavesTheBackKeyToQuitting) {
     EXPECT_TRUE(menu->_seasonSelection->_closeBtn->ActiveSelf());
     PressEscape();
     EXPECT_TRUE(menu->_mainMenu->IsVisible());
+
+    // Closed, a closable season selection no longer counts as open: the back key asks to quit again.
+    menu->CloseOverlay();
+    menu->OpenSeasonSelection(true);
+    menu->CloseOverlay();
+    EXPECT_FALSE(menu->IsOverlayOpen());
+    const int closedBefore = closed;
+    PressEscape();
+    EXPECT_EQ(closed, closedBefore);
+    EXPECT_TRUE(menu->Modal()->HasModals());
 }
 
 TEST_F(MenuTest, TheHeaderShowsWithTheShopOrItsFlagsAndItsCountersFollowTheFlags) {
@@ -262,9 +272,12 @@ TEST_F(MenuTest, AnOpenPanelCoversTheScreenAndAClosedMenuDrawsNothing) {
     const platform::Color32 card = at(px, 0.08f, 0.5f), fade = at(px, 0.01f, 0.5f);
     EXPECT_GT(card.r, 200) << "the light card";
     EXPECT_LT(fade.r, 40) << "the dark fade at the screen's edge";
-    // A blue button in the card's middle column.
-    const platform::Color32 button = at(px, 0.5f, 0.205f);
-    EXPECT_GT(button.b, button.r + 60);
+    // The seven blue buttons take nearly half of the card's middle column.
+    int blue = 0;
+    for (int y = 0; y < 480; ++y)
+        if (const platform::Color32 c = at(px, 0.5f, float(y) / 480); c.b > c.r + 60) ++blue;
+    EXPECT_GT(blue, 480 * 35 / 100);
+    EXPECT_LT(blue, 480 * 55 / 100);
 }
 
 } // namespace

@@ -27,7 +27,10 @@ constexpr Color kSecondary{0.56f, 0.58f, 0.64f, 1};
 constexpr Color kBar{0.09f, 0.1f, 0.19f, 0.92f};
 constexpr Color kGold{0.98f, 0.76f, 0.3f, 1};
 constexpr Color kRow{0.92f, 0.92f, 0.95f, 1};
-constexpr float kHeaderHeight = 120, kCardTop = 170;
+// The header row (counters), then a row for the video button (left) and the menu button (right), then
+// the cards.
+constexpr float kHeaderHeight = 120, kSecondRow = 24 + kHeaderHeight + 16, kRowHeight = 90;
+constexpr float kCardTop = kSecondRow + kRowHeight + 20;
 
 LabelSetup Text(int size, Color color = kInk, TextAnchor anchor = TextAnchor::MiddleCenter) {
     LabelSetup s;
@@ -135,7 +138,11 @@ void BuildMainMenu(MenuUI& menu, Entity& menuRoot) {
     float x = -3 * 115;
     for (const Entry& e : social) {
         UIRect r{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 20}, {210, 100}};
-        Pill(*content, "Btn" + std::string(MainMenuUI::Name(e.id)), r, e.caption, kSecondary);
+        Button* b = Pill(*content, "Btn" + std::string(MainMenuUI::Name(e.id)), r, e.caption, kSecondary);
+        if (Label* l = CaptionOf(b)) {
+            l->resizeTextForBestFit = false; // one line at a size that fits every link name
+            l->fontSize = 28;
+        }
         x += 230;
     }
     menu._mainMenu = Ref<MainMenuUI>(view);
@@ -292,8 +299,9 @@ void SettingsRow(Entity& content, const std::string& name, float top, std::strin
     Label* label = UIBuilder::CreateLabel(*row, "Label", UIRect::TopLeft({0, 0}, {900, 60}), key,
                                           Text(40, kInk, TextAnchor::MiddleLeft));
     label->raycastTarget = false;
-    UIBuilder::CreateSlider(*row, "Slider" + std::string(GameSettingsUI::Name(id)),
-                            {{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-40, 60}});
+    Slider* slider = UIBuilder::CreateSlider(*row, "Slider" + std::string(GameSettingsUI::Name(id)),
+                                             {{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-40, 60}});
+    if (auto* handle = dynamic_cast<Image*>(slider->targetGraphic.Get())) handle->SetColor(kPrimary);
 }
 
 // The game-settings block (rows of sliders and the text-animation toggle) in `area`.
@@ -472,7 +480,7 @@ void BuildShopHeader(MenuUI& menu, Entity& root) {
 }
 
 void BuildVideoButton(MenuUI& menu, Entity& root) {
-    UIRect r{{0, 1}, {0, 1}, {0, 1}, {24, -(kHeaderHeight + 48)}, {240, 100}};
+    UIRect r{{0, 1}, {0, 1}, {0, 1}, {24, -kSecondRow}, {240, kRowHeight}};
     Entity* e = UIBuilder::CreateObject(root, "VideoButton", r);
     auto* view = e->AddComponent<VideoAdsBtnUI>();
     Button* on = Pill(*e, "On", UIRect::Stretch(), "VIDEO_BONUS", kGold, kInk);
@@ -492,8 +500,9 @@ void BuildVideoButton(MenuUI& menu, Entity& root) {
 }
 
 void BuildButtons(MenuUI& menu, Entity& root) {
-    Entity* bar = UIBuilder::CreateObject(root, "MenuButtons", {{1, 1}, {1, 1}, {1, 1}, {-24, -24}, {220, 100}});
-    Button* home = Pill(*bar, "BtnMenu", UIRect::Stretch(), "MENU_BUTTON", kBar);
+    Entity* bar =
+        UIBuilder::CreateObject(root, "MenuButtons", {{1, 1}, {1, 1}, {1, 1}, {-24, -kSecondRow}, {220, kRowHeight}});
+    Button* home = Pill(*bar, "BtnMenu", UIRect::At({}, {220, kRowHeight}), "MENU_BUTTON", kBar);
     Localization::Register(CaptionOf(home));
     OnClick(home, &menu, &MenuUI::OnHomeBtn);
     bar->SetActive(false);

@@ -106,6 +106,8 @@ void SeasonSelectionUI::SetVisible(bool visible) {
     visible_ = visible;
 }
 
+bool SeasonSelectionUI::visible() const { return visible_ && GetEntity().ActiveSelf(); }
+
 bool SeasonSelectionUI::IsVisible() const { return GetEntity().ActiveSelf(); }
 
 void SeasonSelectionUI::SetClosable(bool closable) {

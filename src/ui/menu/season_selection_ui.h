@@ -77,7 +77,8 @@ public:
     // Scrolls the list to the top at the end of the frame (when the panel is active).
     void ScrollTo();
 
-    bool visible() const { return visible_; }
+    // Shown through SetVisible and not hidden since (the menu also hides its panels directly).
+    bool visible() const;
     bool closable() const { return closable_; }
     const std::string& SelectedId() const { return selectedId_; }
     const std::vector<SeasonEntry>& Entries() const { return entries_; }
