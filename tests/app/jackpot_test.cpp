@@ -158,6 +158,15 @@ TEST_F(JackpotTest, AnAnswerGivenInsideTheRequestStartsTheSpin) {
     EXPECT_EQ(jackpot->phase, JackpotPhase::Spinning);
 }
 
+TEST_F(JackpotTest, AnAnswerAfterTheScreenIsGoneIsDropped) {
+    StartReady();
+    jackpot->OnInput();
+    world.DestroyImmediate(&jackpot->GetEntity());
+    answer(10, "bell");
+    EXPECT_FALSE(MinigameRegistry::IsPlaying());
+    EXPECT_TRUE(MinigameRegistry::GetGameNames().empty());
+}
+
 TEST_F(JackpotTest, AMachineOfOneSymbolIsLoggedAndStillPlays) {
     world.DestroyImmediate(&jackpot->GetEntity());
     test::LogCapture log;
@@ -228,7 +237,18 @@ TEST_F(JackpotTest, AWinShowsTheServersSymbolThriceAndCountsUpThePoints) {
     EXPECT_EQ(Targets(), (std::vector<int32_t>{1, 1, 1}));
     EXPECT_TRUE(Shown(jackpot->_glow0));
     EXPECT_FALSE(Shown(jackpot->_winPoints));
+    EXPECT_EQ(jackpot->_bkg->color(), (Color{0.7f, 0.7f, 0.7f, 1}));
+    Color mute = jackpot->muteButtonColor;
+    EXPECT_EQ(jackpot->_muteBtn->color(), (Color{mute.r * 0.7f, mute.g * 0.7f, mute.b * 0.7f, mute.a}));
     Frames(3.2);
+    EXPECT_EQ(jackpot->_glow1->color(), jackpot->glowColors[1]); // brightened in
+    // The glows turn at their own rates; the outer pair follows the inner one.
+    Vector3 turn0 = jackpot->_glow0->GetEntity().GetTransform().LocalEulerAngles();
+    Vector3 turn1 = jackpot->_glow1->GetEntity().GetTransform().LocalEulerAngles();
+    EXPECT_NEAR(turn0.z, 13.3f * 3.24f, 1.0f);
+    EXPECT_NEAR(turn1.z, -17.1f * 3.24f, 1.3f);
+    EXPECT_EQ(jackpot->_glow2->GetEntity().GetTransform().LocalEulerAngles().z, turn0.z);
+    EXPECT_EQ(jackpot->_glow3->GetEntity().GetTransform().LocalEulerAngles().z, turn1.z);
     EXPECT_TRUE(Shown(jackpot->_chestClosed));
     Frames(11.05 - 3.2);
     EXPECT_TRUE(Shown(jackpot->_chestOpened));

@@ -63,9 +63,9 @@ void Jackpot::Awake() {
                    std::to_string(_slotImages.size()));
     for (const auto& rect : _slotRects)
         if (RectTransform* r = rect.Get()) reels.push_back(std::make_unique<JackpotReel>(*r, _slotImages));
-    if (_availableText) availableTextScale_ = _availableText->GetTransform().LocalScale();
-    glowColors_ = {ColorOf(_glow0), ColorOf(_glow1), ColorOf(_glow2), ColorOf(_glow3)};
-    muteButtonColor_ = ColorOf(_muteBtn);
+    if (_availableText) availableTextScale = _availableText->GetTransform().LocalScale();
+    glowColors = {ColorOf(_glow0), ColorOf(_glow1), ColorOf(_glow2), ColorOf(_glow3)};
+    muteButtonColor = ColorOf(_muteBtn);
 }
 
 void Jackpot::OnDestroy() {
@@ -73,10 +73,10 @@ void Jackpot::OnDestroy() {
     registered_ = false;
 }
 
-void Jackpot::StartGame(MinigameRequest requestStart, std::function<void()> onSpinEnd, std::function<void()> onExit) {
-    requestStart_ = std::move(requestStart);
-    onSpinEnd_ = std::move(onSpinEnd);
-    onExit_ = std::move(onExit);
+void Jackpot::StartGame(MinigameRequest request, std::function<void()> spinEnd, std::function<void()> exit) {
+    requestStart = std::move(request);
+    onSpinEnd = std::move(spinEnd);
+    onExit = std::move(exit);
     if (_camera) _camera->GetEntity().SetActive(true);
     GetEntity().SetActive(true);
     PlayMusic();
@@ -109,9 +109,10 @@ void Jackpot::Update() {
     const float dt = time.DeltaTime();
     if (Entity* text = _availableText.Get()) {
         float pulse = 0.9f + 0.1f * std::sin(1.5f * float(time.GameTime()));
-        text->GetTransform().SetLocalScale(availableTextScale_ * pulse);
+        text->GetTransform().SetLocalScale(availableTextScale * pulse);
     }
     timeline->Advance(dt);
+    if (!GetEntity().ActiveInHierarchy()) return; // the exit fade has just ended
     if (phase == JackpotPhase::ThirdStopped) UpdatePhase();
     if (_glow0 && _glow0->GetEntity().ActiveSelf()) {
         Transform& glow = _glow0->GetEntity().GetTransform();
@@ -134,7 +135,7 @@ void Jackpot::UpdatePhase() {
     if (Busy()) return;
     switch (phase) {
     case JackpotPhase::Idle:
-        if (!available || !requestStart_ || !onSpinEnd_) return;
+        if (!available || !requestStart || !onSpinEnd) return;
         PlaySFX("click003");
         points = -1;
         icon.clear();
@@ -142,7 +143,10 @@ void Jackpot::UpdatePhase() {
         Show(_availableText, false);
         // The phase moves first: a server answer may come back inside the request.
         phase = JackpotPhase::Requesting;
-        requestStart_([this](int32_t p, std::string i) { OnResult(p, std::move(i)); });
+        // The answer may come after the screen is gone.
+        requestStart([self = Ref<Jackpot>(this)](int32_t p, std::string i) {
+            if (Jackpot* jackpot = self.Get()) jackpot->OnResult(p, std::move(i));
+        });
         return;
     case JackpotPhase::Requesting:
         return;
@@ -172,7 +176,7 @@ void Jackpot::UpdatePhase() {
         Show(_loseText, false);
         SetWinGameObjecsVisible(false);
         phase = JackpotPhase::Idle;
-        if (onSpinEnd_) onSpinEnd_();
+        if (onSpinEnd) onSpinEnd();
         return;
     }
     }
@@ -228,7 +232,7 @@ void Jackpot::WinFX() {
         [this](float k) {
             const Ref<Image>* glows[] = {&_glow0, &_glow1, &_glow2, &_glow3};
             for (size_t i = 0; i < 4; ++i) {
-                Color c = glowColors_[i];
+                Color c = glowColors[i];
                 SetColor(*glows[i], {c.r * k, c.g * k, c.b * k, c.a * k});
             }
         },
@@ -311,7 +315,7 @@ void Jackpot::LostFX() {
 
 void Jackpot::SetWinGameObjecsVisible(bool visible) {
     SetColor(_bkg, visible ? Color{0.7f, 0.7f, 0.7f, 1} : Color::White());
-    Color mute = muteButtonColor_;
+    Color mute = muteButtonColor;
     if (visible) mute = {mute.r * 0.7f, mute.g * 0.7f, mute.b * 0.7f, mute.a};
     SetColor(_muteBtn, mute);
     SetColor(_unmuteBtn, mute);
@@ -338,9 +342,9 @@ void Jackpot::OnExit() {
     timeline->AddEvent(std::nullopt, timeline->GetEndTime(), [this](float) {
         GetEntity().SetActive(false);
         if (_camera) _camera->GetEntity().SetActive(false);
-        if (onExit_) {
-            auto onExit = onExit_; // the callback may start the game again
-            onExit();
+        if (onExit) {
+            auto callback = onExit; // the callback may start the game again
+            callback();
         }
     });
 }

@@ -76,8 +76,7 @@ public:
 
     // IMinigame.
     std::string GetName() const override { return kName; }
-    void StartGame(MinigameRequest requestStart, std::function<void()> onSpinEnd,
-                   std::function<void()> onExit) override;
+    void StartGame(MinigameRequest request, std::function<void()> spinEnd, std::function<void()> exit) override;
     void Exit() override { OnExit(); }
     void SetAvailable(bool available) override;
     void SetPoints(int32_t points) override;
@@ -109,11 +108,16 @@ public:
 
     // State (read by tests and the app).
     JackpotPhase phase = JackpotPhase::Idle;
+    MinigameRequest requestStart;
+    std::function<void()> onSpinEnd, onExit;
     bool available = false;
     std::vector<std::unique_ptr<JackpotReel>> reels;
+    platform::Vector3 availableTextScale{1, 1, 1};
     int32_t points = 0;
     std::string icon;
     std::shared_ptr<player::StoryTimeline> timeline = std::make_shared<player::StoryTimeline>();
+    std::array<platform::Color, 4> glowColors{};
+    platform::Color muteButtonColor = platform::Color::White();
     bool IsSoundOn() const { return sourcesEnabled_; }
 
 protected:
@@ -133,11 +137,6 @@ private:
     void PlayMusic();
     bool Busy() const { return timeline->GetRemainingTime() > 0; }
 
-    MinigameRequest requestStart_;
-    std::function<void()> onSpinEnd_, onExit_;
-    platform::Vector3 availableTextScale_{1, 1, 1};
-    std::array<platform::Color, 4> glowColors_{};
-    platform::Color muteButtonColor_ = platform::Color::White();
     bool sourcesEnabled_ = true; // both audio sources are switched together
     bool registered_ = false;
 };
