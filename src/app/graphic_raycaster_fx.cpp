@@ -49,8 +49,7 @@ void GraphicRaycasterFX::Raycast(const platform::PointerEventData& eventData,
             platform::Log::Warning(effect ? "GraphicRaycasterFX: no main camera for the tap effect"
                                           : "GraphicRaycasterFX: no tap effect set");
         } else {
-            const platform::Vector3 world =
-                camera->ScreenToWorldPoint({eventData.position.x, eventData.position.y, 0});
+            const platform::Vector3 world = camera->ScreenToWorldPoint({eventData.position.x, eventData.position.y, 0});
             platform::Entity* copy = GetWorld().Clone(effect->GetEntity(), &GetEntity());
             platform::Transform& t = copy->GetTransform();
             t.SetPosition(world);

@@ -38,13 +38,12 @@ void Arm(int32_t id, const char* titleKey, const char* textKey, int32_t delaySec
 
 } // namespace
 
-void LocalNotifications::Schedule(int32_t id, const std::string& text, const std::string& title,
-                                  int32_t delaySeconds) {
+void LocalNotifications::Schedule(int32_t id, const std::string& text, const std::string& title, int32_t delaySeconds) {
     try {
         platform::NotificationService& service = platform::NotificationService::Current();
         if (!Channel()) {
-            Channel() = platform::NotificationChannel{kChannelId, "Game", " ",
-                                                      platform::NotificationImportance::Default};
+            Channel() =
+                platform::NotificationChannel{kChannelId, "Game", " ", platform::NotificationImportance::Default};
             service.RegisterChannel(*Channel());
         }
         platform::LocalNotification notification;
@@ -74,7 +73,8 @@ void ArmTicketRefillReminder(int32_t secondsUntilRefill) {
 }
 
 void ArmComeBackReminder() {
-    Arm(LocalNotifications::kComeBackId, kComeBackTitleKey, kComeBackTextKey, LocalNotifications::kComeBackDelaySeconds);
+    Arm(LocalNotifications::kComeBackId, kComeBackTitleKey, kComeBackTextKey,
+        LocalNotifications::kComeBackDelaySeconds);
 }
 
 } // namespace narravel::app

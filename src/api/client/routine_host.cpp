@@ -20,7 +20,7 @@ struct Detached {
 
 struct HostState {
     platform::Ref<RoutineRunner> runner;
-    platform::World* world = nullptr; // the world the runner lives in
+    platform::World* world = nullptr;             // the world the runner lives in
     std::vector<platform::RoutineHandle> started; // world host: to count the running ones
     std::unique_ptr<Detached> detached;
 };

@@ -21,7 +21,8 @@ Camera::Camera() : serial_(++gSerial) {}
 Camera::Camera(const Camera& o)
     : Behaviour(o), orthographicSize(o.orthographicSize), nearClipPlane(o.nearClipPlane), farClipPlane(o.farClipPlane),
       depth(o.depth), cullingMask(o.cullingMask), clearFlags(o.clearFlags), backgroundColor(o.backgroundColor),
-      rect(o.rect), targetTexture(o.targetTexture), isMain(o.isMain), aspectOverride_(o.aspectOverride_), serial_(++gSerial) {}
+      rect(o.rect), targetTexture(o.targetTexture), isMain(o.isMain), aspectOverride_(o.aspectOverride_),
+      serial_(++gSerial) {}
 
 Camera::~Camera() {
     auto& v = Registry();

@@ -90,7 +90,7 @@ bool Host::Start() {
     }
     Log::Info(std::string("Host: ") + (device_->IsHeadless() ? "headless " : "window ") +
               std::to_string(device_->ScreenWidth()) + "x" + std::to_string(device_->ScreenHeight()) + " at " +
-              std::to_string(options_.targetFrameRate) + " fps");
+              std::to_string(FrameRate()) + " fps");
     return true;
 }
 

@@ -111,8 +111,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     const Scene scene = GetSceneByPath(path);
     World* world = World::Current();
     if (!InRange(scene.buildIndex()) || !world) {
-        Log::Error("Scene \"" + path + "\" cannot be loaded: " +
-                   (world ? "it is not in the build" : "there is no world"));
+        Log::Error("Scene \"" + path +
+                   "\" cannot be loaded: " + (world ? "it is not in the build" : "there is no world"));
         auto done = std::make_shared<AsyncOperation>();
         done->Complete();
         return done;

@@ -109,10 +109,11 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& hits) {
     hits.clear();
-    for (Canvas* canvas : Canvas::All()) {
+    // A copy: a raycaster may make objects (a canvas among them) while it is asked.
+    const auto canvases = Canvas::All();
+    for (Canvas* canvas : canvases) {
         if (!canvas->IsActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-        if (GraphicRaycaster* raycaster = canvas->GetComponent<GraphicRaycaster>())
-            raycaster->Raycast(eventData, hits);
+        if (GraphicRaycaster* raycaster = canvas->GetComponent<GraphicRaycaster>()) raycaster->Raycast(eventData, hits);
     }
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.canvas != b.canvas) {
