@@ -334,6 +334,43 @@ TEST_F(MainMenuControllerTest, BonusesShowRubiesAndOnlyLogTickets) {
     EXPECT_EQ(done, 2);
 }
 
+TEST_F(MainMenuControllerTest, ProfileShowsTheIdAndALockedNameIsNotAskedFor) {
+    controller->UpdateStatus(Status(0, 0, 0), nullptr);
+    controller->nickname = "Mira";
+    std::vector<std::optional<std::string>> names;
+    controller->OnNameChanged = [&](std::optional<std::string> name) { names.push_back(name); };
+    Press(B::Profile);
+    Frames(1);
+    EXPECT_TRUE(menu->_userSettings->IsVisible());
+    EXPECT_EQ(menu->_userSettings->UserId(), "user-7");
+    controller->ChangeName(true);
+    Frames(1);
+    ASSERT_TRUE(Shown(Modal()._input));
+    EXPECT_EQ(MessageOf(Modal()._input), "text of SETTING_NAME");
+    Modal().CloseAll();
+
+    controller->LockName();
+    controller->ChangeName(false);
+    EXPECT_EQ(names, std::vector<std::optional<std::string>>{"Mira"});
+    Frames(1);
+    EXPECT_EQ(ModalCount(), 0u);
+}
+
+TEST_F(MainMenuControllerTest, LinkButtonsReportTheirClicks) {
+    api::AnalyticsService analytics;
+    MainMenuController reporting(&analytics);
+    api::SocialLinks links;
+    links.moreStoriesUrl = "https://stories.example/";
+    links.twitterUrl = "https://tw.example/page";
+    reporting.SetLinks(links);
+    Press(B::MoreStories);
+    Press(B::Twitter);
+    const std::string payload = analytics.GetPayload();
+    EXPECT_NE(payload.find("gl_url"), std::string::npos) << payload;
+    EXPECT_NE(payload.find("twitter"), std::string::npos) << payload;
+    EXPECT_EQ(opener->opened, (std::vector<std::string>{"https://stories.example/", "https://tw.example/page"}));
+}
+
 // --- house banners ------------------------------------------------------------------------------------------
 
 class BannerTest : public MainMenuControllerTest {
