@@ -27,15 +27,15 @@ MainMenuController::MainMenuController(api::AnalyticsService* analytics) : analy
     OnSettingsChanged = [](std::shared_ptr<Settings>) { LogNotImplemented(); };
     OnEarnPoints = [] { LogNotImplemented(); };
     OnRestartGame = [] { LogNotImplemented(); };
-    menu_ = player::ui::MenuUI::Instance;
-    if (!menu_) platform::Log::Error("MainMenuController: no menu UI; the menu shows nothing");
+    menu_ = platform::Ref<player::ui::MenuUI>(player::ui::MenuUI::Instance);
+    if (!Menu()) platform::Log::Error("MainMenuController: no menu UI; the menu shows nothing");
     UpdateMainMenu();
 }
 
 MainMenuController::~MainMenuController() {
     *alive_ = false;
     if (openAppRunning_) api::RoutineHost::Stop(openAppTask_);
-    if (menu_ && player::ui::MenuUI::Instance == menu_ && onMenuClosed_) menu_->OnMenuClosed = nullptr;
+    if (auto* m = menu_.Get(); m && onMenuClosed_) m->OnMenuClosed = nullptr;
 }
 
 void MainMenuController::LogNotImplemented() { platform::Log::Error("Not implemented"); }
@@ -44,7 +44,7 @@ void MainMenuController::ReportMetric(const std::string& key, std::vector<std::s
     if (analytics_) analytics_->ReportMetric(key, std::move(values));
 }
 
-player::ui::MenuModalUI* MainMenuController::Modal() const { return menu_ ? menu_->Modal() : nullptr; }
+player::ui::MenuModalUI* MainMenuController::Modal() const { return Menu() ? Menu()->Modal() : nullptr; }
 
 // --- data ------------------------------------------------------------------------------------------------
 
@@ -54,12 +54,12 @@ void MainMenuController::SetOnMenuClosed(std::function<void(bool)> onMenuClosed)
 }
 
 void MainMenuController::InstallMenuClosed() {
-    if (!menu_) return;
+    if (!Menu()) return;
     if (!onMenuClosed_) {
-        menu_->OnMenuClosed = nullptr;
+        Menu()->OnMenuClosed = nullptr;
         return;
     }
-    menu_->OnMenuClosed = [this] {
+    Menu()->OnMenuClosed = [this] {
         if (onMenuClosed_) onMenuClosed_(true);
     };
 }
@@ -72,12 +72,12 @@ void MainMenuController::SetLinks(std::optional<api::SocialLinks> links) {
 void MainMenuController::SetSeasons(std::optional<std::vector<player::ui::SeasonInfo>> seasons) {
     const bool had = hasSeasons_;
     hasSeasons_ = seasons && seasons->size() > 1;
-    if (menu_) menu_->SetSeasons(seasons);
+    if (Menu()) Menu()->SetSeasons(seasons);
     if (had != hasSeasons_) UpdateMainMenu();
 }
 
 void MainMenuController::SelectSeason(const std::string& episodeId) {
-    if (menu_) menu_->SelectSeason(episodeId);
+    if (Menu()) Menu()->SelectSeason(episodeId);
 }
 
 void MainMenuController::SetMinigames(int32_t badge, Action onMinigames) {
@@ -94,15 +94,15 @@ void MainMenuController::SetMinigames(int32_t badge, Action onMinigames) {
 
 void MainMenuController::SetShopItems(std::optional<std::vector<player::ui::ShopItemInfo>> items,
                                       std::function<void(Action)> shopGate) {
-    if (menu_)
-        menu_->SetShopItems(std::move(items), [this] {
+    if (Menu())
+        Menu()->SetShopItems(std::move(items), [this] {
             if (OnEarnPoints) OnEarnPoints();
         });
     shopGate_ = std::move(shopGate);
 }
 
 void MainMenuController::SetVideoButton(Action onPressed) {
-    if (menu_) menu_->SetVideoButton(std::move(onPressed));
+    if (Menu()) Menu()->SetVideoButton(std::move(onPressed));
 }
 
 void MainMenuController::LockName() {
@@ -113,17 +113,17 @@ void MainMenuController::LockName() {
 void MainMenuController::UpdateStatus(const std::optional<api::UserStatus>& status, Action onDone) {
     const int32_t gained = status && userStatus_ ? status->points - userStatus_->points : 0;
     userStatus_ = status;
-    if (!menu_ || !status) {
+    if (!Menu() || !status) {
         // Nothing to show; the caller still goes on.
         if (onDone) onDone();
         return;
     }
     const int32_t now = GetUnixTime();
-    menu_->SetRubies(status->rubies);
-    menu_->SetTickets(status->tickets);
-    menu_->SetTicketRefillTime(status->ticketRefillTime - now);
-    menu_->SetEarnPoints(status->points);
-    menu_->SetVideoAvailableTime(status->videoBonusTime - now);
+    Menu()->SetRubies(status->rubies);
+    Menu()->SetTickets(status->tickets);
+    Menu()->SetTicketRefillTime(status->ticketRefillTime - now);
+    Menu()->SetEarnPoints(status->points);
+    Menu()->SetVideoAvailableTime(status->videoBonusTime - now);
     if (!onDone) return;
     if (gained < 1) {
         onDone();
@@ -136,88 +136,89 @@ void MainMenuController::UpdateStatus(const std::optional<api::UserStatus>& stat
 // --- main menu -------------------------------------------------------------------------------------------
 
 void MainMenuController::UpdateMainMenu() {
-    if (!menu_) return;
+    if (!Menu()) return;
     using B = MainMenuUI::ButtonID;
-    menu_->BindMainMenuButton(B::Restart, [this] {
+    Menu()->BindMainMenuButton(B::Restart, [this] {
         ShowConfirm(Text("BUTTON_RESTART_GAME"), Text("EPISODE_DATA_RESET"), [this](bool yes) {
             if (yes && OnRestartGame) OnRestartGame();
         });
     });
-    menu_->BindMainMenuButton(B::Seasons, hasSeasons_ ? Action([this] { menu_->OpenSeasonSelection(true); }) : nullptr);
-    menu_->BindMainMenuButton(B::Settings, [this] {
+    Menu()->BindMainMenuButton(B::Seasons,
+                               hasSeasons_ ? Action([this] { Menu()->OpenSeasonSelection(true); }) : nullptr);
+    Menu()->BindMainMenuButton(B::Settings, [this] {
         SetupSettings();
         if (hasSeasons_) {
             SetupProfile();
-            menu_->OpenGeneralSettings();
+            Menu()->OpenGeneralSettings();
         } else {
-            menu_->OpenGameSettings();
+            Menu()->OpenGameSettings();
         }
     });
-    menu_->BindMainMenuButton(B::Profile, hasSeasons_ ? nullptr : Action([this] {
-        SetupProfile();
-        menu_->OpenUserSettings();
-    }));
-    menu_->BindMainMenuButton(B::Shop, [this] { ShowShop(static_cast<int>(player::ui::ShopTab::Rubies)); });
-    menu_->BindMainMenuButton(B::Minigame, onMinigame_, minigameBadge_ > 0);
+    Menu()->BindMainMenuButton(B::Profile, hasSeasons_ ? nullptr : Action([this] {
+                                   SetupProfile();
+                                   Menu()->OpenUserSettings();
+                               }));
+    Menu()->BindMainMenuButton(B::Shop, [this] { ShowShop(static_cast<int>(player::ui::ShopTab::Rubies)); });
+    Menu()->BindMainMenuButton(B::Minigame, onMinigame_, minigameBadge_ > 0);
 
     const api::SocialLinks none;
     const api::SocialLinks& l = links_ ? *links_ : none;
     auto link = [this](const std::optional<std::string>& url, Action action) {
         return NotEmpty(url) ? std::move(action) : nullptr;
     };
-    menu_->BindMainMenuButton(B::MoreStories, link(l.moreStoriesUrl, [this] {
-        ReportMetric(MenuMetrics::click, {MenuMetrics::gl_url});
-        OpenMoreStories();
-    }));
-    menu_->BindMainMenuButton(B::Facebook, link(l.facebookUrl, [this] {
-        ReportMetric(MenuMetrics::click, {MenuMetrics::fb});
-        OpenApp(links_->facebookAppUrl, links_->facebookUrl);
-    }));
-    menu_->BindMainMenuButton(B::VKGroup, link(l.vkUrl, [this] {
-        ReportMetric(MenuMetrics::click, {MenuMetrics::vk});
-        OpenApp(std::nullopt, links_->vkUrl);
-    }));
-    menu_->BindMainMenuButton(B::Twitter, link(l.twitterUrl, [this] {
-        ReportMetric(MenuMetrics::click, {MenuMetrics::twitter});
-        OpenApp(links_->twitterAppUrl, links_->twitterUrl);
-    }));
-    menu_->BindMainMenuButton(B::Instagram, link(l.instagramUrl, [this] {
-        ReportMetric(MenuMetrics::click, {MenuMetrics::instagram});
-        OpenApp(links_->instagramAppUrl, links_->instagramUrl);
-    }));
+    Menu()->BindMainMenuButton(B::MoreStories, link(l.moreStoriesUrl, [this] {
+                                   ReportMetric(MenuMetrics::click, {MenuMetrics::gl_url});
+                                   OpenMoreStories();
+                               }));
+    Menu()->BindMainMenuButton(B::Facebook, link(l.facebookUrl, [this] {
+                                   ReportMetric(MenuMetrics::click, {MenuMetrics::fb});
+                                   OpenApp(links_->facebookAppUrl, links_->facebookUrl);
+                               }));
+    Menu()->BindMainMenuButton(B::VKGroup, link(l.vkUrl, [this] {
+                                   ReportMetric(MenuMetrics::click, {MenuMetrics::vk});
+                                   OpenApp(std::nullopt, links_->vkUrl);
+                               }));
+    Menu()->BindMainMenuButton(B::Twitter, link(l.twitterUrl, [this] {
+                                   ReportMetric(MenuMetrics::click, {MenuMetrics::twitter});
+                                   OpenApp(links_->twitterAppUrl, links_->twitterUrl);
+                               }));
+    Menu()->BindMainMenuButton(B::Instagram, link(l.instagramUrl, [this] {
+                                   ReportMetric(MenuMetrics::click, {MenuMetrics::instagram});
+                                   OpenApp(links_->instagramAppUrl, links_->instagramUrl);
+                               }));
 }
 
 void MainMenuController::SetupSettings() {
-    if (!menu_) return;
+    if (!Menu()) return;
     if (!settings) settings = std::make_shared<Settings>();
     auto changed = [this] {
         if (OnSettingsChanged) OnSettingsChanged(settings);
     };
-    menu_->BindSlider(GameSettingsUI::SliderID::MainVolume, settings->mainVolume, [this, changed](float v) {
+    Menu()->BindSlider(GameSettingsUI::SliderID::MainVolume, settings->mainVolume, [this, changed](float v) {
         settings->mainVolume = v;
         changed();
     });
-    menu_->BindSlider(GameSettingsUI::SliderID::TextBackgroundAlpha, settings->textBackgroundAlpha,
-                      [this, changed](float v) {
-                          settings->textBackgroundAlpha = v;
-                          changed();
-                      });
-    menu_->BindSlider(GameSettingsUI::SliderID::AutoModeSpeed, settings->autoModeSpeed, [this, changed](float v) {
+    Menu()->BindSlider(GameSettingsUI::SliderID::TextBackgroundAlpha, settings->textBackgroundAlpha,
+                       [this, changed](float v) {
+                           settings->textBackgroundAlpha = v;
+                           changed();
+                       });
+    Menu()->BindSlider(GameSettingsUI::SliderID::AutoModeSpeed, settings->autoModeSpeed, [this, changed](float v) {
         settings->autoModeSpeed = v;
         changed();
     });
-    menu_->BindTextAnimationToggle(settings->typeAnimation, [this, changed](bool on) {
+    Menu()->BindTextAnimationToggle(settings->typeAnimation, [this, changed](bool on) {
         settings->typeAnimation = on;
         changed();
     });
 }
 
 void MainMenuController::SetupProfile() {
-    if (!menu_) return;
-    if (userStatus_ && !userStatus_->identifier.empty()) menu_->SetUserId(userStatus_->identifier);
-    menu_->BindUserSettingsButton(UserSettingsUI::ButtonID::ChangeName,
-                                  nameLocked_ ? nullptr : Action([this] { ChangeName(true); }));
-    menu_->BindUserSettingsButton(UserSettingsUI::ButtonID::Language, [this] {
+    if (!Menu()) return;
+    if (userStatus_ && !userStatus_->identifier.empty()) Menu()->SetUserId(userStatus_->identifier);
+    Menu()->BindUserSettingsButton(UserSettingsUI::ButtonID::ChangeName,
+                                   nameLocked_ ? nullptr : Action([this] { ChangeName(true); }));
+    Menu()->BindUserSettingsButton(UserSettingsUI::ButtonID::Language, [this] {
         if (auto* modal = Modal())
             modal->ShowList(Text("CHOOSE_LANGUAGE"), languages, [this](std::optional<std::string> language) {
                 if (OnLanguageSelected) OnLanguageSelected(std::move(language));
@@ -243,49 +244,49 @@ void MainMenuController::ChangeName(bool closable) {
 // --- menu state ------------------------------------------------------------------------------------------
 
 void MainMenuController::SetButtonsVisible(bool visible) {
-    if (menu_) menu_->SetButtonsVisible(visible);
+    if (Menu()) Menu()->SetButtonsVisible(visible);
 }
 
 void MainMenuController::SetMenuVisible(bool visible) {
-    if (menu_) menu_->SetVisible(visible);
+    if (Menu()) Menu()->SetVisible(visible);
 }
 
 void MainMenuController::ShowRubyCounter(bool shown) {
     rubyCounterShown_ = shown;
-    if (menu_) menu_->SetHeaderFlagA(shown);
+    if (Menu()) Menu()->SetHeaderFlagA(shown);
 }
 
 void MainMenuController::ShowTicketCounter(bool shown) {
     ticketCounterShown_ = shown;
-    if (menu_) menu_->SetHeaderFlagB(shown);
+    if (Menu()) Menu()->SetHeaderFlagB(shown);
 }
 
 void MainMenuController::SetMenuOpenedAction(Action action) {
-    if (menu_) menu_->OnMenuOpened = std::move(action);
+    if (Menu()) Menu()->OnMenuOpened = std::move(action);
 }
 
 void MainMenuController::SetExitAction(Action action) {
-    if (menu_) menu_->OnExit = std::move(action);
+    if (Menu()) Menu()->OnExit = std::move(action);
 }
 
 void MainMenuController::SetBackHandler(std::function<bool()> handler) {
-    if (menu_) menu_->BackHandler = std::move(handler);
+    if (Menu()) Menu()->BackHandler = std::move(handler);
 }
 
 void MainMenuController::OpenSeasonSelection(bool closable) {
-    if (menu_) menu_->OpenSeasonSelection(closable);
+    if (Menu()) Menu()->OpenSeasonSelection(closable);
 }
 
 void MainMenuController::ShowShop(int tab) {
     if (!shopGate_) {
-        if (menu_) menu_->ShowShop(tab);
+        if (Menu()) Menu()->ShowShop(tab);
         return;
     }
     auto alive = std::weak_ptr<bool>(alive_);
     shopGate_([this, alive, tab] {
         if (alive.expired()) return;
         if (!shopGate_) {
-            if (menu_) menu_->ShowShop(tab);
+            if (Menu()) Menu()->ShowShop(tab);
         } else {
             ShowMessage(std::nullopt, Text("NETWORK_DEFAULT_ERROR"), nullptr);
         }
@@ -293,15 +294,15 @@ void MainMenuController::ShowShop(int tab) {
 }
 
 void MainMenuController::HideMenuNotUser() {
-    if (!menu_) return;
+    if (!Menu()) return;
     if (!onMenuClosed_) {
-        menu_->CloseOverlay();
+        Menu()->CloseOverlay();
         return;
     }
-    menu_->OnMenuClosed = [this] {
+    Menu()->OnMenuClosed = [this] {
         if (onMenuClosed_) onMenuClosed_(false);
     };
-    menu_->CloseOverlay();
+    Menu()->CloseOverlay();
     InstallMenuClosed();
 }
 
@@ -413,9 +414,7 @@ void MainMenuController::OnReviewScore(int score, const std::function<void(int)>
 
 // --- time and screen -------------------------------------------------------------------------------------
 
-int32_t MainMenuController::GetUnixTime() {
-    return static_cast<int32_t>(platform::WallClock::UnixSeconds());
-}
+int32_t MainMenuController::GetUnixTime() { return static_cast<int32_t>(platform::WallClock::UnixSeconds()); }
 
 bool MainMenuController::IsLandscape() {
     using O = platform::ScreenOrientation::Orientation;

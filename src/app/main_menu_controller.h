@@ -27,6 +27,7 @@
 #include "api/client/analytics_service.h"
 #include "api/client/game_server.h"
 #include "drama/local_user_settings.h"
+#include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "ui/menu/menu_ui.h"
 
@@ -89,8 +90,7 @@ public:
     void SetSeasons(std::optional<std::vector<player::ui::SeasonInfo>> seasons);
     void SelectSeason(const std::string& episodeId);
     void SetMinigames(int32_t badge, Action onMinigames);
-    void SetShopItems(std::optional<std::vector<player::ui::ShopItemInfo>> items,
-                      std::function<void(Action)> shopGate);
+    void SetShopItems(std::optional<std::vector<player::ui::ShopItemInfo>> items, std::function<void(Action)> shopGate);
     void SetVideoButton(Action onPressed);
     void LockName();
     void UpdateStatus(const std::optional<api::UserStatus>& status, Action onDone);
@@ -140,7 +140,8 @@ public:
     int32_t minigameBadge() const { return minigameBadge_; }
     bool nameLocked() const { return nameLocked_; }
     bool IsOpenAppRunning() const;
-    player::ui::MenuUI* Menu() const { return menu_; }
+    // The menu UI, or null when there is none (or it is gone).
+    player::ui::MenuUI* Menu() const { return menu_.Get(); }
 
 private:
     void SetupSettings();
@@ -153,7 +154,7 @@ private:
     player::ui::MenuModalUI* Modal() const;
 
     api::AnalyticsService* analytics_ = nullptr;
-    player::ui::MenuUI* menu_ = nullptr;
+    platform::Ref<player::ui::MenuUI> menu_;
     std::function<void(bool)> onMenuClosed_;
     std::optional<api::UserStatus> userStatus_;
     std::optional<api::SocialLinks> links_;

@@ -43,12 +43,18 @@ bool HasControlOrSpace(const std::string& url) {
 
 std::string MainMenuController::PlacementText(api::AdPlacement at) {
     switch (at) {
-    case api::AdPlacement::Launch: return "launch";
-    case api::AdPlacement::PlayStart: return "start";
-    case api::AdPlacement::Menu: return "menu";
-    case api::AdPlacement::Back: return "back";
-    case api::AdPlacement::Slot: return "slot";
-    default: return "";
+    case api::AdPlacement::Launch:
+        return "launch";
+    case api::AdPlacement::PlayStart:
+        return "start";
+    case api::AdPlacement::Menu:
+        return "menu";
+    case api::AdPlacement::Back:
+        return "back";
+    case api::AdPlacement::Slot:
+        return "slot";
+    default:
+        return "";
     }
 }
 

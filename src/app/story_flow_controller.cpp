@@ -35,22 +35,19 @@ StoryFlowController::~StoryFlowController() {
     *alive_ = false;
     flowToken_.Release();
     gameUI_->SetListener(nullptr);
-    if (ui_) ui_->SetBackHandler(nullptr);
 }
 
 void StoryFlowController::ReportMetric(const std::string& key, std::vector<std::string> values) {
     if (analytics_) analytics_->ReportMetric(key, std::move(values));
 }
 
-StoryFlowController::SavePtr StoryFlowController::CurrentSave() const {
-    return save_ ? save_->GetData() : nullptr;
-}
+StoryFlowController::SavePtr StoryFlowController::CurrentSave() const { return save_ ? save_->GetData() : nullptr; }
 
 // --- Init ------------------------------------------------------------------------------------------------
 
-void StoryFlowController::Init(std::shared_ptr<const player::DramaData> drama, Action uploadSave,
-                               Action playFromSave, api::GameServer* client, MainMenuController* ui,
-                               player::orlenna::SaveDataStore* save, player::TranscriptRecorder* backlog,
+void StoryFlowController::Init(std::shared_ptr<const player::DramaData> drama, Action uploadSave, Action playFromSave,
+                               api::GameServer* client, MainMenuController* ui, player::orlenna::SaveDataStore* save,
+                               player::TranscriptRecorder* backlog,
                                std::function<void(api::UserStatus)> updateUserStatus,
                                std::function<void(std::string, Action)> showNetworkError) {
     drama_ = std::move(drama);
@@ -66,18 +63,19 @@ void StoryFlowController::Init(std::shared_ptr<const player::DramaData> drama, A
     if (ui_) {
         ui_->ShowRubyCounter(false);
         ui_->ShowTicketCounter(false);
-        ui_->OnRestartGame = [this] { RestartGame(); };
+        // The menu may outlive this controller: its hooks do nothing once the controller is gone.
+        ui_->OnRestartGame = Alive([this] { RestartGame(); });
     }
     localProducts_.reset();
     if (client_)
-        client_->GetLocalProducts(Alive([this](std::vector<api::LocalProduct> products) {
-                                      localProducts_ = std::move(products);
-                                  }),
-                                  [](std::string error) { platform::Log::Error(error); });
+        client_->GetLocalProducts(
+            Alive([this](std::vector<api::LocalProduct> products) { localProducts_ = std::move(products); }),
+            [](std::string error) { platform::Log::Error(error); });
     UpdateVariables();
     textboxVisible_ = choicesVisible_ = chapterEndVisible_ = backlogVisible_ = false;
     UpdateHomeButtonVisible();
-    if (ui_) ui_->SetBackHandler([this] { return OnBackKey(); });
+    if (ui_)
+        ui_->SetBackHandler([this, alive = std::weak_ptr<bool>(alive_)] { return !alive.expired() && OnBackKey(); });
 
     // The old listener goes only after nobody points at it any more.
     flowToken_.Release();
@@ -187,17 +185,15 @@ bool StoryFlowController::OnChoiceSelected(const std::string& commandId, const s
 void StoryFlowController::OnJumpToChapter(const std::string& chapterId) {
     if (!client_) return;
     LoadingUI::SetBusy(true);
-    client_->JumpToChapter(
-        chapterId, CurrentSave(),
-        Alive([this](SavePtr save, std::optional<api::UserStatus> status) {
-            LoadingUI::SetBusy(false);
-            if (status && updateUserStatus_) updateUserStatus_(*status);
-            Complete(save);
-        }),
-        Alive([this](std::string error) {
-            LoadingUI::SetBusy(false);
-            if (showNetworkError_) showNetworkError_(error, nullptr);
-        }));
+    client_->JumpToChapter(chapterId, CurrentSave(), Alive([this](SavePtr save, std::optional<api::UserStatus> status) {
+                               LoadingUI::SetBusy(false);
+                               if (status && updateUserStatus_) updateUserStatus_(*status);
+                               Complete(save);
+                           }),
+                           Alive([this](std::string error) {
+                               LoadingUI::SetBusy(false);
+                               if (showNetworkError_) showNetworkError_(error, nullptr);
+                           }));
 }
 
 int StoryFlowController::GetPurchasePrice(const std::string& purchaseId) {
@@ -278,29 +274,27 @@ void StoryFlowController::OnChapterEnd(const std::string& commandId) {
 void StoryFlowController::ProcessEndChapter() {
     if (!client_) return;
     LoadingUI::SetBusy(true);
-    client_->EndChapter(
-        CurrentSave(),
-        Alive([this](api::ChapterEndBonus bonus, api::UserStatus status) {
-            LoadingUI::SetBusy(false);
-            if (ui_) {
-                ui_->ShowRubyCounter(bonus.rubies > 0);
-                ui_->ShowTicketCounter(true);
-            }
-            if (updateUserStatus_) updateUserStatus_(status);
-            auto next = Alive([this] { AfterChapterBonus(); });
-            if (ui_)
-                ui_->ShowEpisodeBonus(bonus.tickets, bonus.rubies, next);
-            else
-                next();
-        }),
-        // The busy indicator stays on: closing the message tries again, as often as it takes.
-        Alive([this](std::string error) {
-            auto retry = Alive([this] { ProcessEndChapter(); });
-            if (showNetworkError_)
-                showNetworkError_(error, retry);
-            else
-                LoadingUI::SetBusy(false);
-        }));
+    client_->EndChapter(CurrentSave(), Alive([this](api::ChapterEndBonus bonus, api::UserStatus status) {
+                            LoadingUI::SetBusy(false);
+                            if (ui_) {
+                                ui_->ShowRubyCounter(bonus.rubies > 0);
+                                ui_->ShowTicketCounter(true);
+                            }
+                            if (updateUserStatus_) updateUserStatus_(status);
+                            auto next = Alive([this] { AfterChapterBonus(); });
+                            if (ui_)
+                                ui_->ShowEpisodeBonus(bonus.tickets, bonus.rubies, next);
+                            else
+                                next();
+                        }),
+                        // The busy indicator stays on: closing the message tries again, as often as it takes.
+                        Alive([this](std::string error) {
+                            auto retry = Alive([this] { ProcessEndChapter(); });
+                            if (showNetworkError_)
+                                showNetworkError_(error, retry);
+                            else
+                                LoadingUI::SetBusy(false);
+                        }));
 }
 
 bool StoryFlowController::IsLastChapter(const SaveData& save) const {
@@ -386,7 +380,8 @@ void StoryFlowController::ShowChapterEndMenu() {
         client->NextChapter(std::move(s), std::move(done), std::move(fail));
     };
     ShowChapterEnd(
-        isFree, [this, isFree, restart] { Process(isFree ? 0 : 1, "RESTART_EPISODE", "RESTART_CONFIRM_MESSAGE", restart); },
+        isFree,
+        [this, isFree, restart] { Process(isFree ? 0 : 1, "RESTART_EPISODE", "RESTART_CONFIRM_MESSAGE", restart); },
         [this, next] { Process(1, nullptr, nullptr, next); }, DramaListAction());
 }
 
@@ -427,17 +422,15 @@ void StoryFlowController::ConfirmedProcess(const Request& request) {
     chapterEndVisible_ = false;
     UpdateHomeButtonVisible();
     LoadingUI::SetBusy(true);
-    request(
-        CurrentSave(),
-        Alive([this](SavePtr save, std::optional<api::UserStatus> status) {
-            LoadingUI::SetBusy(false);
-            if (status && updateUserStatus_) updateUserStatus_(*status);
-            Complete(save);
-        }),
-        Alive([this](std::string error) {
-            LoadingUI::SetBusy(false);
-            if (showNetworkError_) showNetworkError_(error, nullptr);
-        }));
+    request(CurrentSave(), Alive([this](SavePtr save, std::optional<api::UserStatus> status) {
+                LoadingUI::SetBusy(false);
+                if (status && updateUserStatus_) updateUserStatus_(*status);
+                Complete(save);
+            }),
+            Alive([this](std::string error) {
+                LoadingUI::SetBusy(false);
+                if (showNetworkError_) showNetworkError_(error, nullptr);
+            }));
 }
 
 void StoryFlowController::Complete(const SavePtr& save) {
@@ -458,8 +451,7 @@ void StoryFlowController::Complete(const SavePtr& save) {
 void StoryFlowController::RestartGame() {
     if (!client_) return;
     LoadingUI::SetBusy(true);
-    client_->ResetGameProgress(CurrentSave(),
-                               Alive([this](SavePtr save) {
+    client_->ResetGameProgress(CurrentSave(), Alive([this](SavePtr save) {
                                    LoadingUI::SetBusy(false);
                                    Complete(save);
                                }),

@@ -16,8 +16,7 @@ public:
 
     // The content module's side.
     std::function<void(const std::string& nextCommandId)> onInput;
-    std::function<bool(const std::string& commandId, const std::string& nextCommandId,
-                       const std::string& purchaseId)>
+    std::function<bool(const std::string& commandId, const std::string& nextCommandId, const std::string& purchaseId)>
         onChoiceSelected;
     std::function<void(const std::string& commandId)> onChapterEnd;
     std::function<void(const std::string& commandId, const std::string& chapterId)> onJumpToChapter;
