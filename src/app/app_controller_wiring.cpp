@@ -1,5 +1,6 @@
 #include "app/app_controller_wiring.h"
 
+#include "app/ad_service.h"
 #include "app/local_notifications.h"
 #include "app/main_menu_controller.h"
 #include "app/minigame/minigame_registry.h"
@@ -136,6 +137,25 @@ private:
     MenuSlot slot_;
 };
 
+class AdsOverService final : public Services::Ads {
+public:
+    explicit AdsOverService(const std::string& uuid) : ads_(uuid) {}
+    bool IsAdAvailable(Services::AdKind kind) override { return ads_.IsAdAvailable(Kind(kind)); }
+    Services::AdKind GetAvailableAdKind() override {
+        return static_cast<Services::AdKind>(static_cast<int32_t>(ads_.GetAvailableAdKind()));
+    }
+    void ShowAd(Services::AdKind kind, Services::Action onSuccess, Services::Action onFailure) override {
+        ads_.ShowAd(Kind(kind), std::move(onSuccess), std::move(onFailure));
+    }
+    void ShowOfferwall(Services::Action onClosed, Services::Action onFailed) override {
+        ads_.ShowOfferwall(std::move(onClosed), std::move(onFailed));
+    }
+
+private:
+    static AdKind Kind(Services::AdKind kind) { return static_cast<AdKind>(static_cast<int32_t>(kind)); }
+    AdService ads_;
+};
+
 class RegistryMinigames final : public Services::Minigames {
 public:
     std::vector<std::string> GetGameNames() override { return MinigameRegistry::GetGameNames(); }
@@ -186,6 +206,7 @@ AppControllerServices AppControllerWiring::Make(player::ui::GameUIView* gameView
     services.makeStoryFlow = [slot, gameView](std::shared_ptr<api::AnalyticsService> analytics) {
         return std::make_unique<StoryFlowOverController>(std::move(analytics), gameView, slot);
     };
+    services.makeAds = [](const std::string& uuid) { return std::make_unique<AdsOverService>(uuid); };
     services.minigames = std::make_unique<RegistryMinigames>();
     services.notifications = std::make_unique<LocalReminders>();
     services.platform = std::make_unique<PlatformServices>(std::move(quit));

@@ -1,9 +1,8 @@
 #pragma once
 // AppControllerWiring: the application controller's services over the app's own objects: the main-menu
 // controller (made by the first UI step, over the menu UI), the story-flow controller (over the game UI
-// view), the mini-game registry, the local notifications and the platform's address opener. The ad
-// service is left out until the app has one; the controller then runs without ads (no banners, no
-// rewarded video, no offerwall).
+// view), the ad service (with the device UUID), the mini-game registry, the local notifications and the
+// platform's address opener.
 #include <functional>
 
 #include "app/app_controller_services.h"

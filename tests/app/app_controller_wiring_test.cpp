@@ -19,7 +19,7 @@ TEST(AppControllerWiring, PlatformRemindersAndMinigamesReachTheAppsServices) {
     ASSERT_TRUE(services.platform && services.notifications && services.minigames);
     EXPECT_TRUE(services.makeMenu);
     EXPECT_TRUE(services.makeStoryFlow);
-    EXPECT_FALSE(services.makeAds); // no ad service in this build
+    ASSERT_TRUE(services.makeAds);
 
     services.platform->OpenUrl("https://store.test/details?id=x");
     EXPECT_EQ(opener->opened, (std::vector<std::string>{"https://store.test/details?id=x"}));
