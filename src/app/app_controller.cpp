@@ -135,9 +135,8 @@ void AppController::StartSequence() {
                                                                                         downloader) {
                             const std::string language = settings->language.value_or("");
                             OpenSaveStore(status.identifier, language);
-                            SetupSeasons(drama, [this, drama, downloader, language](std::shared_ptr<SaveData> save) {
-                                auto chapter = FindChapter(drama.get(), save ? save->episodeId : std::nullopt,
-                                                           save ? save->chapterId : std::nullopt);
+                            SetupSeasons(drama, [this, drama, downloader, language](std::shared_ptr<SaveData>) {
+                                auto chapter = SavedChapter(drama.get());
                                 LoadResources(downloader, chapter, [this, downloader, drama, language] {
                                     Play(downloader, drama, language);
                                 });

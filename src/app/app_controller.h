@@ -184,6 +184,9 @@ private:
     void BeginGame(std::shared_ptr<PlayRun> run);
     void LoadGame(std::shared_ptr<PlayRun> run);
     void UpdatePlayerName(const std::string& name);
+    // The chapter of the store's save; a save naming a place the drama does not have is moved to the
+    // first chapter of its episode, else of the drama (none only for a drama without chapters).
+    std::shared_ptr<DramaData::Chapter> SavedChapter(const DramaData* drama);
     void PlayFromSave(std::shared_ptr<player::AssetDownloader> provider, std::shared_ptr<DramaData> drama,
                       std::string language);
 

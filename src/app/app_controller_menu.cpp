@@ -270,12 +270,9 @@ void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::stri
                     }
                     if (onResult) onResult(result.points, result.symbol);
                 },
-                [this, alive, onResult](std::string error) {
-                    if (alive.expired()) return;
-                    // The machine waits for a result: a refused spin gives it no prize, so it can go on.
-                    ShowError(error, [onResult] {
-                        if (onResult) onResult(0, std::nullopt);
-                    });
+                [this, alive](std::string error) {
+                    // The game is given no result; how it copes is the game's own affair.
+                    if (!alive.expired()) ShowError(error, nullptr);
                 });
         },
         [this, alive, state, finish] {

@@ -1,5 +1,7 @@
 // AppController: the play step that puts the saved chapter on screen, the save upload, pause and resume,
 // the per-frame tick of the save store, the user status and the ticket-refill and reminder timers.
+#include <algorithm>
+
 #include "api/client/crash_report_metadata.h"
 #include "api/client/routine_host.h"
 #include "app/app_controller.h"
@@ -57,13 +59,11 @@ void AppController::Play(std::shared_ptr<player::AssetDownloader> provider, std:
     run->provider = std::move(provider);
     run->drama = std::move(drama);
     run->language = std::move(language);
+    run->chapterInfo = SavedChapter(run->drama.get());
     const std::shared_ptr<SaveData> save = saveStore_ ? saveStore_->GetData() : nullptr;
     const std::optional<std::string> episodeId = save ? save->episodeId : std::nullopt;
     if (mainMenu_) mainMenu_->SelectSeason(episodeId);
-    run->chapterInfo = FindChapter(run->drama.get(), episodeId, save ? save->chapterId : std::nullopt);
     if (!run->chapterInfo) {
-        // The saved place is not in this drama (any more): the chain cannot go on, and the reader may
-        // retry once the server's drama matches again.
         ShowError("chapter data load error", [this, run] { Play(run->provider, run->drama, run->language); });
         return;
     }
@@ -155,9 +155,27 @@ void AppController::PlayFromSave(std::shared_ptr<player::AssetDownloader> provid
     if (mainMenu_) mainMenu_->CloseAll();
     Engine::Reset();
     playing_ = false;
-    const std::shared_ptr<SaveData> save = saveStore_ ? saveStore_->GetData() : nullptr;
-    auto chapter = FindChapter(drama.get(), save ? save->episodeId : std::nullopt, save ? save->chapterId : std::nullopt);
+    auto chapter = SavedChapter(drama.get());
     LoadResources(provider, chapter, [this, provider, drama, language] { Play(provider, drama, language); });
+}
+
+std::shared_ptr<player::DramaData::Chapter> AppController::SavedChapter(const DramaData* drama) {
+    const std::shared_ptr<SaveData> save = saveStore_ ? saveStore_->GetData() : nullptr;
+    const std::optional<std::string> episodeId = save ? save->episodeId : std::nullopt;
+    auto chapter = FindChapter(drama, episodeId, save ? save->chapterId : std::nullopt);
+    if (chapter || !drama || !save) return chapter;
+    chapter = FindChapter(drama, episodeId, std::nullopt);
+    if (!chapter) chapter = FindChapter(drama, std::nullopt, std::nullopt);
+    if (!chapter) return nullptr;
+    // The saved place is not in this drama (any more): the reader goes on from the chapter found.
+    Log::Warning("Saved chapter not in the drama: playing chapter " + chapter->id);
+    for (const auto& episode : drama->episodes)
+        if (episode && std::find(episode->chapters.begin(), episode->chapters.end(), chapter) != episode->chapters.end())
+            save->episodeId = episode->id;
+    save->chapterId = chapter->id;
+    save->commandId.reset();
+    saveStore_->SetData(save);
+    return chapter;
 }
 
 void AppController::SetupNickname(std::shared_ptr<PlayRun> run) {

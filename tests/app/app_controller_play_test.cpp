@@ -56,6 +56,18 @@ TEST_F(AppControllerPlayTest, FirstChapterShowsTheLaunchBannerAndLaterOnesAnInte
     EXPECT_EQ(log.Count("StoryFlow.Init"), 3);
 }
 
+TEST_F(AppControllerPlayTest, SaveAtAChapterTheDramaLacksPlaysTheFirstChapterOfItsEpisode) {
+    StartAndPlay();
+    auto save = app->SaveStore()->GetData();
+    save->chapterId = "gone";
+    save->commandId = "c-9";
+    storyFlow->playFromSave();
+    ASSERT_TRUE(PumpToPlay()) << (modal.Top() ? modal.Top()->text : std::string("no modal"));
+    EXPECT_EQ(app->SaveStore()->GetData()->chapterId, std::string("ch1"));
+    EXPECT_EQ(app->SaveStore()->GetData()->episodeId, std::string("ep1"));
+    EXPECT_FALSE(app->SaveStore()->GetData()->commandId.has_value());
+}
+
 TEST_F(AppControllerPlayTest, MissingNameIsAskedForAndTheTypedOneGoesIntoTheSaveAndTheStory) {
     StartAndPlay();
     EXPECT_EQ(log.Count("ChangeName"), 1);
