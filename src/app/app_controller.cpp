@@ -79,10 +79,11 @@ const std::map<std::string, std::string>& AppController::BuiltInTexts() {
 }
 
 int32_t AppController::UnixNow() {
-    const int64_t now = TestClock() ? TestClock()()
-                                    : std::chrono::duration_cast<std::chrono::seconds>(
-                                          std::chrono::system_clock::now().time_since_epoch())
-                                          .count();
+    const int64_t now =
+        TestClock()
+            ? TestClock()()
+            : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
     return static_cast<int32_t>(now);
 }
 
@@ -130,18 +131,18 @@ void AppController::StartSequence() {
                                                        api::LoginData loginData, api::UserStatus status) {
                 InitUI(loginData, status, constants, settings, languages, [this, drama, settings, status] {
                     SetupShop([this, drama, settings, status] {
-                        SetupResourcesProvider(drama ? drama->package : std::string(), [this, drama, settings, status](
-                                                                                    std::shared_ptr<player::AssetDownloader>
-                                                                                        downloader) {
-                            const std::string language = settings->language.value_or("");
-                            OpenSaveStore(status.identifier, language);
-                            SetupSeasons(drama, [this, drama, downloader, language](std::shared_ptr<SaveData>) {
-                                auto chapter = SavedChapter(drama.get());
-                                LoadResources(downloader, chapter, [this, downloader, drama, language] {
-                                    Play(downloader, drama, language);
+                        SetupResourcesProvider(
+                            drama ? drama->package : std::string(),
+                            [this, drama, settings, status](std::shared_ptr<player::AssetDownloader> downloader) {
+                                const std::string language = settings->language.value_or("");
+                                OpenSaveStore(status.identifier, language);
+                                SetupSeasons(drama, [this, drama, downloader, language](std::shared_ptr<SaveData>) {
+                                    auto chapter = SavedChapter(drama.get());
+                                    LoadResources(downloader, chapter, [this, downloader, drama, language] {
+                                        Play(downloader, drama, language);
+                                    });
                                 });
                             });
-                        });
                     });
                 });
             });
@@ -184,8 +185,8 @@ void AppController::InstallServerHandlers(std::shared_ptr<Settings> settings) {
         const std::string link = russian && linkRu && !linkRu->empty() ? *linkRu : linkEn.value_or("");
         Action action;
         if (!link.empty()) action = [this, link] { OpenLink(link); };
-        ServerNotAvailable(Text("MAINTENANCE_TITLE"),
-                           Localization::Format(Localization("MAINTENANCE_MESSAGE2"), time), std::move(action));
+        ServerNotAvailable(Text("MAINTENANCE_TITLE"), Localization::Format(Localization("MAINTENANCE_MESSAGE2"), time),
+                           std::move(action));
     });
 }
 
@@ -207,9 +208,8 @@ void AppController::RequestLanguages(std::shared_ptr<Settings> settings,
                 const std::string only = languages.front();
                 SetLanguage(settings, only, std::move(languages), onDone);
             } else {
-                ShowError("Language list is empty", [this, settings, onDone] {
-                    Localize(config_.packageIdentifier, settings, *onDone);
-                });
+                ShowError("Language list is empty",
+                          [this, settings, onDone] { Localize(config_.packageIdentifier, settings, *onDone); });
             }
         },
         [this, alive, settings, onDone](std::string error) {
@@ -251,9 +251,8 @@ void AppController::SetLanguage(std::shared_ptr<Settings> settings, std::string 
         },
         [this, alive, settings, title, languages, onDone](std::string error) {
             if (alive.expired()) return;
-            ShowError(error, [this, settings, title, languages, onDone] {
-                SetLanguage(settings, title, languages, onDone);
-            });
+            ShowError(error,
+                      [this, settings, title, languages, onDone] { SetLanguage(settings, title, languages, onDone); });
         });
 }
 

@@ -91,9 +91,9 @@ public:
     void LoadSettings(std::function<void(std::shared_ptr<Settings>)> onDone);
     void Localize(const std::string& packageId, std::shared_ptr<Settings> settings,
                   std::function<void(std::vector<std::string> languages)> onDone);
-    void Login(const std::string& packageId,
-               std::function<void(std::shared_ptr<DramaData>, api::GameConstants, api::LoginData, api::UserStatus)>
-                   onDone);
+    void
+    Login(const std::string& packageId,
+          std::function<void(std::shared_ptr<DramaData>, api::GameConstants, api::LoginData, api::UserStatus)> onDone);
     // A localisation key shows its text; anything else is logged and shows "NETWORK_DEFAULT_ERROR".
     void ShowError(const std::string& error, Action onClose);
     // The modal that never goes away: closing it runs the action and shows it again.
@@ -110,8 +110,8 @@ public:
                                 std::function<void(std::shared_ptr<player::AssetDownloader>)> onDone);
     void OpenSaveStore(const std::string& userId, const std::string& languageTitle);
     void SetupSeasons(std::shared_ptr<DramaData> drama, std::function<void(std::shared_ptr<SaveData>)> onDone);
-    void LoadResources(std::shared_ptr<player::AssetDownloader> downloader,
-                       std::shared_ptr<DramaData::Chapter> chapter, Action onDone);
+    void LoadResources(std::shared_ptr<player::AssetDownloader> downloader, std::shared_ptr<DramaData::Chapter> chapter,
+                       Action onDone);
     static std::shared_ptr<DramaData::Chapter> FindChapter(const DramaData* drama,
                                                            const std::optional<std::string>& episodeId,
                                                            const std::optional<std::string>& chapterId);

@@ -215,9 +215,9 @@ void AppController::LoadResources(std::shared_ptr<AssetDownloader> downloader,
                 return;
             }
             if (total > 0 && analytics_) {
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - started)
-                                    .count();
+                const auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                        .count();
                 analytics_->ReportAssetDownload(*count, static_cast<int32_t>(ms));
             }
             if (onDone) onDone();

@@ -52,10 +52,14 @@ platform::Routine WaitFor(std::weak_ptr<bool> alive, int32_t seconds, std::funct
 
 std::string AppController::ConvertCurrency(int32_t currencyIndex) {
     switch (currencyIndex) {
-    case 0: return "ruby";
-    case 1: return "ticket";
-    case 2: return "pt";
-    default: return {};
+    case 0:
+        return "ruby";
+    case 1:
+        return "ticket";
+    case 2:
+        return "pt";
+    default:
+        return {};
     }
 }
 
@@ -98,8 +102,8 @@ void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api
     menu.SetOnSettingsChanged([this, alive, settings](std::shared_ptr<Settings> changed) {
         if (alive.expired()) return;
         if (writeSettingsRoutine_) api::RoutineHost::Stop(*writeSettingsRoutine_);
-        writeSettingsRoutine_ = api::RoutineHost::Run(
-            WriteSettingsAfter1s(alive, settings, [this] { writeSettingsRoutine_.reset(); }));
+        writeSettingsRoutine_ =
+            api::RoutineHost::Run(WriteSettingsAfter1s(alive, settings, [this] { writeSettingsRoutine_.reset(); }));
         Engine::ApplySettings(changed ? changed.get() : settings.get());
     });
     menu.SetOnLanguageSelected([this, alive, settings](std::optional<std::string> title) {
@@ -209,41 +213,41 @@ void AppController::VideoBonusFlow(int32_t videoBonus) {
     }
     Engine::SetPaused(true);
     std::weak_ptr<bool> alive = alive_;
-    mainMenu_->ShowConfirm(
-        std::nullopt, Localization::Format(Localization("GET_ADBONUS_POINT"), std::to_string(videoBonus)),
-        [this, alive, kind](bool yes) {
-            if (alive.expired()) return;
-            if (!yes) {
-                Engine::SetPaused(false);
-                return;
-            }
-            LoadingUI::SetBusy(true);
-            Engine::SetEnabled(false);
-            ads_->ShowAd(
-                kind,
-                [this, alive] {
-                    if (alive.expired()) return;
-                    Engine::SetEnabled(true);
-                    gameServer_->RequestVideoBonus(
-                        [this, alive](bool, api::UserStatus status) {
-                            if (alive.expired()) return;
-                            LoadingUI::SetBusy(false);
-                            UpdateStatus(status, nullptr);
-                            Engine::SetPaused(false);
-                        },
-                        [](std::string error) {
-                            Log::Error(error);
-                            LoadingUI::SetBusy(false);
-                            Engine::SetPaused(false);
-                        });
-                },
-                [this, alive] {
-                    if (alive.expired()) return;
-                    Engine::SetEnabled(true);
-                    LoadingUI::SetBusy(false);
-                    ShowError("Unable to request video reward", [] { Engine::SetPaused(false); });
-                });
-        });
+    mainMenu_->ShowConfirm(std::nullopt,
+                           Localization::Format(Localization("GET_ADBONUS_POINT"), std::to_string(videoBonus)),
+                           [this, alive, kind](bool yes) {
+                               if (alive.expired()) return;
+                               if (!yes) {
+                                   Engine::SetPaused(false);
+                                   return;
+                               }
+                               LoadingUI::SetBusy(true);
+                               Engine::SetEnabled(false);
+                               ads_->ShowAd(
+                                   kind,
+                                   [this, alive] {
+                                       if (alive.expired()) return;
+                                       Engine::SetEnabled(true);
+                                       gameServer_->RequestVideoBonus(
+                                           [this, alive](bool, api::UserStatus status) {
+                                               if (alive.expired()) return;
+                                               LoadingUI::SetBusy(false);
+                                               UpdateStatus(status, nullptr);
+                                               Engine::SetPaused(false);
+                                           },
+                                           [](std::string error) {
+                                               Log::Error(error);
+                                               LoadingUI::SetBusy(false);
+                                               Engine::SetPaused(false);
+                                           });
+                                   },
+                                   [this, alive] {
+                                       if (alive.expired()) return;
+                                       Engine::SetEnabled(true);
+                                       LoadingUI::SetBusy(false);
+                                       ShowError("Unable to request video reward", [] { Engine::SetPaused(false); });
+                                   });
+                           });
 }
 
 void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::string game) {
@@ -286,42 +290,42 @@ void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::stri
                 finish(state->newStatus);
                 return;
             }
-            mainMenu_->ShowConfirm(
-                std::nullopt,
-                Localization::Format(Localization("GET_ADBONUS_MULTIPLE_POINT"),
-                                     std::to_string(state->adBonusMultiplier)),
-                [this, alive, state, kind, finish](bool yes) {
-                    if (alive.expired()) return;
-                    if (!yes) {
-                        finish(state->newStatus);
-                        return;
-                    }
-                    LoadingUI::SetBusy(true);
-                    ads_->ShowAd(
-                        kind,
-                        [this, alive, state, finish] {
-                            if (alive.expired()) return;
-                            gameServer_->RequestMinigameAdBonus(
-                                [finish](api::UserStatus status) {
-                                    LoadingUI::SetBusy(false);
-                                    finish(status);
-                                },
-                                [this, alive, state, finish](std::string error) {
-                                    if (alive.expired()) return;
-                                    LoadingUI::SetBusy(false);
-                                    ShowError(error, [state, finish] { finish(state->newStatus); });
-                                });
-                        },
-                        [this, alive, state, finish] {
-                            if (alive.expired()) return;
-                            LoadingUI::SetBusy(false);
-                            if (mainMenu_)
-                                mainMenu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"),
+            mainMenu_->ShowConfirm(std::nullopt,
+                                   Localization::Format(Localization("GET_ADBONUS_MULTIPLE_POINT"),
+                                                        std::to_string(state->adBonusMultiplier)),
+                                   [this, alive, state, kind, finish](bool yes) {
+                                       if (alive.expired()) return;
+                                       if (!yes) {
+                                           finish(state->newStatus);
+                                           return;
+                                       }
+                                       LoadingUI::SetBusy(true);
+                                       ads_->ShowAd(
+                                           kind,
+                                           [this, alive, state, finish] {
+                                               if (alive.expired()) return;
+                                               gameServer_->RequestMinigameAdBonus(
+                                                   [finish](api::UserStatus status) {
+                                                       LoadingUI::SetBusy(false);
+                                                       finish(status);
+                                                   },
+                                                   [this, alive, state, finish](std::string error) {
+                                                       if (alive.expired()) return;
+                                                       LoadingUI::SetBusy(false);
+                                                       ShowError(error, [state, finish] { finish(state->newStatus); });
+                                                   });
+                                           },
+                                           [this, alive, state, finish] {
+                                               if (alive.expired()) return;
+                                               LoadingUI::SetBusy(false);
+                                               if (mainMenu_)
+                                                   mainMenu_->ShowMessage(
+                                                       std::nullopt, Text("NO_AD_ERROR"),
                                                        [state, finish] { finish(state->newStatus); });
-                            else
-                                finish(state->newStatus);
-                        });
-                });
+                                               else
+                                                   finish(state->newStatus);
+                                           });
+                                   });
         },
         [this, alive] {
             if (alive.expired()) return;

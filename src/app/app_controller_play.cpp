@@ -45,8 +45,8 @@ int EpisodePosition(const player::DramaData& drama, const std::optional<std::str
 std::string TranscriptFile(const player::DramaData& drama, const std::string& language,
                            const std::optional<std::string>& episodeId) {
     const std::string folder = AppControllerPaths::LanguageFolder(language);
-    const bool first = !drama.episodes.empty() && drama.episodes.front() && episodeId &&
-                       drama.episodes.front()->id == *episodeId;
+    const bool first =
+        !drama.episodes.empty() && drama.episodes.front() && episodeId && drama.episodes.front()->id == *episodeId;
     if (first) return folder + "/backlog";
     return folder + "/backlog" + std::to_string(EpisodePosition(drama, episodeId));
 }
@@ -170,7 +170,8 @@ std::shared_ptr<player::DramaData::Chapter> AppController::SavedChapter(const Dr
     // The saved place is not in this drama (any more): the reader goes on from the chapter found.
     Log::Warning("Saved chapter not in the drama: playing chapter " + chapter->id);
     for (const auto& episode : drama->episodes)
-        if (episode && std::find(episode->chapters.begin(), episode->chapters.end(), chapter) != episode->chapters.end())
+        if (episode &&
+            std::find(episode->chapters.begin(), episode->chapters.end(), chapter) != episode->chapters.end())
             save->episodeId = episode->id;
     save->chapterId = chapter->id;
     save->commandId.reset();
@@ -339,8 +340,7 @@ namespace {
 
 // Waits until the refill time has passed, then asks for the refill; the controller's alive flag ends it
 // quietly when the controller is gone.
-platform::Routine TicketUpdateRoutine(std::weak_ptr<bool> alive, int32_t refillTime,
-                                      std::function<void()> onDue) {
+platform::Routine TicketUpdateRoutine(std::weak_ptr<bool> alive, int32_t refillTime, std::function<void()> onDue) {
     while (true) {
         if (alive.expired()) co_return;
         const int32_t remaining = refillTime - AppController::UnixNow();
@@ -380,7 +380,8 @@ void AppController::UpdateRefillTimers(const api::UserStatus& status) {
         *ended = true;
         onDue();
     };
-    platform::RoutineHandle handle = api::RoutineHost::Run(TicketUpdateRoutine(alive, status.ticketRefillTime, wrapped));
+    platform::RoutineHandle handle =
+        api::RoutineHost::Run(TicketUpdateRoutine(alive, status.ticketRefillTime, wrapped));
     if (!*ended) refillRoutine_ = handle;
 }
 
@@ -398,10 +399,9 @@ void AppController::ScheduleWeeklyReminder() {
     if (!services_.notifications) return;
     services_.notifications->Cancel(kWeeklyReminderNotification);
     if (Localization::HasKey("REMIND_USER_IN_A_WEEK_TITLE") && Localization::HasKey("REMIND_USER_IN_A_WEEK"))
-        services_.notifications->Schedule(kWeeklyReminderNotification,
-                                          Localization::GetText(Localization("REMIND_USER_IN_A_WEEK_TITLE")),
-                                          Localization::GetText(Localization("REMIND_USER_IN_A_WEEK")),
-                                          kWeeklyReminderDelay);
+        services_.notifications->Schedule(
+            kWeeklyReminderNotification, Localization::GetText(Localization("REMIND_USER_IN_A_WEEK_TITLE")),
+            Localization::GetText(Localization("REMIND_USER_IN_A_WEEK")), kWeeklyReminderDelay);
 }
 
 } // namespace narravel::app

@@ -127,8 +127,7 @@ struct AppControllerServices {
     class Notifications {
     public:
         virtual ~Notifications() = default;
-        virtual void Schedule(int32_t id, const std::string& text, const std::string& title,
-                              int32_t delaySeconds) = 0;
+        virtual void Schedule(int32_t id, const std::string& text, const std::string& title, int32_t delaySeconds) = 0;
         virtual void Cancel(int32_t id) = 0;
     };
 

@@ -64,8 +64,7 @@ public:
     void ShowMessage(std::optional<std::string> title, std::string text, Services::Action onOk) override {
         menu_.ShowMessage(title, text, std::move(onOk));
     }
-    void ShowConfirm(std::optional<std::string> title, std::string text,
-                     std::function<void(bool)> onAnswer) override {
+    void ShowConfirm(std::optional<std::string> title, std::string text, std::function<void(bool)> onAnswer) override {
         menu_.ShowConfirm(title, text, std::move(onAnswer));
     }
     void ShowAd(api::AdPlacement at, std::function<void(bool)> onOk) override { menu_.ShowAd(at, std::move(onOk)); }
@@ -124,11 +123,12 @@ public:
               api::GameServer* client, player::orlenna::SaveDataStore* save, player::TranscriptRecorder* backlog,
               std::function<void(std::optional<api::UserStatus>)> updateUserStatus,
               std::function<void(std::string, Services::Action)> showNetworkError) override {
-        flow_.Init(std::move(drama), std::move(uploadSave), std::move(playFromSave), client, *slot_, save, backlog,
-                   [updateUserStatus = std::move(updateUserStatus)](api::UserStatus status) {
-                       if (updateUserStatus) updateUserStatus(std::move(status));
-                   },
-                   std::move(showNetworkError));
+        flow_.Init(
+            std::move(drama), std::move(uploadSave), std::move(playFromSave), client, *slot_, save, backlog,
+            [updateUserStatus = std::move(updateUserStatus)](api::UserStatus status) {
+                if (updateUserStatus) updateUserStatus(std::move(status));
+            },
+            std::move(showNetworkError));
     }
 
 private:

@@ -92,9 +92,9 @@ TEST(AppControllerFindChapter, SearchesEpisodesThenChaptersInOrder) {
         Id episode, chapter;
         std::string found; // "" for none
     };
-    for (const Case& c : {Case{"ep2", std::nullopt, "ep2-c1"}, Case{"ep2", "ep2-c2", "ep2-c2"},
-                          Case{std::nullopt, "ep2-c2", "ep2-c2"}, Case{std::nullopt, std::nullopt, "ep1-c1"},
-                          Case{"ep1", "ep2-c2", ""}, Case{"ep9", std::nullopt, ""}}) {
+    for (const Case& c :
+         {Case{"ep2", std::nullopt, "ep2-c1"}, Case{"ep2", "ep2-c2", "ep2-c2"}, Case{std::nullopt, "ep2-c2", "ep2-c2"},
+          Case{std::nullopt, std::nullopt, "ep1-c1"}, Case{"ep1", "ep2-c2", ""}, Case{"ep9", std::nullopt, ""}}) {
         auto chapter = AppController::FindChapter(drama.get(), c.episode, c.chapter);
         EXPECT_EQ(chapter ? chapter->id : std::string(), c.found)
             << c.episode.value_or("-") << " " << c.chapter.value_or("-");

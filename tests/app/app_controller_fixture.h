@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@
 #include "app/built_node_kinds.h"
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
-#include "support/sample_layout.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
 #include "modules/general_module.h"
@@ -30,6 +29,7 @@
 #include "platform/core/preferences.h"
 #include "platform/core/world.h"
 #include "platform/net/http_client.h"
+#include "support/sample_layout.h"
 #include "ui/ingame/loading_ui.h"
 #include "ui/localization.h"
 

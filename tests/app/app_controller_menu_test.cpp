@@ -140,9 +140,9 @@ TEST_F(AppControllerMenuTest, MinigameAvailabilityTimer) {
         double wait;
         std::vector<bool> before, after;
     };
-    for (const Case& c : {Case{now + 30, 31, {true, false}, {true, false, true}},
-                          Case{now - 30, 1, {true, false, true}, {true, false, true}},
-                          Case{0, 60, {true, false}, {true, false}}}) {
+    for (const Case& c :
+         {Case{now + 30, 31, {true, false}, {true, false, true}},
+          Case{now - 30, 1, {true, false, true}, {true, false, true}}, Case{0, 60, {true, false}, {true, false}}}) {
         minigames->available = {true};
         api::LoginData login;
         login.minigame = "slot";

@@ -169,7 +169,8 @@ TEST_F(AppControllerPlayTest, RefillTimerWaitsATenthOfWhatRemainsThenPollsAndAsk
     status.ticketRefillTime = static_cast<int32_t>(clock.now) + 1000;
     clock.reads.clear();
     app->UpdateRefillTimers(status);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"Cancel 10001", "Schedule 10001 Your tickets are back|Tickets 1000"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"Cancel 10001", "Schedule 10001 Your tickets are back|Tickets 1000"}));
     EXPECT_TRUE(app->RefillPending());
 
     Run(910); // 90 seconds before the refill

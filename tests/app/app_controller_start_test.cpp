@@ -84,8 +84,7 @@ TEST_F(AppControllerStartTest, SavedLanguageNotInTheListShowsTheListAgainUntilOn
     EXPECT_EQ(modal.Top()->kind, "list");
     modal.CloseTop("Русский");
     ASSERT_TRUE(PumpToPlay());
-    EXPECT_EQ(player::orlenna::LocalUserSettings::Load(AppController::kSettingsFile)->language,
-              std::string("Русский"));
+    EXPECT_EQ(player::orlenna::LocalUserSettings::Load(AppController::kSettingsFile)->language, std::string("Русский"));
 }
 
 TEST_F(AppControllerStartTest, FailedLanguageListShowsTheDefaultErrorAndClosingRetriesIt) {
@@ -149,9 +148,8 @@ TEST_F(AppControllerStartTest, MaintenanceWithAnEndInRussianWithoutARussianLinkO
     ASSERT_TRUE(settings->Save());
     OperatorFault maintenance;
     maintenance.xStatus = "100";
-    maintenance.headers = {{"X-MaintenanceTill", "1767225600"},
-                           {"X-MaintenanceFb", "https://fb.test/page"},
-                           {"X-MaintenanceVk", ""}};
+    maintenance.headers = {
+        {"X-MaintenanceTill", "1767225600"}, {"X-MaintenanceFb", "https://fb.test/page"}, {"X-MaintenanceVk", ""}};
     op.Inject("LanguageListEndpoint", maintenance);
     Start();
     ASSERT_TRUE(PumpToModal());
@@ -203,8 +201,7 @@ TEST_F(AppControllerStartTest, LanguageChangeFromTheMenuRunsTheWholeSequenceAgai
     ASSERT_TRUE(PumpToPlay()) << (modal.Top() ? modal.Top()->text : std::string("no modal"));
     EXPECT_EQ(menu, first); // the same main-menu controller, hooks installed again
     EXPECT_EQ(log.Count("StoryFlow.Init"), 2);
-    EXPECT_EQ(player::orlenna::LocalUserSettings::Load(AppController::kSettingsFile)->language,
-              std::string("Deutsch"));
+    EXPECT_EQ(player::orlenna::LocalUserSettings::Load(AppController::kSettingsFile)->language, std::string("Deutsch"));
 }
 
 TEST(AppControllerBuiltInTexts, StartUpModalsHaveWordsBeforeTheServersTable) {
@@ -212,6 +209,52 @@ TEST(AppControllerBuiltInTexts, StartUpModalsHaveWordsBeforeTheServersTable) {
     EXPECT_EQ(texts.size(), 8u);
     EXPECT_EQ(texts.at("CHOOSE_LANGUAGE"), "Choose your language.");
     EXPECT_NE(texts.at("MAINTENANCE_MESSAGE2").find("{0}"), std::string::npos);
+}
+
+} // namespace
+} // namespace narravel::test
+
+namespace narravel::test {
+namespace {
+
+OperatorServerOptions OneLanguage() {
+    OperatorServerOptions o = AppServerOptions();
+    o.catalogue.languages.resize(1); // English only
+    return o;
+}
+
+class AppControllerOneLanguageTest : public AppControllerFixture {
+protected:
+    AppControllerOneLanguageTest() : AppControllerFixture(OneLanguage()) {}
+};
+
+TEST_F(AppControllerOneLanguageTest, SingleLanguageIsTakenWithoutAsking) {
+    Start();
+    ASSERT_TRUE(PumpToPlay()) << (modal.Top() ? modal.Top()->text : std::string("no modal"));
+    EXPECT_EQ(modal.shown, 0);
+    EXPECT_EQ(player::orlenna::LocalUserSettings::Load(app::AppController::kSettingsFile)->language,
+              std::string("English"));
+}
+
+class AppControllerErrorTest : public AppControllerFixture {};
+
+TEST_F(AppControllerErrorTest, KeysShowTheirTextAndOtherErrorsTheDefaultOneClosingRunsTheAction) {
+    auto settings = Settings();
+    settings.startSequence = false;
+    Start(settings);
+    player::ui::Localization::SetI18N(
+        std::map<std::string, std::string>{{"EXCHANGE_FAILED", "The exchange did not go through."},
+                                           {"NETWORK_DEFAULT_ERROR", "Something went wrong. Please try again later."}});
+    int closed = 0;
+    app->ShowError("EXCHANGE_FAILED", [&] { ++closed; });
+    app->ShowError("connect: refused by 10.0.0.1", [&] { ++closed; });
+    ASSERT_EQ(modal.open.size(), 2u);
+    EXPECT_EQ(modal.open[0].text, "The exchange did not go through.");
+    EXPECT_EQ(modal.open[1].text, "Something went wrong. Please try again later.");
+    EXPECT_EQ(modal.open[1].title, "");
+    modal.CloseTop();
+    modal.CloseTop();
+    EXPECT_EQ(closed, 2);
 }
 
 } // namespace
