@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/app_controller_paths.h"
+#include "modules/transcript_recorder.h"
 #include "platform/core/preferences.h"
 
 namespace narravel::test {
@@ -224,6 +225,35 @@ TEST_F(AppControllerContentTest, DramaPackageThatIsNoPackageNameStaysInsideTheCa
     ASSERT_TRUE(PumpToModal());
     EXPECT_FALSE(answered);
     EXPECT_TRUE(fs::exists(outside / "keep"));
+}
+
+} // namespace
+} // namespace narravel::test
+
+namespace narravel::test {
+namespace {
+
+OperatorServerOptions HostileLanguageTitle() {
+    OperatorServerOptions o = AppServerOptions();
+    o.catalogue.languages = {{1, "../../evil", "1", "en"}};
+    return o;
+}
+
+class AppControllerLanguageFolderTest : public AppControllerFixture {
+protected:
+    AppControllerLanguageFolderTest() : AppControllerFixture(HostileLanguageTitle()) {}
+};
+
+TEST_F(AppControllerLanguageFolderTest, ServersLanguageTitleNeverLeavesTheSaveFolder) {
+    Start();
+    ASSERT_TRUE(PumpToPlay()) << (modal.Top() ? modal.Top()->text : std::string("no modal"));
+    ASSERT_TRUE(app->SaveStore()->Path().has_value());
+    EXPECT_EQ(*app->SaveStore()->Path(), "lang-2e2e2f2e2e2f6576696c/save.data");
+    ASSERT_NE(app->Backlog(), nullptr);
+    EXPECT_EQ(app->Backlog()->Path(), "lang-2e2e2f2e2e2f6576696c/backlog");
+    // The title itself is still the language the settings keep.
+    EXPECT_EQ(player::orlenna::LocalUserSettings::Load(app::AppController::kSettingsFile)->language,
+              std::string("../../evil"));
 }
 
 } // namespace
