@@ -153,9 +153,13 @@ TEST_F(AppControllerPlayTest, ResumeAsksForTheStatusAndShowsTheBackBannerOnlyOnc
     modal.CloseTop(); // the retry gets the save
     ASSERT_TRUE(PumpToPlay());
     menu->ads.clear();
+    const int resumedCalls = CallsOf("UserStateEndpoint");
     app->ProcessApplicationPause(true);
     app->ProcessApplicationPause(false);
     EXPECT_EQ(menu->ads, (std::vector<api::AdPlacement>{api::AdPlacement::Back}));
+    // The status request ends before the server goes.
+    ASSERT_TRUE(PumpUntil([&] { return CallsOf("UserStateEndpoint") == resumedCalls + 1; }));
+    Pump([] { return false; }, 20);
 }
 
 TEST_F(AppControllerPlayTest, RefillTimerWaitsATenthOfWhatRemainsThenPollsAndAsksOnce) {
