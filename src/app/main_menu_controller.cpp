@@ -351,7 +351,6 @@ bool MainMenuController::CheckRequiredAssets(int32_t rubies, int32_t tickets, in
     if (!userStatus_) {
         // Nothing is known of the balances yet: refuse rather than let the step through unchecked.
         platform::Log::Error("CheckRequiredAssets: no user status yet");
-        ShowMessage(std::nullopt, Text("NETWORK_DEFAULT_ERROR"), nullptr);
         return false;
     }
     std::optional<std::string> text;

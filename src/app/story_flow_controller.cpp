@@ -108,6 +108,9 @@ void StoryFlowController::Init(std::shared_ptr<const player::DramaData> drama, A
         UpdateHomeButtonVisible();
     };
     listener->onBacklogVisible = [this](bool v) { OnBacklogVisible(v); };
+    // Init may run from inside one of the old listener's callbacks (a reply that came at once): the old
+    // listener lives until the next Init.
+    retiredListener_ = std::move(listener_);
     listener_ = std::move(listener);
     flowToken_ = player::Content::InstallFlowHandler(*listener_);
     gameUI_->SetListener(listener_.get());

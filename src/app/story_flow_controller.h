@@ -135,6 +135,7 @@ private:
     api::AnalyticsService* analytics_ = nullptr;
     std::unique_ptr<player::ui::GameUIController> gameUI_;
     std::unique_ptr<StoryFlowListener> listener_;
+    std::unique_ptr<StoryFlowListener> retiredListener_;
     platform::SinkToken flowToken_;
 
     std::shared_ptr<const player::DramaData> drama_;

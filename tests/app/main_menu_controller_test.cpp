@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "app/main_menu_controller.h"
@@ -258,6 +259,28 @@ TEST_F(MainMenuControllerTest, AppLinkGetsItsTimeBeforeThePageAndASecondPressWai
     Frames(40);
     EXPECT_EQ(opener->opened, std::vector<std::string>{"fb://page/1001"});
     EXPECT_FALSE(controller->IsOpenAppRunning());
+}
+
+// An opener that refuses app links, as a platform without the app may.
+class RefusingOpener : public platform::RecordingUrlOpener {
+public:
+    void Open(const std::string& url) override {
+        if (url.rfind("https", 0) != 0) throw std::runtime_error("no app for " + url);
+        RecordingUrlOpener::Open(url);
+    }
+};
+
+TEST_F(MainMenuControllerTest, AnAppLinkThatFailsToOpenStillEndsItsWait) {
+    auto refusing = std::make_shared<RefusingOpener>();
+    platform::UrlOpener::Install(refusing);
+    controller->OpenApp("fb://page/1001", "https://fb.example/page");
+    Frames(40);
+    EXPECT_FALSE(controller->IsOpenAppRunning());
+    EXPECT_EQ(refusing->opened, std::vector<std::string>{"https://fb.example/page"});
+    EXPECT_TRUE(log.ContainsError("no app for fb://page/1001"));
+    controller->OpenApp("fb://page/1001", "https://fb.example/again");
+    Frames(40);
+    EXPECT_EQ(refusing->opened.back(), "https://fb.example/again");
 }
 
 TEST_F(MainMenuControllerTest, AddressesOtherThanWebPagesAndKnownAppsAreNotOpened) {

@@ -313,6 +313,25 @@ TEST_F(StoryFlowTest, TheDramaListButtonReportsItsClickAndOpensMoreStories) {
     EXPECT_NE(analytics->GetPayload().find("ch_end_url"), std::string::npos);
 }
 
+TEST_F(StoryFlowTest, TheGameEndsDramaListReportsItsOwnClick) {
+    api::SocialLinks links;
+    links.moreStoriesUrl = "https://stories.example/list";
+    mainMenu->SetLinks(links);
+    PlayAt("E2", "C5");
+    ASSERT_TRUE(EndChapter());
+    ASSERT_TRUE(Shown(GameEndView()._dramaList));
+    GameEndView().OnDramaList();
+    EXPECT_NE(analytics->GetPayload().find("dr_end_url"), std::string::npos);
+    EXPECT_EQ(opener->opened.size(), 1u);
+}
+
+TEST_F(StoryFlowTest, JapaneseTextModeFollowsTheLanguage) {
+    flow->SetLanguage("日本語");
+    EXPECT_TRUE(flow->IsJpTextShown());
+    flow->SetLanguage("English");
+    EXPECT_FALSE(flow->IsJpTextShown());
+}
+
 TEST_F(StoryFlowTest, InputSavesTheNextCommandLater) {
     PlayAt("E1", "C1");
     Content().OnInput("cmd2");

@@ -99,9 +99,15 @@ protected:
         Init(layout ? layout : std::shared_ptr<const player::DramaData>(drama));
     }
 
+    // As in the app, playing from the save starts the story flow again.
     void Init(std::shared_ptr<const player::DramaData> layout) {
         flow->Init(
-            layout, [this] { ++uploads; }, [this] { ++plays; }, &Server(), mainMenu.get(), &saves, &transcript,
+            layout, [this] { ++uploads; },
+            [this, layout] {
+                ++plays;
+                Init(layout);
+            },
+            &Server(), mainMenu.get(), &saves, &transcript,
             [this](api::UserStatus s) {
                 statuses.push_back(s);
                 mainMenu->UpdateStatus(s, nullptr);
