@@ -112,6 +112,7 @@ void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api
         settings->Save();
         if (mainMenu_) mainMenu_->CloseAll();
         Engine::Reset();
+        LoadingUI::SetScreenVisible(true); // the chain starts over behind the loading screen
         StartSequence();
     });
     menu.SetMenuOpenedAction([] { Engine::SetPaused(true); });

@@ -195,8 +195,10 @@ TEST_F(AppControllerStartTest, LanguageChangeFromTheMenuRunsTheWholeSequenceAgai
     FakeMenu* first = menu;
     menu->onLanguageSelected(std::string("English")); // the language already set: nothing
     EXPECT_EQ(app->StartCount(), 1);
+    EXPECT_FALSE(player::ui::LoadingUI::IsScreenWanted());
     menu->onLanguageSelected(std::string("Deutsch"));
     EXPECT_EQ(app->StartCount(), 2);
+    EXPECT_TRUE(player::ui::LoadingUI::IsScreenWanted());
     EXPECT_EQ(log.Count("CloseAll"), 1);
     ASSERT_TRUE(PumpToPlay()) << (modal.Top() ? modal.Top()->text : std::string("no modal"));
     EXPECT_EQ(menu, first); // the same main-menu controller, hooks installed again
