@@ -338,7 +338,11 @@ void AppController::ShowError(const std::string& error, Action onClose) {
         Log::Error(error);
         text = Text("NETWORK_DEFAULT_ERROR");
     }
-    LoadingUI::ShowMessage("", text, std::move(onClose));
+    // A modal closed after the controller is gone runs nothing.
+    std::weak_ptr<bool> alive = alive_;
+    LoadingUI::ShowMessage("", text, [alive, onClose = std::move(onClose)] {
+        if (!alive.expired() && onClose) onClose();
+    });
 }
 
 } // namespace narravel::app

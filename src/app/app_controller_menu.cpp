@@ -159,6 +159,10 @@ void AppController::ShowAnnouncements(const api::LoginData& loginData, Action on
         if (onDone) onDone();
         return;
     }
+    std::weak_ptr<bool> alive = alive_;
+    onDone = [alive, onDone = std::move(onDone)] {
+        if (!alive.expired() && onDone) onDone();
+    };
     const auto& list = *loginData.announcements;
     bool lastShown = false;
     for (size_t i = 0; i < list.size(); ++i) {
