@@ -33,6 +33,22 @@ TEST(GameServerCurrency, ByAssetGroup) {
     EXPECT_EQ(GameServer::Convert(static_cast<AssetGroup>(9)), -1);
 }
 
+TEST(GameServerPremiumItems, NoListGivesNone) {
+    EXPECT_FALSE(GameServer::ConvertLocalProducts(std::nullopt));
+    api::PurchasedItem item{4, "P4", 0, 1, 102, 3, 5, 6, 2};
+    const auto list = GameServer::ConvertLocalProducts(std::vector<std::optional<api::PurchasedItem>>{item});
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    const api::LocalProductEntry& e = list->front();
+    EXPECT_EQ(e.id, "P4");
+    EXPECT_EQ(e.dramaId, 1);
+    EXPECT_EQ(e.episodeId, 102);
+    EXPECT_EQ(e.chapterId, 3);
+    EXPECT_EQ(e.rubyPrice, 5);
+    EXPECT_EQ(e.ticketPrice, 6);
+    EXPECT_EQ(e.purchasedCount, 2);
+}
+
 TEST(GameServerSymbols, ByPrize) {
     EXPECT_EQ(GameServer::SymbolForPrize(3), "Tolvern");
     EXPECT_EQ(GameServer::SymbolForPrize(5), "seven");

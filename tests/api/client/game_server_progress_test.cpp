@@ -188,6 +188,9 @@ TEST_F(GameServerProgressTest, RefusedRestartFallsBackToResetOnlyOnTheFirstChapt
     EXPECT_FALSE(Move([&](auto s, auto ok, auto fail) { gs.RestartChapter(s, ok, fail); }, Save("C2", "E1")));
     EXPECT_EQ(failure, "X_RESPONSE_STATUS: Error");
     EXPECT_EQ(CallsOf("SaveSlotDeleteEndpoint").size(), 1u);
+    // Each refusal is reported back; let the second report finish before the server stops.
+    EXPECT_TRUE(
+        Pump([&] { return CallsOf("CommunicationReportEndpoint").size() == 2 && api::RequestSender::Active() == 0; }));
 }
 
 TEST_F(GameServerProgressTest, OlderSlotsConvertWithLegacyVariables) {
@@ -273,6 +276,35 @@ TEST_F(GameServerProgressTest, ChapterContextReachesTheAnalyticsService) {
     ASSERT_EQ(logins.size(), 2u);
     EXPECT_NE(logins[1].json.find("review"), std::string::npos);
     EXPECT_FALSE(analytics->HasPending());
+}
+
+} // namespace
+} // namespace narravel::test
+
+namespace narravel::test {
+namespace {
+
+class RecordingQueue : public api::IAnalyticsQueue {
+public:
+    bool HasPending() override { return pending; }
+    std::string GetPayload() override { return "{\"list\":[]}"; }
+    void Remove(const std::optional<std::set<std::string>>& ids) override { removed = ids; }
+    void Disable() override { disabled = true; }
+    bool pending = true;
+    std::optional<std::set<std::string>> removed;
+    bool disabled = false;
+};
+
+TEST(GameServerAnalyticsBridge, PassesEachOperationOn) {
+    auto queue = std::make_shared<RecordingQueue>();
+    api::GameServer::AnalyticsBridge bridge(queue);
+    EXPECT_TRUE(bridge.HasPending());
+    EXPECT_EQ(bridge.GetPayload(), "{\"list\":[]}");
+    bridge.RemoveDelivered({"a", "b", "a"});
+    EXPECT_EQ(queue->removed, (std::set<std::string>{"a", "b"}));
+    EXPECT_FALSE(queue->disabled);
+    bridge.DisableUpload();
+    EXPECT_TRUE(queue->disabled);
 }
 
 } // namespace
