@@ -141,7 +141,6 @@ platform::Routine WriteAfter1s(std::weak_ptr<QueueState> weak) {
 
 void Write(const std::shared_ptr<QueueState>& state) {
     if (state->pendingWrite) RoutineHost::Stop(state->pendingWrite);
-    state->pendingWrite = {};
     state->pendingWrite = RoutineHost::Run(WriteAfter1s(state));
 }
 
