@@ -18,8 +18,9 @@ using platform::Entity;
 // is hidden).
 class Once {
 public:
+    explicit Once(bool enabled) : enabled_(enabled) {}
     GameModalPort::Callback operator()(GameModalPort::Callback callback) const {
-        if (!callback) return nullptr;
+        if (!callback || !enabled_) return callback;
         return [answered = answered_, callback = std::move(callback)] {
             if (*answered) return;
             *answered = true;
@@ -28,6 +29,7 @@ public:
     }
 
 private:
+    bool enabled_;
     std::shared_ptr<bool> answered_ = std::make_shared<bool>(false);
 };
 
@@ -99,7 +101,7 @@ void GameModalRoot::ShowBannerModal(std::shared_ptr<platform::Texture> picture, 
 void GameModalRoot::ShowChapterEnd(bool restartFree, Callback onRestart, Callback onContinue, Callback onDramaList) {
     GameModalUI* root = root_.Get();
     if (!root) return platform::Log::Warning("The game modal root is gone: no chapter-end menu");
-    Once once;
+    Once once(answerOnce);
     root->ShowChapterEnd(restartFree, once(std::move(onRestart)), once(std::move(onContinue)),
                          once(std::move(onDramaList)));
 }
@@ -108,7 +110,7 @@ void GameModalRoot::ShowGameEnd(Callback onRestartChapter, Callback onRestartEpi
                                 Callback onDramaList) {
     GameModalUI* root = root_.Get();
     if (!root) return platform::Log::Warning("The game modal root is gone: no game-end menu");
-    Once once;
+    Once once(answerOnce);
     root->ShowGameEnd(once(std::move(onRestartChapter)), once(std::move(onRestartEpisode)),
                       once(std::move(onSelectSeason)), once(std::move(onDramaList)));
 }

@@ -4,8 +4,10 @@
 // back key (Escape closes the top modal where the dialog allows) and hands the port to the view.
 //
 // The end menus' buttons call their callbacks on every press and the menus stay open until the caller
-// closes them; through this port a menu answers once: the first press of any of its buttons wins and later
-// presses (a double tap, a second button in the same frame) do nothing.
+// closes them. With `answerOnce` (the default, for a caller that closes the menu on the first answer) a menu
+// answers once through this port: the first press of any of its buttons wins and later presses (a double
+// tap, a second button in the same frame) do nothing. A caller whose steps may stop and leave the menu up
+// for another press (the app's story flow: a ticket check, a failed request) turns it off.
 #include <memory>
 
 #include "platform/core/object.h"
@@ -29,6 +31,7 @@ public:
     static std::unique_ptr<GameModalRoot> Attach(GameUIView& view);
 
     GameModalUI* Root() const { return root_.Get(); }
+    bool answerOnce = true;
     ModalBackKey* BackKey() const { return backKey_.Get(); }
     bool HasModals() const override;
     bool ChapterEndShown() const;

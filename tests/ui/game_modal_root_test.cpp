@@ -109,6 +109,21 @@ TEST_F(GameModalRootTest, EndMenusAnswerOnceAndIgnoreEscape) {
     EXPECT_EQ(chapter, 0);
 }
 
+TEST_F(GameModalRootTest, WithoutAnsweringOnceEveryPressOfAnEndMenuCounts) {
+    modals->answerOnce = false;
+    int restart = 0, next = 0;
+    controller->ShowChapterEnd(
+        false, [&] { ++restart; }, [&] { ++next; }, nullptr);
+    Frames(1);
+    auto& menu = *modals->Root()->_chapterEnd.Get();
+    ButtonIn(menu._continue)->Press();
+    ButtonIn(menu._continue)->Press();
+    ButtonIn(menu._restartTicket)->Press();
+    EXPECT_EQ(next, 2);
+    EXPECT_EQ(restart, 1);
+    EXPECT_TRUE(modals->ChapterEndShown());
+}
+
 TEST_F(GameModalRootTest, EscapeClosesTheTopMessageButNotTheMenuBelowIt) {
     int ok = 0, next = 0;
     controller->ShowChapterEnd(

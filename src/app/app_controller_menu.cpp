@@ -1,0 +1,422 @@
+// AppController: the UI step (the main menu's data and hooks, the login bonus, the announcements) and the
+// shop step (the exchange tab), with the offerwall, video-bonus and mini-game flows the menu starts.
+#include "api/client/crash_report_metadata.h"
+#include "api/client/routine_host.h"
+#include "app/app_controller.h"
+#include "engine/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/preferences.h"
+#include "ui/ingame/loading_ui.h"
+#include "ui/localization.h"
+#include "ui/text_util.h"
+
+namespace narravel::app {
+
+using platform::Log;
+using platform::Preferences;
+using player::Engine;
+using player::ui::LoadingUI;
+using player::ui::Localization;
+
+// The mini-game set-up of one run of InitUI.
+struct AppController::MinigameState {
+    std::optional<api::UserStatus> newStatus;
+    int32_t adBonusMultiplier = 0;
+    bool setUnavailable = false;
+    int32_t nextTimeAvailable = 0;
+    std::optional<platform::RoutineHandle> waitForAvailable;
+};
+
+namespace {
+
+std::string Text(const char* key) { return Localization::GetText(Localization(key)); }
+
+std::string AnnouncementKey(int32_t id) {
+    return player::ui::TextUtil::ReplaceArgument(AppController::kAnnouncementPreference, std::to_string(id));
+}
+
+platform::Routine WriteSettingsAfter1s(std::weak_ptr<bool> alive, std::shared_ptr<AppController::Settings> settings,
+                                       std::function<void()> onWritten) {
+    co_await platform::Seconds{1.0};
+    if (alive.expired()) co_return;
+    if (settings) settings->Save();
+    onWritten();
+}
+
+platform::Routine WaitFor(std::weak_ptr<bool> alive, int32_t seconds, std::function<void()> onDone) {
+    co_await platform::Seconds{static_cast<double>(seconds)};
+    if (!alive.expired()) onDone();
+}
+
+} // namespace
+
+std::string AppController::ConvertCurrency(int32_t currencyIndex) {
+    switch (currencyIndex) {
+    case 0:
+        return "ruby";
+    case 1:
+        return "ticket";
+    case 2:
+        return "pt";
+    default:
+        return {};
+    }
+}
+
+void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api::GameConstants constants,
+                           std::shared_ptr<Settings> settings, std::vector<std::string> languages, Action onDone) {
+    if (!mainMenu_ && services_.makeMenu) mainMenu_ = services_.makeMenu(analytics_);
+    if (!mainMenu_) { // a build without a menu goes straight on
+        UpdateStatus(status, nullptr);
+        Engine::ApplySettings(settings.get());
+        ShowAnnouncements(loginData, std::move(onDone));
+        return;
+    }
+    AppControllerServices::Menu& menu = *mainMenu_;
+    if (!config_.fixedNamePackage.empty() && config_.packageIdentifier == config_.fixedNamePackage) menu.LockName();
+    UpdateStatus(status, nullptr);
+    menu.SetLanguages(languages);
+    menu.SetSettings(settings);
+
+    std::weak_ptr<bool> alive = alive_;
+    if (!config_.makerSegment.empty() && config_.packageIdentifier.find(config_.makerSegment) != std::string::npos) {
+        gameServer_->GetSocialUrls(
+            [this, alive](api::SocialLinks links) {
+                if (!alive.expired() && mainMenu_) mainMenu_->SetLinks(std::move(links));
+            },
+            [](std::string error) { Log::Error(error); });
+        gameServer_->GetAdBanners(
+            [this, alive](std::optional<std::vector<api::AdBannerInfo>> banners) {
+                if (!alive.expired() && mainMenu_ && banners) mainMenu_->SetAdBanners(std::move(*banners));
+            },
+            [](std::string error) { Log::Error(error); });
+    }
+    menu.ShowLoginBonus(loginData.bonusTickets, loginData.bonusRubies, nullptr);
+    menu.SetAppOpenTimeout(constants.app_open_timeout);
+    Engine::ApplySettings(settings.get());
+    // Each run keeps its own pending write; an earlier run's write is stopped so that it cannot write an
+    // older settings object over this run's.
+    if (writeSettingsRoutine_) api::RoutineHost::Stop(*writeSettingsRoutine_);
+    writeSettingsRoutine_.reset();
+
+    menu.SetOnSettingsChanged([this, alive, settings](std::shared_ptr<Settings> changed) {
+        if (alive.expired()) return;
+        if (writeSettingsRoutine_) api::RoutineHost::Stop(*writeSettingsRoutine_);
+        writeSettingsRoutine_ =
+            api::RoutineHost::Run(WriteSettingsAfter1s(alive, settings, [this] { writeSettingsRoutine_.reset(); }));
+        Engine::ApplySettings(changed ? changed.get() : settings.get());
+    });
+    menu.SetOnLanguageSelected([this, alive, settings](std::optional<std::string> title) {
+        if (alive.expired() || !title || settings->language == *title) return;
+        settings->language = *title;
+        settings->Save();
+        if (mainMenu_) mainMenu_->CloseAll();
+        Engine::Reset();
+        LoadingUI::SetScreenVisible(true); // the chain starts over behind the loading screen
+        StartSequence();
+    });
+    menu.SetMenuOpenedAction([] { Engine::SetPaused(true); });
+    menu.SetOnMenuClosed([this, alive](bool byUser) {
+        if (alive.expired()) return;
+        if (!byUser || !mainMenu_) {
+            Engine::SetPaused(false);
+            return;
+        }
+        mainMenu_->ShowAd(api::AdPlacement::Menu, [](bool) { Engine::SetPaused(false); });
+    });
+    menu.SetExitAction([this, alive] {
+        if (!alive.expired() && services_.platform) services_.platform->Quit();
+    });
+
+    if (ads_) {
+        menu.SetOnEarnPoints([this, alive] {
+            if (!alive.expired()) OfferwallFlow();
+        });
+        if (loginData.videoBonus >= 1) {
+            const int32_t videoBonus = loginData.videoBonus;
+            menu.SetVideoButton([this, alive, videoBonus] {
+                if (!alive.expired()) VideoBonusFlow(videoBonus);
+            });
+        }
+        if (services_.minigames && loginData.minigame) {
+            const std::vector<std::string> names = services_.minigames->GetGameNames();
+            if (std::find(names.begin(), names.end(), *loginData.minigame) != names.end()) {
+                auto state = std::make_shared<MinigameState>();
+                services_.minigames->SetAvailable(loginData.minigameAvailable);
+                if (!loginData.minigameAvailable) StartAvailableTimer(state, loginData.minigameAvailableAt);
+                const std::string game = *loginData.minigame;
+                menu.SetMinigames(loginData.minigameBadge, [this, alive, state, game] {
+                    if (!alive.expired()) MinigameFlow(state, game);
+                });
+            }
+        }
+    }
+    ShowAnnouncements(loginData, std::move(onDone));
+}
+
+void AppController::ShowAnnouncements(const api::LoginData& loginData, Action onDone) {
+    if (!loginData.announcements || loginData.announcements->empty()) {
+        if (onDone) onDone();
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    onDone = [alive, onDone = std::move(onDone)] {
+        if (!alive.expired() && onDone) onDone();
+    };
+    const auto& list = *loginData.announcements;
+    bool lastShown = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const api::Announcement& announcement = list[i];
+        const bool last = i + 1 == list.size();
+        if (announcement.triggerType == "once") {
+            const std::string key = AnnouncementKey(announcement.id);
+            if (Preferences::GetInt(key, -1) > 0) continue;
+            Preferences::SetInt(key, 1);
+            Preferences::Save();
+        }
+        LoadingUI::ShowAnnouncement(Localization::GetText(Localization(announcement.titleKey)),
+                                    Localization::GetText(Localization(announcement.textKey)), announcement.imageUrl,
+                                    last ? onDone : Action());
+        if (last) lastShown = true;
+    }
+    if (!lastShown && onDone) onDone();
+}
+
+// --- the flows the menu starts ------------------------------------------------------------------------------
+
+void AppController::OfferwallFlow() {
+    LoadingUI::SetBusy(true);
+    Engine::SetEnabled(false);
+    std::weak_ptr<bool> alive = alive_;
+    ads_->ShowOfferwall(
+        [this, alive] {
+            if (alive.expired()) return;
+            Engine::SetEnabled(true);
+            gameServer_->GetUserStatus(
+                [this, alive](api::UserStatus status) {
+                    if (alive.expired()) return;
+                    LoadingUI::SetBusy(false);
+                    UpdateStatus(status, nullptr);
+                },
+                [](std::string error) {
+                    Log::Error(error);
+                    LoadingUI::SetBusy(false);
+                });
+        },
+        [] {
+            Engine::SetEnabled(true);
+            LoadingUI::SetBusy(false);
+        });
+}
+
+void AppController::VideoBonusFlow(int32_t videoBonus) {
+    if (Engine::IsPaused() || !ads_ || !mainMenu_) return;
+    const AdKind kind = ads_->GetAvailableAdKind();
+    if (kind == AdKind::None) {
+        mainMenu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), nullptr);
+        return;
+    }
+    Engine::SetPaused(true);
+    std::weak_ptr<bool> alive = alive_;
+    mainMenu_->ShowConfirm(std::nullopt,
+                           Localization::Format(Localization("GET_ADBONUS_POINT"), std::to_string(videoBonus)),
+                           [this, alive, kind](bool yes) {
+                               if (alive.expired()) return;
+                               if (!yes) {
+                                   Engine::SetPaused(false);
+                                   return;
+                               }
+                               LoadingUI::SetBusy(true);
+                               Engine::SetEnabled(false);
+                               ads_->ShowAd(
+                                   kind,
+                                   [this, alive] {
+                                       if (alive.expired()) return;
+                                       Engine::SetEnabled(true);
+                                       gameServer_->RequestVideoBonus(
+                                           [this, alive](bool, api::UserStatus status) {
+                                               if (alive.expired()) return;
+                                               LoadingUI::SetBusy(false);
+                                               UpdateStatus(status, nullptr);
+                                               Engine::SetPaused(false);
+                                           },
+                                           [](std::string error) {
+                                               Log::Error(error);
+                                               LoadingUI::SetBusy(false);
+                                               Engine::SetPaused(false);
+                                           });
+                                   },
+                                   [this, alive] {
+                                       if (alive.expired()) return;
+                                       Engine::SetEnabled(true);
+                                       LoadingUI::SetBusy(false);
+                                       ShowError("Unable to request video reward", [] { Engine::SetPaused(false); });
+                                   });
+                           });
+}
+
+void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::string game) {
+    if (!services_.minigames) return;
+    if (mainMenu_) mainMenu_->HideMenuNotUser();
+    api::CrashReportMetadata::SetUi("mg");
+    Engine::SetEnabled(false);
+    std::weak_ptr<bool> alive = alive_;
+    auto finish = [this, alive](std::optional<api::UserStatus> status) {
+        if (!alive.expired() && status) UpdateStatus(status, [] {});
+    };
+    services_.minigames->StartGame(
+        game,
+        [this, alive, state](AppControllerServices::Minigames::ResultCallback onResult) {
+            if (alive.expired()) return;
+            gameServer_->RequestMinigameStart(
+                [this, alive, state, onResult](api::MinigameResult result, api::UserStatus status) {
+                    if (alive.expired()) return;
+                    state->newStatus = status;
+                    state->adBonusMultiplier = result.adFactor + 1;
+                    if (!result.isAvailable) {
+                        state->setUnavailable = true;
+                        state->nextTimeAvailable = result.availableAt;
+                    }
+                    if (onResult) onResult(result.points, result.symbol);
+                },
+                [this, alive](std::string error) {
+                    // The game is given no result; how it copes is the game's own affair.
+                    if (!alive.expired()) ShowError(error, nullptr);
+                });
+        },
+        [this, alive, state, finish] {
+            if (alive.expired()) return;
+            if (state->setUnavailable) {
+                services_.minigames->SetAvailable(false);
+                StartAvailableTimer(state, state->nextTimeAvailable);
+            }
+            const AdKind kind = ads_ ? ads_->GetAvailableAdKind() : AdKind::None;
+            if (kind == AdKind::None || state->adBonusMultiplier < 2 || !mainMenu_) {
+                finish(state->newStatus);
+                return;
+            }
+            mainMenu_->ShowConfirm(std::nullopt,
+                                   Localization::Format(Localization("GET_ADBONUS_MULTIPLE_POINT"),
+                                                        std::to_string(state->adBonusMultiplier)),
+                                   [this, alive, state, kind, finish](bool yes) {
+                                       if (alive.expired()) return;
+                                       if (!yes) {
+                                           finish(state->newStatus);
+                                           return;
+                                       }
+                                       LoadingUI::SetBusy(true);
+                                       ads_->ShowAd(
+                                           kind,
+                                           [this, alive, state, finish] {
+                                               if (alive.expired()) return;
+                                               gameServer_->RequestMinigameAdBonus(
+                                                   [finish](api::UserStatus status) {
+                                                       LoadingUI::SetBusy(false);
+                                                       finish(status);
+                                                   },
+                                                   [this, alive, state, finish](std::string error) {
+                                                       if (alive.expired()) return;
+                                                       LoadingUI::SetBusy(false);
+                                                       ShowError(error, [state, finish] { finish(state->newStatus); });
+                                                   });
+                                           },
+                                           [this, alive, state, finish] {
+                                               if (alive.expired()) return;
+                                               LoadingUI::SetBusy(false);
+                                               if (mainMenu_)
+                                                   mainMenu_->ShowMessage(
+                                                       std::nullopt, Text("NO_AD_ERROR"),
+                                                       [state, finish] { finish(state->newStatus); });
+                                               else
+                                                   finish(state->newStatus);
+                                           });
+                                   });
+        },
+        [this, alive] {
+            if (alive.expired()) return;
+            api::CrashReportMetadata::SetUi("");
+            Engine::SetEnabled(true);
+            Engine::SetPaused(true);
+            if (mainMenu_)
+                mainMenu_->ShowAd(api::AdPlacement::Slot, [](bool) { Engine::SetPaused(false); });
+            else
+                Engine::SetPaused(false);
+        });
+}
+
+void AppController::StartAvailableTimer(std::shared_ptr<MinigameState> state, int32_t nextTime) {
+    if (state->waitForAvailable) api::RoutineHost::Stop(*state->waitForAvailable);
+    state->waitForAvailable.reset();
+    if (nextTime == 0 || !services_.minigames) return;
+    const int32_t timeUntil = nextTime - UnixNow();
+    if (timeUntil < 1) {
+        services_.minigames->SetAvailable(true);
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    state->waitForAvailable = api::RoutineHost::Run(WaitFor(alive, timeUntil, [this, state] {
+        services_.minigames->SetAvailable(true);
+        state->waitForAvailable.reset();
+    }));
+}
+
+// --- shop ---------------------------------------------------------------------------------------------------
+
+void AppController::SetupShop(Action onDone) {
+    std::weak_ptr<bool> alive = alive_;
+    gameServer_->GetShopProducts(
+        [this, alive, onDone](std::optional<std::vector<api::ShopProduct>>,
+                              std::optional<std::vector<api::ExchangeOffer>> offers) {
+            if (alive.expired()) return;
+            std::vector<AppControllerServices::ShopEntry> entries;
+            for (const api::ExchangeOffer& offer : offers.value_or(std::vector<api::ExchangeOffer>{})) {
+                AppControllerServices::ShopEntry entry;
+                entry.tab = 2;
+                entry.icon = offer.currency == 0 ? 0 : 1;
+                entry.price = std::to_string(offer.price) + " " + ConvertCurrency(offer.priceCurrency);
+                entry.amount = offer.amount;
+                entry.onBuy = [this, alive, offer] {
+                    if (!alive.expired()) Exchange(offer);
+                };
+                entries.push_back(std::move(entry));
+            }
+            if (mainMenu_) mainMenu_->SetShopItems(std::move(entries), nullptr);
+            if (onDone) onDone();
+        },
+        [this, alive, onDone](std::string error) {
+            if (alive.expired()) return;
+            Log::Error(error);
+            if (mainMenu_)
+                mainMenu_->SetShopItems(std::nullopt, [this, alive](Action open) {
+                    if (alive.expired()) return;
+                    LoadingUI::SetBusy(true);
+                    SetupShop([open] {
+                        LoadingUI::SetBusy(false);
+                        if (open) open();
+                    });
+                });
+            if (onDone) onDone();
+        });
+}
+
+void AppController::Exchange(api::ExchangeOffer offer) {
+    if (offer.priceCurrency == 2 && mainMenu_ && !mainMenu_->CheckRequiredAssets(0, 0, offer.price)) return;
+    LoadingUI::SetBusy(true);
+    std::weak_ptr<bool> alive = alive_;
+    gameServer_->RequestExchange(
+        offer.id,
+        [this, alive](api::UserStatus status) {
+            if (alive.expired()) return;
+            LoadingUI::SetBusy(false);
+            UpdateStatus(status, nullptr);
+            if (mainMenu_) mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_COMPLETE"), nullptr);
+        },
+        [this, alive](std::string error) {
+            if (alive.expired()) return;
+            Log::Error(error);
+            LoadingUI::SetBusy(false);
+            if (mainMenu_) mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_FAILED"), nullptr);
+        });
+}
+
+} // namespace narravel::app
