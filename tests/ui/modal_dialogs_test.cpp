@@ -11,6 +11,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/text/text_encoding.h"
 #include "platform/ui/ui_builder.h"
+#include "ui/ingame/loading_modal_adapter.h"
 #include "ui/localization.h"
 #include "ui/modals/modal_back_key.h"
 #include "ui/modals/modal_scene.h"
@@ -177,6 +178,40 @@ TEST_F(ModalDialogsTest, ListAnswersTheSelectedOptionOrNone) {
     loading->_list->OnClose();
     EXPECT_EQ(answers.size(), 5u);
     EXPECT_TRUE(loading->HasModals());
+}
+
+// The loading UI's port over the real loading root: messages and picture-less announcements show the
+// message view, the list answers the picked option and cannot be dismissed; a gone root shows nothing.
+TEST_F(ModalDialogsTest, LoadingModalAdapterShowsStartUpModalsOnTheLoadingRoot) {
+    LoadingModalAdapter port(loading);
+    int closed = 0;
+    port.ShowMessage("Maintenance", "Back soon.", [&] { ++closed; });
+    ModalMessage* message = loading->_messageView.Get();
+    ASSERT_TRUE(message->IsVisible());
+    EXPECT_EQ(message->_message->text(), "Back soon.");
+    Press(message, "BtnOK");
+    port.ShowAnnouncement("News", "Season two is out.", "", [&] { ++closed; });
+    ASSERT_TRUE(message->IsVisible());
+    EXPECT_EQ(message->_message->text(), "Season two is out.");
+    Press(message, "BtnOK");
+    EXPECT_EQ(closed, 2);
+    EXPECT_FALSE(loading->HasModals());
+
+    std::vector<std::string> chosen;
+    port.ShowList("Choose your language.", {"English", "Deutsch"}, [&](const std::string& c) { chosen.push_back(c); });
+    ModalList* list = loading->_list.Get();
+    ASSERT_TRUE(list->IsVisible());
+    EXPECT_FALSE(loading->TryCloseTopmost());
+    list->_dropDown->SetValue(1);
+    Press(list, "BtnOK");
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Deutsch"}));
+    EXPECT_FALSE(loading->HasModals());
+
+    LoadingModalAdapter gone(nullptr);
+    gone.ShowMessage("", "lost", [&] { ++closed; });
+    gone.ShowList("", {"A"}, [&](const std::string& c) { chosen.push_back(c); });
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(chosen.size(), 1u);
 }
 
 TEST_F(ModalDialogsTest, ReviewStarsAnswerTheirCountAndReopenCleared) {
