@@ -8,6 +8,7 @@
 #include "app/build_info.h"
 #include "app/built_node_kinds.h"
 #include "app/init.h"
+#include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
 #include "platform/core/behaviour.h"
@@ -100,7 +101,6 @@ void DeclareScenes() {
                           platform::World& world = root.GetWorld();
                           player::DramaView::AddEngine(world);
                           world.CreateEntity("Content", &root)->AddComponent<player::Content>();
-                          RegisterBuiltNodeRecords();
                           AddBuiltNodeKinds(*world.CreateEntity("Node Kinds", &root));
                           // The scene camera clears the screen and draws everything but the UI.
                           platform::Entity* cameraEntity = world.CreateEntity("Main Camera", &root);
@@ -190,6 +190,9 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
         return nullptr;
     }
     world.MakeCurrent();
+    // Every record the server's and the drama's files hold, before the first is read.
+    drama::RegisterDramaRecords();
+    RegisterBuiltNodeRecords();
     if (!options.dataDir.empty()) platform::Folders::SetPersistentData(options.dataDir);
     if (!options.caFile.empty()) platform::HttpClient::Shared().SetCaFile(options.caFile);
 
@@ -202,8 +205,7 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
     program->modalPort_ = std::make_unique<player::ui::LoadingModalAdapter>(program->loadingModal_);
     program->loading_->_modal = program->modalPort_.get();
     if (headless) {
-        // Lines advance by themselves; the reader answers the start-up's prompts.
-        player::Engine::SetContentMode(true, false, false);
+        // The reader answers the start-up's prompts.
         auto* reader = world.CreateEntity("Headless Reader")->AddComponent<HeadlessReader>();
         reader->loading = platform::Ref<player::ui::LoadingModalUI>(program->loadingModal_);
         reader->menu = platform::Ref<player::ui::MenuUI>(program->menu_);
@@ -218,8 +220,10 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
     AppProgram* self = program.get();
     DeclareScenes();
     Init::RegisterEntryPoints();
-    Init::SetLaunchCallback([self, settings = std::move(settings), quit = std::move(quit)]() mutable {
+    Init::SetLaunchCallback([self, headless, settings = std::move(settings), quit = std::move(quit)]() mutable {
         if (self->controller_) return;
+        // Headless, lines advance by themselves (the engine exists once the scenes have loaded).
+        if (headless) player::Engine::SetContentMode(true, false, false);
         self->controller_ = std::make_unique<AppController>(settings, AppControllerWiring::Make(self->gameView_, quit));
     });
     platform::SceneManager::LoadFirstScene();

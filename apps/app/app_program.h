@@ -11,7 +11,7 @@
 // and the host's options (--headless, --frames N, --seconds T, --capture DIR --at ..., --width, ...).
 //
 // Headless runs read for the user: lines advance by themselves, and after a second on screen the
-// loading list takes its selected option and the name prompt its proposed name.
+// loading list takes its selected option and the name prompt its proposed name (choices wait).
 #include <functional>
 #include <memory>
 #include <optional>

@@ -21,6 +21,8 @@
 #include <thread>
 
 #include "operator_server.h"
+#include "ui/menu/menu_ui.h"
+#include "ui/modals/modal_scene.h"
 
 namespace {
 
@@ -68,6 +70,17 @@ bool Parse(int argc, char** argv, Arguments& a, int& status) {
     const char* secret = std::getenv("NARRAVEL_OPERATOR_CLIENT_SECRET");
     if (!secret || !*secret) return (status = Usage("NARRAVEL_OPERATOR_CLIENT_SECRET is not set")), false;
     a.options.clientSecret = secret;
+    // The English table also carries the texts of the app's own views (buttons, dialogs, menus), as the
+    // operator's table does, so a client run against this server shows no bare keys.
+    auto& english = a.options.catalogue.texts[1];
+    for (const auto* table :
+         {&narravel::player::ui::ModalTexts::English(), &narravel::player::ui::MenuTexts::English()})
+        for (const auto& [key, text] : *table) {
+            bool known = false;
+            for (const auto& entry : english)
+                known = known || entry.key == key;
+            if (!known) english.push_back({key, text});
+        }
     if (a.options.dramaFolder.empty()) {
         if (fs::is_directory(NARRAVEL_SAMPLE_DRAMA_DIR))
             a.options.dramaFolder = NARRAVEL_SAMPLE_DRAMA_DIR;

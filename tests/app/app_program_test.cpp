@@ -122,7 +122,15 @@ TEST(AppProgram, HeadlessRunReachesTheFirstChapterTextOnScreen) {
         EXPECT_TRUE(program->Controller()->IsPlaying());
         EXPECT_FALSE(player::ui::LoadingUI::IsScreenWanted());
     }
-    EXPECT_FALSE(line.empty()) << "no line reached the text box";
+    ASSERT_FALSE(line.empty()) << "no line reached the text box";
+    // The chapter's first line, the part not yet revealed in a transparent colour.
+    std::string plain;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '<') i = line.find('>', i);
+        if (i == std::string::npos) break;
+        if (line[i] != '>') plain += line[i];
+    }
+    EXPECT_EQ(plain, "The ferry leaves at nine. Do we have the fare?") << line;
     // The first start asked for the language on the loading modal and for the name on the menu.
     EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Headless: taking the list's selected option"));
     EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Headless: taking the proposed name"));
