@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 preset=${NARRAVEL_PRESET:-default} # the build preset to use (default, ci, ...)
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)" --target narravel-app narravel-operator-server narravel-tool narravel_samples
+cmake --build --preset "$preset" -j "$(nproc)" --target narravel-app narravel-operator-server narravel_samples
 
 export GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe} MESA_SHADER_CACHE_DISABLE=true
 # A fresh client secret for this run, shared by the server and the app through the environment only.
@@ -24,15 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server's package holds the bare drama record; the built sample's drama.dat is the app's local copy
-# around it, so the server gets a copy of the sample with that record unwrapped.
-tool=build/$preset/apps/tools/narravel-tool
-cp -r "build/$preset/samples/sample-drama" "$work/drama"
-"$tool" records dump "build/$preset/samples/sample-drama/drama.dat" |
-    python3 -c 'import json, sys; d = json.load(sys.stdin); json.dump(d.get("drama", d), sys.stdout)' >"$work/drama.json"
-"$tool" records pack "$work/drama.json" "$work/drama/drama.dat"
-
-build/$preset/apps/operator-server/narravel-operator-server --port 0 --drama "$work/drama" --ca-out "$work/ca.pem" >"$work/server.log" 2>&1 &
+build/$preset/apps/operator-server/narravel-operator-server --port 0 --ca-out "$work/ca.pem" >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do
     grep -q '^ca: ' "$work/server.log" 2>/dev/null && break

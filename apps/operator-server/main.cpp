@@ -17,9 +17,15 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "app/built_node_kinds.h"
+#include "drama/record_json.h"
+#include "drama/registered_types.h"
 #include "operator_server.h"
 #include "ui/menu/menu_ui.h"
 #include "ui/modals/modal_scene.h"
@@ -45,6 +51,22 @@ struct Arguments {
 };
 
 // False (with the reason printed) on a bad command line.
+// A built drama's "drama.dat" is the app's local copy of the drama data around the drama record; a
+// server's package holds the drama record itself, so that is what is served.
+std::string ServedDramaFile(const std::string& path, std::string bytes) {
+    if (path != "drama.dat") return bytes;
+    const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const std::optional<narravel::drama::RecordJson::Json> json = narravel::drama::RecordJson::Dump(file);
+    if (!json || !json->is_object() || !json->contains("drama") || !(*json)["drama"].is_object()) return bytes;
+    try {
+        const std::vector<uint8_t> drama = narravel::drama::RecordJson::Pack((*json)["drama"]);
+        return std::string(drama.begin(), drama.end());
+    } catch (const std::exception& e) {
+        std::cerr << "narravel-operator-server: drama.dat served as it is (" << e.what() << ")\n";
+        return bytes;
+    }
+}
+
 bool Parse(int argc, char** argv, Arguments& a, int& status) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -81,6 +103,7 @@ bool Parse(int argc, char** argv, Arguments& a, int& status) {
                 known = known || entry.key == key;
             if (!known) english.push_back({key, text});
         }
+    a.options.dramaFileTransform = ServedDramaFile;
     if (a.options.dramaFolder.empty()) {
         if (fs::is_directory(NARRAVEL_SAMPLE_DRAMA_DIR))
             a.options.dramaFolder = NARRAVEL_SAMPLE_DRAMA_DIR;
@@ -109,6 +132,8 @@ int main(int argc, char** argv) {
     Arguments a;
     int status = 0;
     if (!Parse(argc, argv, a, status)) return status;
+    narravel::drama::RegisterDramaRecords();
+    narravel::app::RegisterBuiltNodeRecords();
 
     // The server's threads must not take the stop signals: block them before any thread starts and wait
     // for them here.

@@ -44,6 +44,27 @@ TEST(DramaPackageTest, AZipOfTheFolderGivesTheSamePackageAndDropsEscapingEntries
     EXPECT_EQ(api::DramaManifest::ListAssets(*manifest).size(), fromZip->Files().size());
 }
 
+TEST(DramaPackageTest, ATransformedFileIsServedAndListedWithItsNewBytes) {
+    const std::string folder = std::string(NARRAVEL_SOURCE_DIR) + "/samples/sample-drama";
+    auto plain = DramaPackage::Open(folder);
+    auto changed = DramaPackage::Open(folder, [](const std::string& path, std::string bytes) {
+        return path == "drama.json" ? std::string("{}") : bytes;
+    });
+    ASSERT_EQ(changed->Files().size(), plain->Files().size());
+    for (size_t i = 0; i < changed->Files().size(); ++i) {
+        const auto& f = changed->Files()[i];
+        if (f.path != "drama.json") {
+            EXPECT_EQ(f.md5, plain->Files()[i].md5) << f.path;
+            continue;
+        }
+        EXPECT_EQ(*f.bytes, "{}");
+        EXPECT_EQ(f.size, 2);
+        EXPECT_NE(f.md5, plain->Files()[i].md5);
+        EXPECT_EQ(changed->FindByHash(f.md5), &f);
+        EXPECT_NE(changed->ManifestXml().find(f.md5), std::string::npos);
+    }
+}
+
 TEST(DramaPackageTest, AMissingOrEmptySourceIsRefused) {
     EXPECT_THROW(DramaPackage::Open("/nonexistent/drama"), std::runtime_error);
     const fs::path empty = fs::temp_directory_path() / ("narravel-empty-" + std::to_string(::getpid()));

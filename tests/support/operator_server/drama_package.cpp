@@ -88,11 +88,12 @@ std::string UrlPath(const std::string& path) {
     return out;
 }
 
-std::shared_ptr<const DramaPackage> DramaPackage::Open(const std::string& path) {
-    return fs::is_directory(path) ? FromFolder(path) : FromZip(path);
+std::shared_ptr<const DramaPackage> DramaPackage::Open(const std::string& path, const FileTransform& transform) {
+    return fs::is_directory(path) ? FromFolder(path, transform) : FromZip(path, transform);
 }
 
-std::shared_ptr<const DramaPackage> DramaPackage::FromFolder(const std::string& folder) {
+std::shared_ptr<const DramaPackage> DramaPackage::FromFolder(const std::string& folder,
+                                                             const FileTransform& transform) {
     auto package = std::make_shared<DramaPackage>();
     const fs::path root(folder);
     if (!fs::is_directory(root)) throw std::runtime_error("not a drama folder: " + folder);
@@ -104,10 +105,10 @@ std::shared_ptr<const DramaPackage> DramaPackage::FromFolder(const std::string& 
         if (entry.file_size() > kMaxFileBytes) throw std::runtime_error("file too large: " + relative);
         package->files_.push_back(MakeFile(relative, ReadAll(entry.path())));
     }
-    return Finish(std::move(package));
+    return Finish(std::move(package), transform);
 }
 
-std::shared_ptr<const DramaPackage> DramaPackage::FromZip(const std::string& archive) {
+std::shared_ptr<const DramaPackage> DramaPackage::FromZip(const std::string& archive, const FileTransform& transform) {
     std::string error;
     auto zip = platform::ZipArchive::OpenFile(archive, error);
     if (!zip) throw std::runtime_error("not a drama folder or ZIP archive: " + archive + " (" + error + ")");
@@ -132,11 +133,15 @@ std::shared_ptr<const DramaPackage> DramaPackage::FromZip(const std::string& arc
             for (auto& f : files)
                 f.path = f.path.substr(top.size());
     }
-    return Finish(std::move(package));
+    return Finish(std::move(package), transform);
 }
 
-std::shared_ptr<const DramaPackage> DramaPackage::Finish(std::shared_ptr<DramaPackage> package) {
+std::shared_ptr<const DramaPackage> DramaPackage::Finish(std::shared_ptr<DramaPackage> package,
+                                                         const FileTransform& transform) {
     if (package->files_.empty()) throw std::runtime_error("no files in the drama: " + package->source_);
+    if (transform)
+        for (auto& f : package->files_)
+            f = MakeFile(f.path, transform(f.path, *f.bytes));
     std::sort(package->files_.begin(), package->files_.end(),
               [](const auto& a, const auto& b) { return a.path < b.path; });
     const bool built = std::any_of(package->files_.begin(), package->files_.end(),

@@ -7,6 +7,7 @@
 // Only the files read are ever served, so no request reaches outside them: a link in the folder is not
 // followed, and an archive entry whose name is absolute or holds a ".." part is left out.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,14 @@ struct DramaPackageFile {
 
 class DramaPackage {
 public:
+    // What a file is served as (path, bytes as read -> bytes served); empty: as read.
+    using FileTransform = std::function<std::string(const std::string& path, std::string bytes)>;
+
     // A folder, or else a ZIP archive. Throws std::runtime_error when it cannot be read or holds no files.
-    static std::shared_ptr<const DramaPackage> Open(const std::string& path);
-    static std::shared_ptr<const DramaPackage> FromFolder(const std::string& folder);
-    static std::shared_ptr<const DramaPackage> FromZip(const std::string& archive);
+    static std::shared_ptr<const DramaPackage> Open(const std::string& path, const FileTransform& transform = {});
+    static std::shared_ptr<const DramaPackage> FromFolder(const std::string& folder,
+                                                          const FileTransform& transform = {});
+    static std::shared_ptr<const DramaPackage> FromZip(const std::string& archive, const FileTransform& transform = {});
 
     // The folder or archive it was read from.
     const std::string& Source() const { return source_; }
@@ -37,7 +42,8 @@ public:
     const std::string& ManifestHash() const { return manifestHash_; }
 
 private:
-    static std::shared_ptr<const DramaPackage> Finish(std::shared_ptr<DramaPackage> package);
+    static std::shared_ptr<const DramaPackage> Finish(std::shared_ptr<DramaPackage> package,
+                                                      const FileTransform& transform);
 
     std::string source_;
     std::vector<DramaPackageFile> files_;

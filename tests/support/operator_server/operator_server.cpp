@@ -81,7 +81,7 @@ OperatorServer::OperatorServer(OperatorServerOptions options)
     server_.Handle("/api", [this](const TestHttpRequest& r) { return Api(r); });
     if (!options.storeFolder.empty()) server_.ServeFolder("/store/", options.storeFolder);
     if (!options.dramaFolder.empty()) {
-        package_ = DramaPackage::Open(options.dramaFolder);
+        package_ = DramaPackage::Open(options.dramaFolder, options.dramaFileTransform);
         // Each file of the package on its own exact path: nothing else below /package/ answers.
         for (const auto& f : package_->Files())
             server_.Serve("/package/" + f.path, *f.bytes);

@@ -94,9 +94,10 @@ struct OperatorCatalogue {
 };
 
 struct OperatorServerOptions {
-    std::string clientSecret; // what the token endpoint expects
-    std::string storeFolder;  // served under /store/ (empty: none)
-    std::string dramaFolder;  // served as the drama's package (empty: none)
+    std::string clientSecret;                       // what the token endpoint expects
+    std::string storeFolder;                        // served under /store/ (empty: none)
+    std::string dramaFolder;                        // served as the drama's package (empty: none)
+    DramaPackage::FileTransform dramaFileTransform; // what each of its files is served as (empty: as read)
     // Served in place of the package's own manifest (chapters, choice metrics, a different data file).
     std::string manifestXml;
     int port = 0; // 0: any free port
