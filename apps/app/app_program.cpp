@@ -23,6 +23,7 @@
 #include "player/drama_view.h"
 #include "player/story_transitions.h"
 #include "scene/scene_2d.h"
+#include "ui/game_modal_root.h"
 #include "ui/ingame/game_ui_view.h"
 #include "ui/ingame/loading_modal_adapter.h"
 #include "ui/ingame/loading_ui.h"
@@ -199,6 +200,10 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
     std::unique_ptr<AppProgram> program(new AppProgram());
     platform::Camera* uiCamera = platform::UIBuilder::CreateUICamera(world);
     program->gameView_ = player::ui::GameUIView::Build(world, uiCamera);
+    // The popups, banners and end menus of the story; an end menu stays up for another press when a step
+    // stops (a ticket check, a failed request).
+    program->gameModals_ = player::ui::GameModalRoot::Attach(*program->gameView_);
+    program->gameModals_->answerOnce = false;
     program->menu_ = player::ui::MenuUI::Build(world, uiCamera);
     program->loading_ = player::ui::LoadingUI::Build(world, uiCamera, VersionText());
     program->loadingModal_ = player::ui::BuildLoadingModalUI(program->loading_->GetEntity());

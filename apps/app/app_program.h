@@ -26,6 +26,7 @@ class Camera;
 } // namespace narravel::platform
 
 namespace narravel::player::ui {
+class GameModalRoot;
 class GameUIView;
 class LoadingModalAdapter;
 class LoadingModalUI;
@@ -74,6 +75,7 @@ public:
 private:
     AppProgram() = default;
     std::unique_ptr<player::ui::LoadingModalAdapter> modalPort_;
+    std::unique_ptr<player::ui::GameModalRoot> gameModals_;
     std::unique_ptr<AppController> controller_;
     player::ui::LoadingUI* loading_ = nullptr;
     player::ui::LoadingModalUI* loadingModal_ = nullptr;
