@@ -576,6 +576,7 @@ const std::map<std::string, std::string>& MenuTexts::English() {
         {"SETTINGS_AUTO_SPEED", "Auto speed"},
         {"SETTINGS_TEXT_ANIMATION", "Text animation"},
         {"SETTINGS_CHANGE_NAME", "Change name"},
+        {"SETTING_NAME", "Your name"},
         {"SETTINGS_LANGUAGE", "Language"},
         {"SETTINGS_ID_COPIED", "Copied"},
         {"SEASONS_TITLE", "Seasons"},
