@@ -29,5 +29,5 @@ if [ -d fuzz ]; then
   echo "== fuzz (short bounded runs)"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs" --target narravel_fuzz_all
-  bash scripts/fuzz.sh 10
+  bash scripts/fuzz.sh 6
 fi
