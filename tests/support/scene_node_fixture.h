@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/material.h"
 #include "platform/gfx_test_support.h"
 #include "resources/asset_request.h"
 #include "scene/parallax_camera_rig.h"
@@ -129,5 +130,22 @@ protected:
     std::vector<std::unique_ptr<player::SceneObject>> objects;
     FakeAssetSource assets;
 };
+
+// The layer-colour rules every node kind that tints its materials shares (SceneGraph::TintMaterials): another
+// layer leaves the material alone, the node's own layer sets the colour but keeps the material's alpha, and
+// a saturation that differs from 1 switches the saturation keyword on, which stays on at 1 again.
+template <class Node> void ExpectLayerColourTintsAndSwitchesSaturationOnOnce(Node& node, platform::Material& m) {
+    const float alpha = m.color().a;
+    node.SetLayerColor("back", {0.5f, 0.5f, 0.5f, 0.2f}, 2);
+    EXPECT_EQ(m.color(), platform::Color::White());
+    node.SetLayerColor("front", {0.5f, 0.25f, 1, 0.2f}, 1.0005f);
+    EXPECT_FALSE(m.IsKeywordEnabled("SATURATION"));
+    EXPECT_EQ(m.color(), (platform::Color{0.5f, 0.25f, 1, alpha}));
+    node.SetLayerColor("front", {1, 1, 1, 1}, 1.002f);
+    EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
+    node.SetLayerColor("front", {1, 1, 1, 1}, 1);
+    EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
+    EXPECT_FLOAT_EQ(m.GetFloat("_Saturation"), 1);
+}
 
 } // namespace narravel::test

@@ -20,6 +20,7 @@
 #include "scene/scene_layer.h"
 #include "scene/scene_object.h"
 #include "support/log_capture.h"
+#include "support/scene_node_fixture.h"
 
 namespace narravel::test {
 namespace {
@@ -147,17 +148,7 @@ TEST_F(DragonbonesNodeTest, LayerColourTintsTheMaterialsAndSwitchesSaturationOnO
     DragonbonesNode::Node* n = Build("hero");
     ASSERT_NE(n, nullptr);
     auto& m = *n->materials()[0];
-    const float alpha = m.color().a;
-    n->SetLayerColor("back", {0.5f, 0.5f, 0.5f, 0.2f}, 2);
-    EXPECT_EQ(m.color(), platform::Color::White());
-    n->SetLayerColor("front", {0.5f, 0.25f, 1, 0.2f}, 1.0005f);
-    EXPECT_FALSE(m.IsKeywordEnabled("SATURATION"));
-    EXPECT_EQ(m.color(), (platform::Color{0.5f, 0.25f, 1, alpha}));
-    n->SetLayerColor("front", {1, 1, 1, 1}, 1.002f);
-    EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
-    n->SetLayerColor("front", {1, 1, 1, 1}, 1);
-    EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
-    EXPECT_FLOAT_EQ(m.GetFloat("_Saturation"), 1);
+    ExpectLayerColourTintsAndSwitchesSaturationOnOnce(*n, m);
     EXPECT_EQ(n->GetLayers(), (std::vector<std::string>{"front"}));
     // The page shader honours it: the blue body turns grey at saturation 0.
     platform::Vector2 body = n->GetBonePosition("body");

@@ -173,17 +173,7 @@ TEST_F(SpineNodeTest, LayerColourTintsThePageMaterialsAndSwitchesSaturationOnOnc
     SpineNode::Node* n = Build("hero");
     ASSERT_NE(n, nullptr);
     auto& m = *n->materials()[0];
-    const float alpha = m.color().a;
-    n->SetLayerColor("back", {0.5f, 0.5f, 0.5f, 0.2f}, 2);
-    EXPECT_EQ(m.color(), platform::Color::White());
-    n->SetLayerColor("front", {0.5f, 0.25f, 1, 0.2f}, 1.0005f);
-    EXPECT_FALSE(m.IsKeywordEnabled("SATURATION"));
-    EXPECT_EQ(m.color(), (platform::Color{0.5f, 0.25f, 1, alpha}));
-    n->SetLayerColor("front", {1, 1, 1, 1}, 1.002f);
-    EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
-    n->SetLayerColor("front", {1, 1, 1, 1}, 1);
-    EXPECT_TRUE(m.IsKeywordEnabled("SATURATION"));
-    EXPECT_FLOAT_EQ(m.GetFloat("_Saturation"), 1);
+    ExpectLayerColourTintsAndSwitchesSaturationOnOnce(*n, m);
     // What draws takes it at once, also for a character standing still (the mesh draws with copies).
     n->SetLayerColor("front", {0.5f, 1, 1, 1}, 0);
     ASSERT_FALSE(n->skeleton()->renderer()->sharedMaterials().empty());
