@@ -9,6 +9,7 @@
 #include "modules/transcript_recorder.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
+#include "platform/core/wall_clock.h"
 #include "platform/core/world.h"
 #include "ui/ingame/loading_ui.h"
 #include "ui/localization.h"
@@ -79,11 +80,7 @@ const std::map<std::string, std::string>& AppController::BuiltInTexts() {
 }
 
 int32_t AppController::UnixNow() {
-    const int64_t now =
-        TestClock()
-            ? TestClock()()
-            : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                  .count();
+    const int64_t now = TestClock() ? TestClock()() : platform::WallClock::UnixSeconds();
     return static_cast<int32_t>(now);
 }
 

@@ -1,11 +1,11 @@
 #include "ui/ingame/countdown_label_ui.h"
 
-#include <chrono>
 #include <cstdio>
 #include <limits>
 
 #include "platform/core/entity.h"
 #include "platform/core/statics.h"
+#include "platform/core/wall_clock.h"
 
 namespace narravel::player::ui {
 
@@ -19,8 +19,7 @@ const bool kJoined = platform::Statics::Join("ui.countdown", [] { CountdownLabel
 
 int64_t CountdownLabelUI::Now() {
     if (clock) return clock();
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::seconds>(since).count() + kUnixEpochSeconds;
+    return platform::WallClock::UnixSeconds() + kUnixEpochSeconds;
 }
 
 std::string CountdownLabelUI::Format(int64_t seconds) {
