@@ -98,13 +98,12 @@ void AudioFadeChannel::ApplyPendingStop() {
 }
 
 void AudioFadeChannel::ArmStop() {
-    const bool running = FadeRunning();
-    if (fadingOut_ && running) return; // finishes on its own
-    if (running) {
-        StopFade();
+    // The last fade's handle, running or ended, spares the loop this once: a fade-out finishes on its own,
+    // any other fade is stopped where it is and the loop goes on; only the next change of list can stop it.
+    if (fade_) {
+        if (!fadingOut_) StopFade();
         return;
     }
-    fade_ = {};
     if (playing_) stopPending_ = true;
 }
 

@@ -10,7 +10,8 @@
 // Across a change of command list: ArmStop (after the new list is applied) marks a playing loop to stop at
 // the next ApplyPendingStop (the next frame update) unless the new list plays that name again first. A
 // running fade-out is left to finish; another running fade is stopped where it is and the loop goes on.
-// A fade that has already ended does not count as running, so a loop the new list no longer plays stops.
+// A fade that has already ended counts too (its handle is kept until Play, Stop or ArmStop clear it), so
+// a loop that faded in keeps playing through one list that no longer plays it and stops at the next.
 #include <memory>
 #include <optional>
 #include <string>

@@ -50,6 +50,7 @@ bool Audio::EnsureChannels() {
 
 void Audio::Preload(const CommandList& commands, AssetRequestSink& requests) {
     playedCommands_.clear();
+    armPending_ = true;
     for (const CommandPtr& command : commands) {
         const auto* play = dynamic_cast<const audio::PlayCommand*>(command.get());
         if (!play) continue;
@@ -68,7 +69,8 @@ bool Audio::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSourc
 }
 
 void Audio::ApplyAll(StoryTimeline&, const CommandList&, AssetSource&) {
-    if (!EnsureChannels()) return;
+    if (!EnsureChannels() || !armPending_) return;
+    armPending_ = false;
     ambientChannel_->ArmStop();
     bgmChannel_->ArmStop();
 }

@@ -94,6 +94,9 @@ private:
     AudioOneShotChannel voiceChannel_;
     // One-shot commands whose action has run in this command list (held, so an address is never reused).
     std::set<std::shared_ptr<const Command>> playedCommands_;
+    // Set by Preload: the engine calls ApplyAll more than once for one prepared list, and only the first
+    // call of a list arms the loops to stop.
+    bool armPending_ = false;
 };
 
 } // namespace narravel::player

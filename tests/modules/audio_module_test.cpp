@@ -166,12 +166,17 @@ TEST_F(AudioModuleTest, SameNameInAnotherObjectKeepsThePositionAndAFadeOutTurnsB
     EXPECT_FLOAT_EQ(channel->volume(), 1.0f);
 }
 
-TEST_F(AudioModuleTest, ALoopWhoseFadeEndedStopsWhenTheNextListDoesNotPlayIt) {
-    Play({{"s1", {Bgm("m1", 0, "a.wav", 1)}}, {"s2", {Marker("x", 0)}}});
+TEST_F(AudioModuleTest, ALoopWhoseFadeEndedPlaysThroughTheNextListAndStopsAtTheOneAfter) {
+    Play({{"s1", {Bgm("m1", 0, "a.wav", 1)}}, {"s2", {Marker("x", 0)}}, {"s3", {Marker("y", 0)}}});
     Frames(40); // the 0.5 s fade-in has ended
     ASSERT_FALSE(module->bgmChannel()->FadeRunning());
     ASSERT_TRUE(module->bgmAudioSource->isPlaying());
     player::Engine::Jump(Id("s2"), true);
+    Frames(5);
+    EXPECT_TRUE(module->bgmChannel()->playing());
+    EXPECT_TRUE(module->bgmAudioSource->isPlaying());
+    EXPECT_NEAR(levels.back(), 0.5, 0.004);
+    player::Engine::Jump(Id("s3"), true);
     Frames(5);
     EXPECT_FALSE(module->bgmChannel()->playing());
     EXPECT_FALSE(module->bgmAudioSource->isPlaying());
