@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto reader = streamed->OpenReader();
         std::vector<int16_t> buffer(4096 * size_t(streamed->channels()));
         // Bounded like the whole decode: a stream that never ends is cut off.
-        for (int64_t frames = 0; reader && frames < narravel::platform::AudioClip::kMaxWholeFrames;) {
+        for (int64_t frames = 0; reader && frames < narravel::platform::AudioClip::kMaxWholeSamples;) {
             const int64_t n = reader->Read(buffer);
             if (n <= 0) break;
             frames += n;

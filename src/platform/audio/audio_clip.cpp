@@ -7,9 +7,17 @@ namespace narravel::platform {
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::shared_ptr<const AudioByteSource> bytes, AudioFormat format,
                                              std::string name, std::string& error) {
-    std::unique_ptr<SoundFileReader> reader = SoundFileReader::Open(std::move(bytes), format, error);
+    std::unique_ptr<SoundFileReader> reader = SoundFileReader::Open(bytes, format, error);
     if (!reader) return nullptr;
     const int channels = reader->Channels();
+    const int64_t maxFrames = kMaxWholeSamples / channels;
+    auto streamInstead = [&](int64_t frames) {
+        Log::Warning("Audio clip '" + name + "' is too long to hold decoded (" +
+                     std::to_string(frames / reader->Frequency()) + " s or more; " +
+                     std::to_string(maxFrames / reader->Frequency()) + " s at most): streamed while it plays");
+        return Stream(std::move(bytes), format, std::move(name), error);
+    };
+    if (reader->Frames() > maxFrames) return streamInstead(reader->Frames());
     std::vector<int16_t> pcm;
     // Grown as frames arrive: the header's frame count is not trusted for the allocation.
     std::vector<int16_t> chunk(size_t(8192) * size_t(channels));
@@ -18,9 +26,9 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::shared_ptr<const AudioByteSour
         const int64_t n = reader->Read(chunk);
         if (n <= 0) break;
         frames += n;
-        if (frames > kMaxWholeFrames) {
-            error = "too long to decode whole";
-            return nullptr;
+        if (frames > maxFrames) {
+            reader.reset();
+            return streamInstead(frames);
         }
         pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + n * channels);
     }

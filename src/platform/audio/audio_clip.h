@@ -16,10 +16,13 @@ namespace narravel::platform {
 
 class AudioClip {
 public:
-    // The most frames a whole clip holds (about 23 minutes at 48 kHz); longer sounds are streamed.
-    static constexpr int64_t kMaxWholeFrames = int64_t(1) << 26;
+    // The most samples a whole clip holds (8 MiB: about 44 s of 48 kHz stereo; the device keeps a copy of
+    // its own). A longer sound asked for whole is streamed instead, so that a small file of a long silence
+    // cannot take hundreds of MiB.
+    static constexpr int64_t kMaxWholeSamples = int64_t(1) << 22;
 
-    // Decodes every frame now. Null with a one-line reason in error.
+    // Decodes every frame now, or streams a sound too long to hold (logged). Null with a one-line reason in
+    // error.
     static std::shared_ptr<AudioClip> Decode(std::shared_ptr<const AudioByteSource> bytes, AudioFormat format,
                                              std::string name, std::string& error);
     // Checks the header now and decodes while playing; the clip keeps `bytes` until it is destroyed.

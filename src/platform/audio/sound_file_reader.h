@@ -1,9 +1,11 @@
 #pragma once
-// SoundFileReader: 16-bit PCM frames out of a WAV, AIFF, Ogg Vorbis or MP3 file, through libsndfile. The
-// reader is opened for one expected format and refuses a file of another one (a file's first bytes chose
-// the format; an MP3 that libsndfile takes for something else is not played as that). It also refuses what
-// the player cannot play or hold: no frames, channel counts other than 1 and 2, sample rates outside
-// 1 kHz .. 384 kHz. Each reader keeps its own read position over a shared byte source.
+// SoundFileReader: 16-bit PCM frames out of a WAV, AIFF, Ogg Vorbis or MP3 file, through FFmpeg's demuxers
+// and decoders. The reader is opened for one expected format and refuses a file of another one (a file's
+// first bytes chose the format; an MP3 that is something else is not played as that). Samples of any
+// width, integer or float, come out at full 16-bit scale as FFmpeg's own conversion gives them; sounds of
+// more than two channels come out downmixed to stereo. It refuses what the player cannot play or hold: no
+// frames, sample rates outside 1 kHz .. 384 kHz, codecs other than those the formats normally carry. Each
+// reader keeps its own read position over a shared byte source.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,7 +18,10 @@ namespace narravel::platform {
 
 class SoundFileReader {
 public:
+    // Channels a reader gives (more in the file are downmixed).
     static constexpr int kMaxChannels = 2;
+    // Channels a file may have.
+    static constexpr int kMaxFileChannels = 64;
     static constexpr int kMinRate = 1000;
     static constexpr int kMaxRate = 384000;
 
@@ -27,9 +32,11 @@ public:
     SoundFileReader(const SoundFileReader&) = delete;
     SoundFileReader& operator=(const SoundFileReader&) = delete;
 
+    // The channels read (1 or 2) and those in the file.
     int Channels() const { return channels_; }
+    int FileChannels() const { return fileChannels_; }
     int Frequency() const { return frequency_; }
-    // Frames the file declares (libsndfile's count; MP3 lengths are its estimate).
+    // Frames the file declares (an estimate for MP3, and for any file whose header is damaged).
     int64_t Frames() const { return frames_; }
     AudioFormat Format() const { return format_; }
 
@@ -40,12 +47,13 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    struct Io;
+    struct Decoder;
     SoundFileReader() = default;
 
-    std::unique_ptr<Io> io_;
-    void* file_ = nullptr; // SNDFILE*
+    std::shared_ptr<const AudioByteSource> bytes_;
+    std::unique_ptr<Decoder> decoder_;
     int channels_ = 0;
+    int fileChannels_ = 0;
     int frequency_ = 0;
     int64_t frames_ = 0;
     AudioFormat format_ = AudioFormat::Wav;
