@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,24 @@ int RunAudioCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
     if (!clip) return Fail(err, in + ": " + std::string(platform::ToString(format)) + ": " + error);
     auto writer = platform::WavWriter::Create(outPath, clip->channels(), clip->frequency(), error);
     if (!writer) return Fail(err, error);
-    if (!writer->Write(clip->Pcm()) || !writer->Close()) return Fail(err, outPath + ": write failed");
+    bool written = true;
+    int64_t frames = clip->samples();
+    if (clip->IsStreamed()) {
+        // Too long to hold decoded: written as it is read.
+        auto reader = clip->OpenReader();
+        if (!reader) return Fail(err, in + ": cannot be read again");
+        std::vector<int16_t> block(size_t(8192) * size_t(reader->Channels()));
+        frames = 0;
+        for (int64_t n; written && (n = reader->Read(block)) > 0; frames += n)
+            written = writer->Write(std::span<const int16_t>(block).first(size_t(n) * size_t(reader->Channels())));
+    } else {
+        written = writer->Write(clip->Pcm());
+    }
+    if (!written || !writer->Close()) return Fail(err, outPath + ": write failed");
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", double(clip->length()));
+    std::snprintf(seconds, sizeof seconds, "%.3f", double(frames) / clip->frequency());
     out << in << ": " << platform::ToString(format) << ", " << clip->channels()
-        << (clip->channels() == 1 ? " channel, " : " channels, ") << clip->frequency() << " Hz, " << clip->samples()
+        << (clip->channels() == 1 ? " channel, " : " channels, ") << clip->frequency() << " Hz, " << frames
         << " frames (" << seconds << " s) -> " << outPath << '\n';
     return 0;
 }

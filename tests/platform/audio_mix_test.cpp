@@ -1,6 +1,10 @@
 // Sources, one-shots, streams and the mixer, heard through the loopback device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <span>
+
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
 #include "support/sound_fixtures.h"
@@ -104,6 +108,76 @@ TEST_F(AudioMixTest, StreamedClipPlaysLoopsAndKeepsPosition) {
     RenderSeconds(1.0);
     AudioDevice::Update();
     EXPECT_FALSE(source.isPlaying());
+}
+
+// Mean absolute sample of one channel of interleaved stereo frames [from, to).
+double ChannelLevel(std::span<const float> stereo, int channel, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += std::fabs(stereo[i * 2 + size_t(channel)]);
+    return sum / double(to - from);
+}
+
+// Sounds of more than two channels are heard, whole and streamed, at the left and right levels of
+// ffmpeg's own downmix of the same file: a centre channel in both, a back-left one on the left only.
+TEST_F(AudioMixTest, SurroundAndQuadFilesPlayDownmixedToStereo) {
+    struct Case {
+        const char* file;
+        const char* channels;
+        const char* layout;
+        double left, right; // of ffmpeg's -ac 2 decode
+    };
+    const std::string dir = ::testing::TempDir();
+    Case cases[] = {{"five_one.wav", "0|0|0.4|0|0|0", "5.1", 0, 0}, {"quad.wav", "0|0|0.4|0", "quad", 0, 0}};
+    for (Case& c : cases) {
+        const std::string in = dir + c.file, ref = dir + "downmix.raw";
+        ASSERT_TRUE(test::RunFfmpeg("-f lavfi -i \"aevalsrc=" + std::string(c.channels) + ":c=" + c.layout +
+                                    ":s=48000:d=1\" -c:a pcm_s16le " + in));
+        ASSERT_TRUE(test::RunFfmpeg("-i " + in + " -ac 2 -f s16le -c:a pcm_s16le " + ref));
+        const std::vector<uint8_t> theirs = test::ReadBytes(ref);
+        ASSERT_GE(theirs.size(), 4u);
+        c.left = std::abs(int16_t(theirs[0] | theirs[1] << 8)) / 32768.0;
+        c.right = std::abs(int16_t(theirs[2] | theirs[3] << 8)) / 32768.0;
+        for (bool streamed : {false, true}) {
+            auto bytes = std::make_shared<MemoryByteSource>(test::ReadBytes(in));
+            std::string error;
+            auto clip = streamed ? AudioClip::Stream(bytes, AudioFormat::Wav, c.file, error)
+                                 : AudioClip::Decode(bytes, AudioFormat::Wav, c.file, error);
+            ASSERT_TRUE(clip) << c.file << ": " << error;
+            EXPECT_EQ(clip->channels(), 2) << c.file;
+            AudioSource source;
+            source.SetClip(clip);
+            source.Play();
+            const auto out = RenderSeconds(0.5);
+            EXPECT_NEAR(ChannelLevel(out, 0, 1000, 20000), c.left, 2e-3) << c.file << (streamed ? " streamed" : "");
+            EXPECT_NEAR(ChannelLevel(out, 1, 1000, 20000), c.right, 2e-3) << c.file << (streamed ? " streamed" : "");
+        }
+    }
+    EXPECT_GT(cases[0].left, 0.1); // the centre is heard on both sides
+    EXPECT_NEAR(cases[0].left, cases[0].right, 1e-4);
+    EXPECT_GT(cases[1].left, 0.1); // back left on the left only
+    EXPECT_NEAR(cases[1].right, 0, 1e-4);
+}
+
+// A reader placed at a frame reads what reading from the start gives from there, in every format, near
+// the start and far into the file.
+TEST(SoundFileReaderTest, SeekLandsOnTheFrameAReadFromTheStartReaches) {
+    for (AudioFormat format : {AudioFormat::Wav, AudioFormat::Aiff, AudioFormat::OggVorbis, AudioFormat::Mp3}) {
+        auto bytes =
+            std::make_shared<MemoryByteSource>(test::Encode(test::Tone(440, 4, 44100, 2, 0.4), 2, 44100, format));
+        std::string error;
+        auto reader = SoundFileReader::Open(bytes, format, error);
+        ASSERT_TRUE(reader) << ToString(format) << ": " << error;
+        std::vector<int16_t> all(size_t(reader->Frames() + 44100) * 2);
+        all.resize(size_t(reader->Read(all)) * 2);
+        for (int64_t frame : {int64_t(0), int64_t(1234), int64_t(100000), int64_t(150001)}) {
+            ASSERT_TRUE(reader->Seek(frame)) << ToString(format) << " at " << frame;
+            std::vector<int16_t> part(2000);
+            ASSERT_EQ(reader->Read(part), 1000) << ToString(format) << " at " << frame;
+            EXPECT_TRUE(std::equal(part.begin(), part.end(), all.begin() + frame * 2))
+                << ToString(format) << " at " << frame;
+        }
+    }
 }
 
 TEST(AudioSilentTest, WithoutADeviceSourcesKeepTheirStateAndNothingFails) {

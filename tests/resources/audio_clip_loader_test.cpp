@@ -281,5 +281,28 @@ TEST(AudioDamagedFiles, SurvivableDamageKeepsOnlyTheRealFrames) {
     EXPECT_NEAR(mp3->length(), 0.5f, 0.1f);
 }
 
+// A small file of a long silence (ffmpeg's Vorbis: about 80 KB for ten minutes) asked for whole, as an
+// effect is: streamed, with a warning, instead of a hundred MiB of decoded samples held twice.
+TEST(AudioLongSounds, ALongEffectIsStreamedNotHeldDecoded) {
+    const std::string path = ::testing::TempDir() + "long_silence.ogg";
+    ASSERT_TRUE(test::RunFfmpeg("-f lavfi -i anullsrc=r=48000:cl=mono -t 600 -c:a libvorbis -q:a 0 " + path));
+    Bytes bytes = test::ReadBytes(path);
+    ASSERT_LT(bytes.size(), 1u << 20);
+    test::LogCapture log;
+    std::string error;
+    auto clip = AudioClipLoader::DecodeBytes(std::move(bytes), "sfx/long.ogg", false, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_TRUE(clip->IsStreamed());
+    EXPECT_LE(clip->Pcm().size() * sizeof(int16_t), size_t(AudioClip::kMaxWholeSamples) * sizeof(int16_t));
+    EXPECT_LE(AudioClip::kMaxWholeSamples * int64_t(sizeof(int16_t)), int64_t(16) << 20);
+    EXPECT_NEAR(clip->length(), 600.0f, 1.0f);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "Audio clip 'sfx/long.ogg' is too long to hold decoded"));
+    auto reader = clip->OpenReader();
+    ASSERT_TRUE(reader);
+    std::vector<int16_t> block(4096);
+    EXPECT_EQ(reader->Read(block), 4096);
+    std::remove(path.c_str());
+}
+
 } // namespace
 } // namespace narravel::player

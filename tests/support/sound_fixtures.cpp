@@ -1,7 +1,10 @@
 #include "support/sound_fixtures.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <numbers>
 
 #include "platform/audio/audio_device.h"
@@ -43,6 +46,18 @@ double MeanLevel(std::span<const float> stereo, size_t fromFrame, size_t toFrame
     for (size_t i = fromFrame * 2; i < toFrame * 2; ++i)
         sum += std::fabs(stereo[i]);
     return sum / double((toFrame - fromFrame) * 2);
+}
+
+bool RunFfmpeg(const std::string& arguments) {
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y " + arguments;
+    if (std::system(command.c_str()) == 0) return true;
+    ADD_FAILURE() << "failed: " << command;
+    return false;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<float> RenderSeconds(double seconds, int rate) {

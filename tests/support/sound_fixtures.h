@@ -21,6 +21,11 @@ std::shared_ptr<platform::AudioClip> LevelClip(double seconds, double level, int
                                                const std::string& name = "level");
 // Mean absolute sample of interleaved stereo frames [from, to).
 double MeanLevel(std::span<const float> stereo, size_t fromFrame, size_t toFrame);
+// Runs ffmpeg (quiet, overwriting) with these arguments: files made by another tool for the decoders to
+// meet, and that tool's own decode to compare with. False (the running test failed) when it fails.
+bool RunFfmpeg(const std::string& arguments);
+// A whole file's bytes (empty when it cannot be read).
+std::vector<uint8_t> ReadBytes(const std::string& path);
 // Renders seconds of the loopback mix (48 kHz stereo).
 std::vector<float> RenderSeconds(double seconds, int rate = 48000);
 

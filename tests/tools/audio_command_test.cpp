@@ -81,5 +81,58 @@ TEST_F(AudioCommandTest, RefusedFilesGiveOneLineAndAFailure) {
     EXPECT_THAT(err.str(), HasSubstr("usage"));
 }
 
+// Files another tool made, of every sample kind the formats carry, decode to the samples that tool's own
+// decoder gives (float at full scale, not the silence of a float read as whole numbers); sounds of more
+// than two channels to its own downmix to stereo.
+TEST_F(AudioCommandTest, FilesFfmpegMadeDecodeAsFfmpegDecodesThem) {
+    struct Case {
+        const char* file;
+        const char* codec;
+        int channels;
+    };
+    const Case cases[] = {
+        {"f32_mono.wav", "pcm_f32le", 1},   {"f32_stereo.wav", "pcm_f32le", 2},  {"f64_mono.wav", "pcm_f64le", 1},
+        {"f64_stereo.wav", "pcm_f64le", 2}, {"f32_mono.aiff", "pcm_f32be", 1},   {"f32_stereo.aiff", "pcm_f32be", 2},
+        {"f64_mono.aiff", "pcm_f64be", 1},  {"f64_stereo.aiff", "pcm_f64be", 2}, {"s24_stereo.wav", "pcm_s24le", 2},
+        {"u8_mono.wav", "pcm_u8", 1},       {"s32_stereo.aiff", "pcm_s32be", 2}, {"ima_stereo.wav", "adpcm_ima_wav", 2},
+        {"vorbis.ogg", "libvorbis", 2},     {"lame.mp3", "libmp3lame", 2},       {"five_one.wav", "pcm_s16le", 6},
+        {"quad.aiff", "pcm_f32be", 4},
+    };
+    // A different tone in each channel, so that a swapped, dropped or silent channel shows.
+    const char* tones[] = {"0.5*sin(2*PI*440*t)", "0.3*sin(2*PI*660*t)",  "0.2*sin(2*PI*550*t)",
+                           "0.1*sin(2*PI*90*t)",  "0.25*sin(2*PI*330*t)", "0.15*sin(2*PI*880*t)"};
+    for (const Case& c : cases) {
+        std::string exprs;
+        for (int i = 0; i < c.channels; ++i)
+            exprs += (i ? "|" : "") + std::string(tones[i]);
+        const std::string layout = c.channels == 6 ? ":c=5.1" : c.channels == 4 ? ":c=quad" : "";
+        const std::string in = (dir / c.file).string(), ref = (dir / "ref.raw").string();
+        const std::string wav = (dir / "out.wav").string();
+        ASSERT_TRUE(
+            RunFfmpeg("-f lavfi -i \"aevalsrc=" + exprs + layout + ":s=44100:d=0.5\" -c:a " + c.codec + " " + in));
+        ASSERT_TRUE(RunFfmpeg("-i " + in + (c.channels > 2 ? " -ac 2" : "") + " -f s16le -c:a pcm_s16le " + ref));
+        ASSERT_EQ(Run({"audio", "decode", in, wav}), 0) << c.file << ": " << err.str();
+        const std::vector<uint8_t> ours = ReadBytes(wav), theirs = ReadBytes(ref);
+        std::string error;
+        auto reader = platform::SoundFileReader::Open(std::make_shared<platform::MemoryByteSource>(ours),
+                                                      AudioFormat::Wav, error);
+        ASSERT_TRUE(reader) << c.file << ": " << error;
+        EXPECT_EQ(reader->Channels(), std::min(c.channels, 2)) << c.file;
+        EXPECT_EQ(reader->Frequency(), 44100) << c.file;
+        std::vector<int16_t> samples(theirs.size() / 2 + 64);
+        samples.resize(size_t(reader->Read(samples) * reader->Channels()));
+        ASSERT_EQ(samples.size() * 2, theirs.size()) << c.file;
+        int worst = 0;
+        double level = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const int16_t want = int16_t(theirs[2 * i] | (theirs[2 * i + 1] << 8));
+            worst = std::max(worst, std::abs(int(samples[i]) - int(want)));
+            level += std::abs(int(samples[i]));
+        }
+        EXPECT_EQ(worst, 0) << c.file;
+        EXPECT_GT(level / double(samples.size()), 1000) << c.file << " is (nearly) silent";
+    }
+}
+
 } // namespace
 } // namespace narravel::test

@@ -95,8 +95,9 @@ struct SoundFileReader::Decoder {
     int swrFormat = -1;
     int swrRate = 0;
 
-    std::vector<int16_t> pending;
+    std::vector<int16_t> pending; // samples [pendingAt, pendingEnd) wait to be read
     size_t pendingAt = 0;
+    size_t pendingEnd = 0;
 
     ~Decoder() {
         swr_free(&swr);
@@ -214,53 +215,72 @@ struct SoundFileReader::Decoder {
         }
     }
 
-    // The decoded frame, from its `skip`th sample, converted and appended to `pending`; false when the
-    // frame cannot be converted.
-    bool Convert(int skip = 0) {
-        const int channels = frame->ch_layout.nb_channels, count = frame->nb_samples - skip;
+    // Room for the decoded frame's samples once converted (frames; 0 when it cannot be converted).
+    int Room() {
+        const int channels = frame->ch_layout.nb_channels;
         if (channels < 1 || channels > kMaxFileChannels || frame->sample_rate < kMinRate ||
-            frame->sample_rate > kMaxRate)
-            return false;
-        if (count <= 0) return true;
-        if (frame->format == AV_SAMPLE_FMT_S16 && channels == outChannels && frame->sample_rate == outRate) {
-            const auto* in = reinterpret_cast<const int16_t*>(frame->extended_data[0]) + size_t(skip) * size_t(channels);
-            pending.insert(pending.end(), in, in + size_t(count) * size_t(channels));
-            return true;
-        }
+            frame->sample_rate > kMaxRate || frame->nb_samples < 0)
+            return -1;
+        if (frame->format == AV_SAMPLE_FMT_S16 && channels == outChannels && frame->sample_rate == outRate)
+            return frame->nb_samples;
         if (!swr || swrFormat != frame->format || swrRate != frame->sample_rate ||
             av_channel_layout_compare(&swrLayout, &frame->ch_layout) != 0) {
             AVChannelLayout in{};
             if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-                av_channel_layout_default(&in, channels); // as FFmpeg's own tools guess an unnamed layout
+                av_channel_layout_default(&in, channels); // as FFmpeg's own tools name an unnamed layout
             else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
-                return false;
+                return -1;
             AVChannelLayout out{};
             av_channel_layout_default(&out, outChannels);
             swr_free(&swr);
-            const bool made =
-                swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, outRate, &in, AVSampleFormat(frame->format),
-                                    frame->sample_rate, 0, nullptr) >= 0 &&
-                swr_init(swr) >= 0;
+            const bool made = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, outRate, &in,
+                                                  AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) >= 0 &&
+                              swr_init(swr) >= 0;
             av_channel_layout_uninit(&in);
             av_channel_layout_uninit(&out);
             av_channel_layout_uninit(&swrLayout);
             if (!made || av_channel_layout_copy(&swrLayout, &frame->ch_layout) < 0) {
                 swr_free(&swr);
-                return false;
+                return -1;
             }
             swrFormat = frame->format;
             swrRate = frame->sample_rate;
         }
-        const int room = swr_get_out_samples(swr, frame->nb_samples);
-        if (room <= 0) return room == 0;
-        const size_t at = pending.size();
-        pending.resize(at + size_t(room) * size_t(outChannels));
-        auto* out = reinterpret_cast<uint8_t*>(pending.data() + at);
-        const int made = swr_convert(swr, &out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-        const int kept = std::max(made - std::max(skip, 0), 0);
-        if (made > kept) std::memmove(pending.data() + at, pending.data() + at + size_t(made - kept) * size_t(outChannels), size_t(kept) * size_t(outChannels) * sizeof(int16_t));
-        pending.resize(at + size_t(kept) * size_t(outChannels));
-        return made >= 0;
+        return std::max(swr_get_out_samples(swr, frame->nb_samples), 0);
+    }
+
+    // The decoded frame converted into dest (room frames, from Room()), without its first `skip` frames;
+    // the frames written, or -1 when it cannot be converted.
+    int ConvertInto(int16_t* dest, int room, int skip) {
+        if (frame->format == AV_SAMPLE_FMT_S16 && frame->ch_layout.nb_channels == outChannels &&
+            frame->sample_rate == outRate) {
+            const int count = std::min(frame->nb_samples - skip, room);
+            if (count <= 0) return 0;
+            std::memcpy(dest, frame->extended_data[0] + size_t(skip) * size_t(outChannels) * sizeof(int16_t),
+                        size_t(count) * size_t(outChannels) * sizeof(int16_t));
+            return count;
+        }
+        auto* out = reinterpret_cast<uint8_t*>(dest);
+        const int made =
+            swr_convert(swr, &out, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (made < 0) return -1;
+        const int kept = std::max(made - skip, 0);
+        if (kept > 0 && skip > 0)
+            std::memmove(dest, dest + size_t(made - kept) * size_t(outChannels),
+                         size_t(kept) * size_t(outChannels) * sizeof(int16_t));
+        return kept;
+    }
+
+    // The decoded frame, from its `skip`th sample, converted into `pending` (which must be empty); false
+    // when the frame cannot be converted.
+    bool Convert(int skip = 0) {
+        const int room = Room();
+        if (room < 0) return false;
+        if (pending.size() < size_t(room) * size_t(outChannels)) pending.resize(size_t(room) * size_t(outChannels));
+        const int n = ConvertInto(pending.data(), room, skip);
+        pendingAt = 0;
+        pendingEnd = size_t(std::max(n, 0)) * size_t(outChannels);
+        return n >= 0;
     }
 };
 
@@ -312,7 +332,7 @@ std::unique_ptr<SoundFileReader> SoundFileReader::Open(std::shared_ptr<const Aud
     const int blockAlign = stream->codecpar->block_align;
     if (IsPcm(stream->codecpar->codec_id) && blockAlign > 0)
         frames = std::min(frames, reader->bytes_->Size() / blockAlign);
-    reader->frames_ = std::max<int64_t>(frames, int64_t(decoder->pending.size()) / reader->channels_);
+    reader->frames_ = std::max<int64_t>(frames, int64_t(decoder->pendingEnd) / reader->channels_);
     reader->decoder_ = std::move(decoder);
     return reader;
 }
@@ -320,29 +340,41 @@ std::unique_ptr<SoundFileReader> SoundFileReader::Open(std::shared_ptr<const Aud
 SoundFileReader::~SoundFileReader() = default;
 
 int64_t SoundFileReader::Read(std::span<int16_t> out) {
-    const size_t wanted = out.size() / size_t(channels_) * size_t(channels_);
+    const size_t wanted = out.size() / size_t(channels_);
     if (wanted == 0 || failed_ || !decoder_) return 0;
     Decoder& d = *decoder_;
-    size_t got = 0;
+    const size_t channels = size_t(channels_);
+    size_t got = 0; // frames
     while (got < wanted) {
-        if (d.pendingAt < d.pending.size()) {
-            const size_t n = std::min(wanted - got, d.pending.size() - d.pendingAt);
-            std::memcpy(out.data() + got, d.pending.data() + d.pendingAt, n * sizeof(int16_t));
-            got += n;
+        if (d.pendingAt < d.pendingEnd) {
+            const size_t n = std::min((wanted - got) * channels, d.pendingEnd - d.pendingAt);
+            std::memcpy(out.data() + got * channels, d.pending.data() + d.pendingAt, n * sizeof(int16_t));
+            got += n / channels;
             d.pendingAt += n;
             continue;
         }
-        d.pending.clear();
-        d.pendingAt = 0;
         const int r = d.NextFrame();
         if (r < 0) failed_ = true;
         if (r <= 0) break;
-        if (!d.Convert()) {
+        const int room = d.Room();
+        if (room < 0) {
+            failed_ = true;
+            break;
+        }
+        // Straight into the caller's buffer when the frame fits, else through `pending`.
+        if (size_t(room) <= wanted - got) {
+            const int n = d.ConvertInto(out.data() + got * channels, room, 0);
+            if (n < 0) {
+                failed_ = true;
+                break;
+            }
+            got += size_t(n);
+        } else if (!d.Convert()) {
             failed_ = true;
             break;
         }
     }
-    return int64_t(got / size_t(channels_));
+    return int64_t(got);
 }
 
 bool SoundFileReader::Seek(int64_t frame) {
