@@ -183,6 +183,22 @@ TEST_F(AudioModuleTest, ALoopWhoseFadeEndedPlaysThroughTheNextListAndStopsAtTheO
     EXPECT_NEAR(levels.back(), 0, 1e-5);
 }
 
+TEST_F(AudioModuleTest, ALoopFadingInWhenTheListChangesGoesOnAtItsPresentVolume) {
+    Play({{"s1", {Bgm("m1", 0, "a.wav", 2)}}, {"s2", {Marker("x", 0)}}});
+    Frames(20); // part-way through the 1 s fade-in
+    ASSERT_TRUE(module->bgmChannel()->FadeRunning());
+    player::Engine::Jump(Id("s2"), true);
+    Frames(5);
+    const float volume = module->bgmChannel()->volume();
+    EXPECT_GT(volume, 0.2f);
+    EXPECT_LT(volume, 1.0f);
+    EXPECT_FALSE(module->bgmChannel()->FadeRunning());
+    Frames(10);
+    EXPECT_TRUE(module->bgmAudioSource->isPlaying());
+    EXPECT_FLOAT_EQ(module->bgmChannel()->volume(), volume);
+    EXPECT_NEAR(levels.back(), 0.5 * volume * volume * volume, 2e-3);
+}
+
 TEST_F(AudioModuleTest, OneShotsSkipWhenTooLateAndPlayOncePerList) {
     const player::CommandList list = {Sfx("fx", 0.5f, "s.wav"), Marker("at1", 1.5f), Marker("at3", 3.5f)};
     Play({{"s1", list}});
