@@ -28,10 +28,10 @@ pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 find_package(CURL REQUIRED)
 find_package(msgpack REQUIRED CONFIG) # Debian names the config "msgpack"; its target is msgpackc-cxx
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+pkg_check_modules(VLC REQUIRED IMPORTED_TARGET libvlc)
 
-# Not linked by any target yet (manifest XML, audio and video decoding).
+# Not linked by any target yet.
 find_package(pugixml REQUIRED) # the drama manifest XML
 pkg_check_modules(VORBISFILE QUIET IMPORTED_TARGET vorbisfile)
 pkg_check_modules(MPG123 QUIET IMPORTED_TARGET libmpg123)
-pkg_check_modules(FFMPEG QUIET IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
-pkg_check_modules(VLC QUIET IMPORTED_TARGET libvlc)
