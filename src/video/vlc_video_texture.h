@@ -68,7 +68,7 @@ private:
     std::unique_ptr<std::mutex> frameLock_;
     int32_t frameWidth_ = 0, frameHeight_ = 0;
     std::atomic<bool> frameReady_{false};
-    std::vector<uint8_t> frameBuffer_; // frameWidth x frameHeight x 3, packed R, G, B
+    std::vector<uint8_t> frameBuffer_;             // frameWidth x frameHeight x 3, packed R, G, B
     int32_t visibleWidth_ = 0, visibleHeight_ = 0; // the picture's size without the decoder's padding
     float volume_ = 1;
     int64_t framesCopied_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/shader.h"
 #include "platform/media/video_player.h"
+#include "support/log_capture.h"
 #include "support/video_clips.h"
 
 namespace narravel::test {
@@ -19,11 +20,12 @@ constexpr Color32 kRed{254, 0, 0, 255}, kBlue{0, 0, 254, 255}, kGreen{0, 255, 1,
 // bars.mp4 drawn over the whole 64 x 64 screen, one video pixel per screen pixel.
 class VideoPlayerTest : public GfxTest {
 protected:
-    void Open(const std::string& clip, bool loop = false) {
+    void Open(const std::string& clip, bool loop = false) { OpenFile(VideoClip(clip), loop); }
+    void OpenFile(const std::string& path, bool loop) {
         player.SetLooping(loop);
         player.onPrepared = [this] { ++prepared; };
         player.onError = [this](const std::string& m) { errors.push_back(m); };
-        ASSERT_TRUE(player.Open(VideoClip(clip)));
+        ASSERT_TRUE(player.Open(path));
         ASSERT_TRUE(player.WaitForFrame());
         ASSERT_EQ(prepared, 1);
         auto* e = world.CreateEntity("video");
@@ -110,6 +112,42 @@ TEST_F(VideoPlayerTest, LoopingStartsOverAtTheEnd) {
     EXPECT_EQ(BarColumn(), 16); // frame 2 of the second pass
     Advance(2.0);
     EXPECT_EQ(BarColumn(), 16); // and of the third
+}
+
+TEST_F(VideoPlayerTest, ACutShortVideoEndsAtItsLastWholeFrameOrLoopsFromThere) {
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        LogCapture log;
+        VideoPlayer cut;
+        cut.SetLooping(loop);
+        ASSERT_TRUE(cut.Open(BadVideo("cut.mp4")));
+        ASSERT_TRUE(cut.WaitForFrame());
+        quad = world.CreateEntity("cut video")->AddComponent<platform::QuadRenderer>();
+        quad->SetTexture(cut.OutputTexture());
+        quad->SetPixelsPerUnit(32);
+        quad->SetSharedMaterial(std::make_shared<platform::Material>(platform::Shader::Find("Sprites/Default")));
+        cut.Play();
+        std::vector<int> columns; // the bar at every frame of the clip's rate for 3 s
+        for (int i = 0; i < 24; ++i) {
+            cut.Update(0.125);
+            cut.WaitForFrame();
+            columns.push_back(BarColumn());
+        }
+        quad->GetEntity().Destroy();
+        world.FlushDestroyed();
+        EXPECT_EQ(columns[6], 56); // frame 7, the last whole one
+        if (loop) {                // from the start again after the last whole frame, pass after pass
+            EXPECT_TRUE(cut.IsPlaying());
+            for (int i = 7; i < 24; ++i)
+                EXPECT_EQ(columns[size_t(i)], 8 * ((i - 7) % 8)) << "frame " << i;
+            EXPECT_FALSE(log.Contains(platform::LogLevel::Warning, "stopped early"));
+        } else {
+            EXPECT_EQ(columns[7], 56);
+            EXPECT_EQ(columns[23], 56);
+            EXPECT_FALSE(cut.IsPlaying());
+        }
+        EXPECT_FALSE(cut.HasFailed());
+    }
 }
 
 TEST_F(VideoPlayerTest, SeekAndStop) {

@@ -25,6 +25,7 @@ std::filesystem::path BadFolder() {
         std::ifstream in(VideoClip("bars"), std::ios::binary);
         std::string clip((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         write("truncated.mp4", clip.substr(0, 600));
+        write("cut.mp4", clip.substr(0, 2010)); // inside the frame at 1 s: frames 0 to 7 whole
         write("huge.y4m", "YUV4MPEG2 W100000 H100000 F8:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(4096, '\x80'));
         return dir;
     }();

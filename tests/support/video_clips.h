@@ -12,8 +12,9 @@ namespace narravel::test {
 std::string VideoClip(const std::string& name);
 
 // Bad inputs, written once per process under the temporary folder: "missing.mp4" (absent), "empty.mp4"
-// (0 bytes), "text.mp4" (a text file), "truncated.mp4" (the first 600 bytes of bars.mp4) and
-// "huge.y4m" (a raw stream that claims 100,000 x 100,000 pixels).
+// (0 bytes), "text.mp4" (a text file), "truncated.mp4" (the first 600 bytes of bars.mp4), "cut.mp4"
+// (bars.mp4 cut inside its ninth frame, at 1 s: its index still names all 16) and "huge.y4m" (a raw
+// stream that claims 100,000 x 100,000 pixels).
 std::string BadVideo(const std::string& name);
 
 // A clip ffmpeg writes once per process into the same folder: `name` (its extension picks the container)

@@ -60,8 +60,8 @@ protected:
         return p[1] > 200 && p[0] < 60 && p[2] < 60;
     }
     std::vector<std::string> Capture(const std::string& drama) {
-        return {drama, "--chapter", "ch2", "--frames", "200", "--capture", (dir / "frames").string(), "--at", "5.5",
-                "--log"};
+        return {drama,  "--chapter", "ch2",  "--frames", "200", "--capture", (dir / "frames").string(),
+                "--at", "5.5",       "--log"};
     }
 };
 
@@ -99,8 +99,8 @@ TEST_F(PlayVideoPlaylistTest, NeitherBackEndOpensWhatAPlaylistNames) {
     for (const char* backend : {"engine", "vlc"}) {
         SCOPED_TRACE(backend);
         std::ostringstream sink, problem;
-        const std::vector<std::string> args = {"video", "frame", video, (dir / "frame.png").string(), "--backend",
-                                               backend};
+        const std::vector<std::string> args = {"video",     "frame", video, (dir / "frame.png").string(),
+                                               "--backend", backend};
         EXPECT_EQ(tools::RunTool(args, sink, problem), 1);
         EXPECT_THAT(problem.str(), HasSubstr("not a video container played here (hls)"));
         EXPECT_FALSE(fs::exists(dir / "frame.png"));

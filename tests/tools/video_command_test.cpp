@@ -60,11 +60,11 @@ TEST_F(VideoCommandTest, EveryBackEndShowsFfmpegsFrameAtTheClipsSize) {
         const char* pixels;
         int width, height;
     } cases[] = {
-        {"h264.mp4", "libx264", "yuv420p", 320, 240},   {"h264_odd.mp4", "libx264", "yuv444p", 161, 121},
-        {"vp8.webm", "libvpx", "yuv420p", 320, 240},    {"vp8_odd.webm", "libvpx", "yuv420p", 161, 121},
-        {"vp9.webm", "libvpx-vp9", "yuv420p", 320, 240}, {"vp9_odd.webm", "libvpx-vp9", "yuv420p", 161, 121},
+        {"h264.mp4", "libx264", "yuv420p", 320, 240},     {"h264_odd.mp4", "libx264", "yuv444p", 161, 121},
+        {"vp8.webm", "libvpx", "yuv420p", 320, 240},      {"vp8_odd.webm", "libvpx", "yuv420p", 161, 121},
+        {"vp9.webm", "libvpx-vp9", "yuv420p", 320, 240},  {"vp9_odd.webm", "libvpx-vp9", "yuv420p", 161, 121},
         {"theora.ogv", "libtheora", "yuv420p", 320, 240}, {"theora_odd.ogv", "libtheora", "yuv420p", 161, 121},
-        {"mpeg4.avi", "mpeg4", "yuv420p", 320, 240},    {"mpeg4_odd.avi", "mpeg4", "yuv420p", 161, 121},
+        {"mpeg4.avi", "mpeg4", "yuv420p", 320, 240},      {"mpeg4_odd.avi", "mpeg4", "yuv420p", 161, 121},
     };
     const std::string png = (dir / "out.png").string();
     for (const Case& c : cases) {
@@ -73,7 +73,8 @@ TEST_F(VideoCommandTest, EveryBackEndShowsFfmpegsFrameAtTheClipsSize) {
         const std::string clip =
             FfmpegClip(c.name, "-f lavfi -i \"nullsrc=s=" + size +
                                    ":r=10:d=1,format=gbrp,geq=r='X*255/(W-1)':g='Y*255/(H-1)':b='128+100*sin(X/9)'\" "
-                                   "-c:v " + c.encoder + " -pix_fmt " + c.pixels + " -q:v 2 -b:v 4M");
+                                   "-c:v " +
+                                   c.encoder + " -pix_fmt " + c.pixels + " -q:v 2 -b:v 4M");
         ASSERT_FALSE(clip.empty());
         const std::vector<uint8_t> want = FfmpegFrame(clip, 0);
         ASSERT_EQ(want.size(), size_t(c.width) * size_t(c.height) * 4);

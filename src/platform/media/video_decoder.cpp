@@ -146,7 +146,8 @@ std::string VideoDecoder::Open(const std::string& source, bool withAudio) {
         s.format = nullptr; // freed by avformat_open_input
         if (rc == AVERROR(EINVAL)) {
             // Perhaps refused by the container list: say what the file is rather than "Invalid argument".
-            const std::string format = ProbedFormat(source, sourceOptions(), {Interrupt, const_cast<std::atomic<bool>*>(cancel_)});
+            const std::string format =
+                ProbedFormat(source, sourceOptions(), {Interrupt, const_cast<std::atomic<bool>*>(cancel_)});
             if (!format.empty() && av_match_list(format.c_str(), kContainers, ',') <= 0)
                 return "not a video container played here (" + format + ")";
         }
