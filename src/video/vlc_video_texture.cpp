@@ -196,6 +196,7 @@ void VlcVideoTexture::Tick() {
         desc.height = uint32_t(h);
         desc.format = platform::TextureFormat::RGB24;
         desc.wrapMode = platform::TextureWrapMode::Clamp;
+        desc.readable = true;
         desc.name = "vlc video";
         texture_ = platform::Texture::Create(desc, scratch_).texture;
         if (!texture_) return;
