@@ -2,6 +2,9 @@
 // device, pause, loop, seek, and every kind of bad input ending in the error event with no texture.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "gfx_test_support.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/shader.h"
@@ -184,6 +187,34 @@ TEST_F(VideoPlayerTest, BadInputEndsInTheErrorEventWithoutATexture) {
         EXPECT_EQ(messages.size(), 1u);
     }
     EXPECT_FALSE(VideoPlayer().Open(""));
+}
+
+TEST_F(VideoPlayerTest, OnlyVideoContainersOfAPlayableSizeAreOpened) {
+    // A Matroska file whose track claims 65,535 pixels across: refused on the claim, before any frame.
+    const std::string small = FfmpegClip("small.mkv", "-f lavfi -i color=red:s=320x240:r=8:d=1 -c:v libx264");
+    ASSERT_FALSE(small.empty());
+    std::ifstream in(small, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t width = bytes.find(std::string("\xB0\x82\x01\x40", 4)); // PixelWidth, 2 bytes: 320
+    ASSERT_NE(width, std::string::npos);
+    bytes[width + 2] = bytes[width + 3] = '\xFF';
+    const std::string huge = small + ".huge.mkv";
+    std::ofstream(huge, std::ios::binary) << bytes;
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {huge, "unsupported video size 65535 x 240"},
+        {BadVideo("huge.y4m"), "not a video container played here (yuv4mpegpipe)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        VideoPlayer bad;
+        std::string message;
+        bad.onError = [&](const std::string& m) { message = m; };
+        ASSERT_TRUE(bad.Open(c.path));
+        EXPECT_FALSE(bad.WaitForFrame());
+        EXPECT_EQ(message, c.reason);
+    }
 }
 
 TEST_F(VideoPlayerTest, ClosingWhileDecodingEndsTheThread) {
