@@ -1,5 +1,6 @@
 #include "video_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -10,10 +11,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/gfx/graphics.h"
 #include "platform/gfx/png_writer.h"
 #include "platform/gfx/render_device.h"
-#include "platform/gfx/render_texture.h"
 #include "video/engine_video_player.h"
 #include "video/vlc_video_texture.h"
 
@@ -96,6 +95,7 @@ std::shared_ptr<platform::Texture> EngineFrame(platform::World& world, player::v
         why = "cannot be played";
         return nullptr;
     }
+    b.player()->SetReadableOutput(true); // the frame is read from memory, not back from the device
     const auto deadline = Clock::now() + kPrepareLimit;
     while (!b.IsReady() && Clock::now() < deadline) {
         world.Tick(0);
@@ -162,11 +162,15 @@ int RunVideoCommand(ToolArgs args, std::ostream& out, std::ostream& err) {
         if (!texture) {
             const std::string detail = log.Text();
             result = Fail(err, o.in + ": " + (detail.empty() ? why : detail));
+        } else if (texture->GetPixels32().empty()) {
+            result = Fail(err, o.in + ": the frame cannot be read");
         } else {
-            auto target = platform::RenderTexture::GetTemporary(texture->width(), texture->height());
-            platform::Graphics::Blit(texture.get(), target.get());
-            const std::vector<platform::Color32> px = target->ReadPixels();
-            platform::RenderTexture::ReleaseTemporary(target);
+            // The texture's copy, bottom row first, turned the right way up for the picture.
+            const std::vector<platform::Color32>& copy = texture->GetPixels32();
+            const size_t w = size_t(texture->width()), h = size_t(texture->height());
+            std::vector<platform::Color32> px(copy.size());
+            for (size_t y = 0; y < h; ++y)
+                std::copy_n(copy.begin() + ptrdiff_t((h - 1 - y) * w), w, px.begin() + ptrdiff_t(y * w));
             if (!platform::WritePng(o.out, texture->width(), texture->height(), px)) {
                 result = Fail(err, o.out + ": cannot write the picture");
             } else {

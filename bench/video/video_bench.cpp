@@ -1,9 +1,12 @@
 // Decoding and uploading a 1080 x 1920 clip through the engine back end, against ffmpeg's own decode of
 // the same file to null in the same run (the "fps" counters compare). The clips are made with ffmpeg at
 // start: pictures only, and the same with a stereo sound track (played on the loopback device, mixed a
-// frame's worth at a time).
+// frame's worth at a time). Also "narravel-tool video frame" against ffmpeg writing the same frame as a
+// picture, each a process of its own, alternating (wall time: ratio = ffmpeg's time / the tool's).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,5 +97,44 @@ BENCHMARK(BM_EngineBackEndDecodeAndUpload)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+void BM_ToolVideoFrameVsFfmpeg(benchmark::State& state) {
+    const bool big = state.range(0) != 0;
+    const std::string clip = big ? Clip() : std::string(NARRAVEL_SOURCE_DIR) + "/samples/sample-drama/video/sea.mp4";
+    if (clip.empty()) return state.SkipWithError("ffmpeg could not make the clip");
+    const std::string out =
+        (std::filesystem::temp_directory_path() / ("narravel_bench_frame_" + std::to_string(::getpid()))).string();
+    const std::string tool =
+        std::string(NARRAVEL_TOOL) + " video frame '" + clip + "' '" + out + "_tool.png' --at 1.5 >/dev/null 2>&1";
+    const std::string ffmpeg =
+        "ffmpeg -v error -nostdin -y -ss 1.5 -i '" + clip + "' -frames:v 1 '" + out + "_ffmpeg.png'";
+    double toolSeconds = 0, ffmpegSeconds = 0;
+    bool toolFirst = true;
+    auto timed = [](const std::string& command, double& total) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = std::system(command.c_str()) == 0;
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return ok;
+    };
+    for (auto _ : state) {
+        const bool ok = toolFirst ? timed(tool, toolSeconds) && timed(ffmpeg, ffmpegSeconds)
+                                  : timed(ffmpeg, ffmpegSeconds) && timed(tool, toolSeconds);
+        if (!ok) return state.SkipWithError("a command failed");
+        toolFirst = !toolFirst;
+    }
+    const double n = double(state.iterations());
+    state.counters["tool_ms"] = toolSeconds / n * 1e3;
+    state.counters["ffmpeg_ms"] = ffmpegSeconds / n * 1e3;
+    state.counters["speed_vs_ffmpeg"] = toolSeconds > 0 ? ffmpegSeconds / toolSeconds : 0;
+    std::filesystem::remove(out + "_tool.png");
+    std::filesystem::remove(out + "_ffmpeg.png");
+}
+BENCHMARK(BM_ToolVideoFrameVsFfmpeg)
+    ->ArgName("1080x1920")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 
 } // namespace

@@ -4,7 +4,8 @@
 // offset x, offset y) in picture coordinates measured from the frame's top-left corner, as video frames are
 // laid out: the colour is sampled at the picture point scaled by the first two, the transparency (the
 // sample's red) that far again by the last two. (0.5, 1, 0.5, 0): colour left, transparency right;
-// (1, 0.5, 0, 0.5): colour on top, transparency below.
+// (1, 0.5, 0, 0.5): colour on top, transparency below. Each sample stays half a texel inside its own half,
+// so filtering never mixes the colour and the transparency across the seam.
 // #queue Transparent
 // #blend [_SrcBlend] [_DstBlend]
 // #blendop [_BlendOp]
@@ -37,8 +38,10 @@ out vec4 fragColor;
 void main() {
 #ifdef SEPARATE_ALPHA
     vec2 picture = vec2(v_uv.x, 1.0 - v_uv.y);
-    vec2 colourPoint = picture * _AlphaOffset.xy;
-    vec2 alphaPoint = colourPoint + _AlphaOffset.zw;
+    vec2 inset = 0.5 / vec2(textureSize(_MainTex, 0));
+    vec2 colourPoint = clamp(picture * _AlphaOffset.xy, inset, _AlphaOffset.xy - inset);
+    vec2 alphaPoint = clamp(colourPoint + _AlphaOffset.zw, _AlphaOffset.zw + inset,
+                            _AlphaOffset.zw + _AlphaOffset.xy - inset);
     vec4 t = vec4(texture(_MainTex, vec2(colourPoint.x, 1.0 - colourPoint.y)).rgb,
                   texture(_MainTex, vec2(alphaPoint.x, 1.0 - alphaPoint.y)).r);
 #else

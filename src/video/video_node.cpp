@@ -28,7 +28,13 @@ void VideoDataLoader::Load(const std::vector<std::string>& paths, std::function<
 
 void VideoFileLoader::Load(const std::vector<std::string>& paths, std::function<void()> onComplete) {
     std::string filePath;
-    if (!paths.empty() && ResourceProvider::TryGetFilePath(paths[0], filePath) && !filePath.empty()) {
+    // Only a local file: a web provider names the file's address, and the decoder would fetch it (and
+    // whatever a playlist there names) past the provider's cache and its trusted certificates. Its bytes
+    // come through the provider instead.
+    const auto local = [](const std::string& p) {
+        return !p.empty() && p.rfind("http://", 0) != 0 && p.rfind("https://", 0) != 0;
+    };
+    if (!paths.empty() && ResourceProvider::TryGetFilePath(paths[0], filePath) && local(filePath)) {
         auto asset = std::make_shared<VideoAsset>();
         asset->filePath = filePath;
         result = std::move(asset);

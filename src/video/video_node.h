@@ -5,10 +5,11 @@
 // contract (the `Video` command's placement).
 //
 // Preload fetches the file as bytes for a looping video (VideoDataLoader) and as a local file whenever the
-// provider can name one otherwise (VideoFileLoader). Create makes the quad's object and material and starts
-// the player; the quad is laid out once the player is ready (OnVideoLoad): a size below 0.01 is derived
-// from the other one and the video's aspect, centring the quad on x (or y) for that axis; texture
-// coordinates are inset by 1.5 pixels on an axis whose size is not a multiple of 16 (decoder padding).
+// provider can name one otherwise (VideoFileLoader; a web address is no local file: its bytes are fetched).
+// Create makes the quad's object and material and starts the player; the quad is laid out once the player
+// is ready (OnVideoLoad): a size below 0.01 is derived from the other one and the video's aspect, centring
+// the quad on x (or y) for that axis; texture coordinates are inset by 1.5 pixels on an axis whose size is
+// not a multiple of 16 (decoder padding).
 //
 // Also: when the player turns ready before its texture exists, the layout waits for the texture instead of
 // leaving the node without a quad.

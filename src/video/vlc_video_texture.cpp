@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/media/video_decoder.h"
 
 namespace narravel::player::video {
 namespace {
@@ -25,7 +26,6 @@ struct VlcApi {
     decltype(&libvlc_media_player_stop) stop = nullptr;
     decltype(&libvlc_media_player_release) playerRelease = nullptr;
     decltype(&libvlc_release) release = nullptr;
-    decltype(&libvlc_video_get_size) getSize = nullptr;
 };
 
 // Throws std::runtime_error("library ...") when libvlc is missing and std::logic_error for a missing entry.
@@ -57,7 +57,6 @@ const VlcApi& Api() {
             find(api.stop, "libvlc_media_player_stop");
             find(api.playerRelease, "libvlc_media_player_release");
             find(api.release, "libvlc_release");
-            find(api.getSize, "libvlc_video_get_size");
             if (!failure.empty()) failure = "entry:" + failure;
         }
     }
@@ -106,6 +105,19 @@ bool VlcVideoTexture::LoadLocal(const std::string& path, bool loop) {
         platform::Log::Warning(std::string("NativeVideoPlayer_VLC Library not found: ") + e.what());
         return false;
     }
+    // libvlc opens whatever its demuxers recognise, playlists that name other files among them: only a
+    // file the engine's decoder reads as one of the video containers it plays is handed over. Its picture
+    // size is also the size libvlc is asked to deliver (the format callback).
+    {
+        platform::VideoDecoder probe;
+        const std::string why = probe.Open(path);
+        if (!why.empty()) {
+            platform::Log::Warning("NativeVideoPlayer_VLC: " + path + ": " + why);
+            return false;
+        }
+        visibleWidth_ = probe.width();
+        visibleHeight_ = probe.height();
+    }
     vlcInstance_ = api->newInstance(count, kOptions);
     if (!vlcInstance_) return false;
     libvlc_media_t* media = api->mediaNewPath(vlcInstance_, path.c_str());
@@ -139,12 +151,17 @@ unsigned VlcVideoTexture::OnFormat(char* chroma, unsigned* width, unsigned* heig
         frameBuffer_.clear();
         return 0; // no buffer for this picture: libvlc gives up on the video output
     }
+    // libvlc offers the decoder's padded size (a 320 x 240 H.264 picture comes as 320 x 258) and scales the
+    // visible picture into whatever is answered here: asked for the picture's own size, it only crops.
+    if (visibleWidth_ > 0 && visibleHeight_ > 0) {
+        *width = unsigned(visibleWidth_);
+        *height = unsigned(visibleHeight_);
+    }
     {
         std::lock_guard lock(*frameLock_);
         frameWidth_ = int32_t(*width);
         frameHeight_ = int32_t(*height);
         frameBuffer_.assign(size_t(*width) * size_t(*height) * 3, 0);
-        pictureWidth_ = pictureHeight_ = 0; // asked again for the new picture
         frameReady_ = false;
     }
     pitches[0] = *width * 3;
@@ -168,22 +185,8 @@ void VlcVideoTexture::Tick() {
     std::unique_lock lock(*frameLock_);
     frameReady_ = false;
     if (frameWidth_ <= 0 || frameHeight_ <= 0) return;
-    if (pictureWidth_ == 0) {
-        unsigned w = 0, h = 0;
-        if (mediaPlayer_ && Api().getSize(mediaPlayer_, 0, &w, &h) == 0 && w > 0 && h > 0 &&
-            int32_t(w) <= frameWidth_ && int32_t(h) <= frameHeight_) {
-            pictureWidth_ = int32_t(w);
-            pictureHeight_ = int32_t(h);
-        } else {
-            pictureWidth_ = frameWidth_;
-            pictureHeight_ = frameHeight_;
-        }
-    }
-    const int32_t w = std::min(pictureWidth_, frameWidth_), h = std::min(pictureHeight_, frameHeight_);
-    const size_t rowBytes = size_t(w) * 3, pitch = size_t(frameWidth_) * 3;
-    scratch_.resize(rowBytes * size_t(h));
-    for (int32_t y = 0; y < h; ++y)
-        std::memcpy(scratch_.data() + size_t(y) * rowBytes, frameBuffer_.data() + size_t(y) * pitch, rowBytes);
+    const int32_t w = frameWidth_, h = frameHeight_;
+    scratch_.assign(frameBuffer_.begin(), frameBuffer_.end());
     lock.unlock();
     const bool first = !texture_;
     if (texture_ && (texture_->width() != w || texture_->height() != h)) texture_.reset(); // the size changed
@@ -193,6 +196,7 @@ void VlcVideoTexture::Tick() {
         desc.height = uint32_t(h);
         desc.format = platform::TextureFormat::RGB24;
         desc.wrapMode = platform::TextureWrapMode::Clamp;
+        desc.readable = true;
         desc.name = "vlc video";
         texture_ = platform::Texture::Create(desc, scratch_).texture;
         if (!texture_) return;
@@ -243,7 +247,7 @@ void VlcVideoTexture::Release() {
         frameReady_ = false;
     }
     frameLock_.reset();
-    pictureWidth_ = pictureHeight_ = 0;
+    visibleWidth_ = visibleHeight_ = 0;
     texture_.reset();
 }
 

@@ -11,8 +11,8 @@
 //
 // A failed load frees what it made (the front end drops refused back ends without a Release). A picture
 // size change (a new format callback) replaces the buffer and the texture; a zero size is refused in the
-// format callback. libvlc may allocate a buffer larger than the picture (aligned sizes): the texture takes
-// the picture's own size (libvlc_video_get_size) and only those rows and columns are copied.
+// format callback. The file is first opened by the engine's decoder: one it refuses (a container it does
+// not play, such as a playlist) never reaches libvlc, and the picture size it reads is the buffer's size.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -68,8 +68,8 @@ private:
     std::unique_ptr<std::mutex> frameLock_;
     int32_t frameWidth_ = 0, frameHeight_ = 0;
     std::atomic<bool> frameReady_{false};
-    std::vector<uint8_t> frameBuffer_; // frameWidth x frameHeight x 3, packed R, G, B
-    int32_t pictureWidth_ = 0, pictureHeight_ = 0;
+    std::vector<uint8_t> frameBuffer_;             // frameWidth x frameHeight x 3, packed R, G, B
+    int32_t visibleWidth_ = 0, visibleHeight_ = 0; // the picture's size without the decoder's padding
     float volume_ = 1;
     int64_t framesCopied_ = 0;
     std::vector<uint8_t> scratch_;

@@ -2,10 +2,14 @@
 // device, pause, loop, seek, and every kind of bad input ending in the error event with no texture.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "gfx_test_support.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/shader.h"
 #include "platform/media/video_player.h"
+#include "support/log_capture.h"
 #include "support/video_clips.h"
 
 namespace narravel::test {
@@ -19,11 +23,12 @@ constexpr Color32 kRed{254, 0, 0, 255}, kBlue{0, 0, 254, 255}, kGreen{0, 255, 1,
 // bars.mp4 drawn over the whole 64 x 64 screen, one video pixel per screen pixel.
 class VideoPlayerTest : public GfxTest {
 protected:
-    void Open(const std::string& clip, bool loop = false) {
+    void Open(const std::string& clip, bool loop = false) { OpenFile(VideoClip(clip), loop); }
+    void OpenFile(const std::string& path, bool loop) {
         player.SetLooping(loop);
         player.onPrepared = [this] { ++prepared; };
         player.onError = [this](const std::string& m) { errors.push_back(m); };
-        ASSERT_TRUE(player.Open(VideoClip(clip)));
+        ASSERT_TRUE(player.Open(path));
         ASSERT_TRUE(player.WaitForFrame());
         ASSERT_EQ(prepared, 1);
         auto* e = world.CreateEntity("video");
@@ -112,6 +117,42 @@ TEST_F(VideoPlayerTest, LoopingStartsOverAtTheEnd) {
     EXPECT_EQ(BarColumn(), 16); // and of the third
 }
 
+TEST_F(VideoPlayerTest, ACutShortVideoEndsAtItsLastWholeFrameOrLoopsFromThere) {
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        LogCapture log;
+        VideoPlayer cut;
+        cut.SetLooping(loop);
+        ASSERT_TRUE(cut.Open(BadVideo("cut.mp4")));
+        ASSERT_TRUE(cut.WaitForFrame());
+        quad = world.CreateEntity("cut video")->AddComponent<platform::QuadRenderer>();
+        quad->SetTexture(cut.OutputTexture());
+        quad->SetPixelsPerUnit(32);
+        quad->SetSharedMaterial(std::make_shared<platform::Material>(platform::Shader::Find("Sprites/Default")));
+        cut.Play();
+        std::vector<int> columns; // the bar at every frame of the clip's rate for 3 s
+        for (int i = 0; i < 24; ++i) {
+            cut.Update(0.125);
+            cut.WaitForFrame();
+            columns.push_back(BarColumn());
+        }
+        quad->GetEntity().Destroy();
+        world.FlushDestroyed();
+        EXPECT_EQ(columns[6], 56); // frame 7, the last whole one
+        if (loop) {                // from the start again after the last whole frame, pass after pass
+            EXPECT_TRUE(cut.IsPlaying());
+            for (int i = 7; i < 24; ++i)
+                EXPECT_EQ(columns[size_t(i)], 8 * ((i - 7) % 8)) << "frame " << i;
+            EXPECT_FALSE(log.Contains(platform::LogLevel::Warning, "stopped early"));
+        } else {
+            EXPECT_EQ(columns[7], 56);
+            EXPECT_EQ(columns[23], 56);
+            EXPECT_FALSE(cut.IsPlaying());
+        }
+        EXPECT_FALSE(cut.HasFailed());
+    }
+}
+
 TEST_F(VideoPlayerTest, SeekAndStop) {
     Open("bars");
     player.Seek(0.75);
@@ -146,6 +187,34 @@ TEST_F(VideoPlayerTest, BadInputEndsInTheErrorEventWithoutATexture) {
         EXPECT_EQ(messages.size(), 1u);
     }
     EXPECT_FALSE(VideoPlayer().Open(""));
+}
+
+TEST_F(VideoPlayerTest, OnlyVideoContainersOfAPlayableSizeAreOpened) {
+    // A Matroska file whose track claims 65,535 pixels across: refused on the claim, before any frame.
+    const std::string small = FfmpegClip("small.mkv", "-f lavfi -i color=red:s=320x240:r=8:d=1 -c:v libx264");
+    ASSERT_FALSE(small.empty());
+    std::ifstream in(small, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const size_t width = bytes.find(std::string("\xB0\x82\x01\x40", 4)); // PixelWidth, 2 bytes: 320
+    ASSERT_NE(width, std::string::npos);
+    bytes[width + 2] = bytes[width + 3] = '\xFF';
+    const std::string huge = small + ".huge.mkv";
+    std::ofstream(huge, std::ios::binary) << bytes;
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {huge, "unsupported video size 65535 x 240"},
+        {BadVideo("huge.y4m"), "not a video container played here (yuv4mpegpipe)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        VideoPlayer bad;
+        std::string message;
+        bad.onError = [&](const std::string& m) { message = m; };
+        ASSERT_TRUE(bad.Open(c.path));
+        EXPECT_FALSE(bad.WaitForFrame());
+        EXPECT_EQ(message, c.reason);
+    }
 }
 
 TEST_F(VideoPlayerTest, ClosingWhileDecodingEndsTheThread) {

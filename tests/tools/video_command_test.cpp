@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,56 @@ TEST_F(VideoCommandTest, WritesTheFrameAtATime) {
     ASSERT_EQ(Run({"frame", VideoClip("bars"), png, "--backend", "vlc"}), 0) << err.str();
     EXPECT_LE(BarColumn(), 16); // libvlc runs in real time: its first copied frame is one of the first few
     EXPECT_GE(BarColumn(), 0);
+}
+
+// Clips of each codec the back ends meet, at an even and an odd size, showing one still picture that
+// makes a stretch, a crop or a shift visible (red grows along x, green along y, blue waves along x): each
+// back end's frame is ffmpeg's own frame at the same time, at the clip's size.
+TEST_F(VideoCommandTest, EveryBackEndShowsFfmpegsFrameAtTheClipsSize) {
+    struct Case {
+        const char* name;
+        const char* encoder;
+        const char* pixels;
+        int width, height;
+    } cases[] = {
+        {"h264.mp4", "libx264", "yuv420p", 320, 240},     {"h264_odd.mp4", "libx264", "yuv444p", 161, 121},
+        {"vp8.webm", "libvpx", "yuv420p", 320, 240},      {"vp8_odd.webm", "libvpx", "yuv420p", 161, 121},
+        {"vp9.webm", "libvpx-vp9", "yuv420p", 320, 240},  {"vp9_odd.webm", "libvpx-vp9", "yuv420p", 161, 121},
+        {"theora.ogv", "libtheora", "yuv420p", 320, 240}, {"theora_odd.ogv", "libtheora", "yuv420p", 161, 121},
+        {"mpeg4.avi", "mpeg4", "yuv420p", 320, 240},      {"mpeg4_odd.avi", "mpeg4", "yuv420p", 161, 121},
+    };
+    const std::string png = (dir / "out.png").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string clip =
+            FfmpegClip(c.name, "-f lavfi -i \"nullsrc=s=" + size +
+                                   ":r=10:d=1,format=gbrp,geq=r='X*255/(W-1)':g='Y*255/(H-1)':b='128+100*sin(X/9)'\" "
+                                   "-c:v " +
+                                   c.encoder + " -pix_fmt " + c.pixels + " -q:v 2 -b:v 4M");
+        ASSERT_FALSE(clip.empty());
+        const std::vector<uint8_t> want = FfmpegFrame(clip, 0);
+        ASSERT_EQ(want.size(), size_t(c.width) * size_t(c.height) * 4);
+        for (const char* backend : {"engine", "vlc"}) {
+            SCOPED_TRACE(backend);
+            ASSERT_EQ(Run({"frame", clip, png, "--backend", backend}), 0) << err.str();
+            auto got = Picture(png);
+            ASSERT_TRUE(got);
+            ASSERT_EQ(int(got->width), c.width);
+            ASSERT_EQ(int(got->height), c.height);
+            // The worst row's mean difference: a few levels of colour conversion, not the 7 to 30 of a
+            // stretched or shifted picture.
+            double worst = 0;
+            int worstRow = 0;
+            for (int y = 0; y < c.height; ++y) {
+                double sum = 0;
+                for (size_t i = size_t(y) * size_t(c.width) * 4, end = i + size_t(c.width) * 4; i < end; ++i)
+                    if (i % 4 != 3) sum += std::abs(int(got->rgba[i]) - int(want[i]));
+                if (sum / (c.width * 3) > worst) worst = sum / (c.width * 3), worstRow = y;
+            }
+            EXPECT_LT(worst, 5.0) << "row " << worstRow;
+        }
+    }
 }
 
 TEST_F(VideoCommandTest, FilesItCannotPlayGiveOneLine) {

@@ -181,6 +181,42 @@ TEST_F(VideoNodeTest, SeparateAlphaLayoutsOnReadBackPixels) {
     }
 }
 
+TEST_F(VideoNodeTest, SeparateAlphaHalvesDoNotBleedIntoEachOtherAtTheQuadsEdges) {
+    // Colour red; the transparency half clear where it meets the colour half, opaque at the far side. The
+    // quad's edge beside the seam must be clear (not a faint red column) and its far edge full red.
+    struct Case {
+        const char* clip;
+        const char* graph;
+        SeparateAlpha layout;
+        float x, y, w, h;
+        int clearX, clearY, opaqueX, opaqueY;
+    } cases[] = {
+        {"alpha_right_edges.mp4",
+         "color=red:s=32x32:r=8:d=1,format=yuv444p[c];color=white:s=32x32:r=8:d=1,format=yuv444p,drawbox=x=0:y=0:w=16:"
+         "h=32:color=black:t=fill[m];"
+         "[c][m]hstack",
+         SeparateAlpha::AlphaOnRight, 0, 32, 64, 0, 0, 32, 63, 32},
+        {"alpha_bottom_edges.mp4",
+         "color=red:s=32x32:r=8:d=1,format=yuv444p[c];color=white:s=32x32:r=8:d=1,format=yuv444p,drawbox=x=0:y=0:w=32:"
+         "h=16:color=black:t=fill[m];"
+         "[c][m]vstack",
+         SeparateAlpha::AlphaOnBottom, 32, 0, 0, 64, 32, 63, 32, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        const std::string clip =
+            FfmpegClip(c.clip, std::string("-f lavfi -i \"") + c.graph + "\" -c:v libx264 -pix_fmt yuv444p -crf 0 -an");
+        ASSERT_FALSE(clip.empty());
+        PutFile(c.clip, clip);
+        VideoNode::Node* node = Build(Video(c.clip, c.x, c.y, c.w, c.h, c.layout));
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(WaitReady(node));
+        EXPECT_TRUE(Near(Pixel(c.clearX, c.clearY), Color32{0, 0, 0, 255}, 6)) << "the seam's side";
+        EXPECT_TRUE(Near(Pixel(c.opaqueX, c.opaqueY), Color32{254, 0, 0, 255}, 6)) << "the far side";
+        node->Release();
+    }
+}
+
 TEST_F(VideoNodeTest, LayerColourTintsAndDesaturates) {
     auto d = Video("bars", 32, 0, 0, 64);
     d->r = 1, d->g = 0.5f, d->b = 0, d->a = 0.8f;

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -85,6 +86,24 @@ int Interrupt(void* opaque) {
 
 bool IsRemote(const std::string& source) { return source.rfind("http://", 0) == 0 || source.rfind("https://", 0) == 0; }
 
+// The containers videos come in (FFmpeg's demuxer names; "mov,mp4" names the one demuxer of MP4 and
+// QuickTime files, "matroska,webm" that of both). Nothing else is opened: playlists (HLS, concatenation
+// lists, image sequences) would open further files or addresses named inside the video's bytes.
+constexpr const char* kContainers = "mov,mp4,matroska,webm,ogg,avi";
+
+// What FFmpeg takes `source` to be, or empty when nothing recognises it; reads the first bytes only, with
+// the same protocol and TLS options (`options` is consumed).
+std::string ProbedFormat(const std::string& source, AVDictionary* options, const AVIOInterruptCB& interrupt) {
+    AVIOContext* io = nullptr;
+    int rc = avio_open2(&io, source.c_str(), AVIO_FLAG_READ, &interrupt, &options);
+    av_dict_free(&options);
+    if (rc < 0) return {};
+    const AVInputFormat* format = nullptr;
+    rc = av_probe_input_buffer2(io, &format, source.c_str(), nullptr, 0, 1 << 16);
+    avio_closep(&io);
+    return rc >= 0 && format && format->name ? format->name : std::string();
+}
+
 bool SizeAllowed(int w, int h) {
     return w > 0 && h > 0 && w <= VideoDecoder::kMaxDimension && h <= VideoDecoder::kMaxDimension &&
            int64_t(w) * h <= VideoDecoder::kMaxPixels;
@@ -107,19 +126,31 @@ std::string VideoDecoder::Open(const std::string& source, bool withAudio) {
     s.format = avformat_alloc_context();
     if (!s.format) return "out of memory";
     s.format->interrupt_callback = {Interrupt, const_cast<std::atomic<bool>*>(cancel_)};
-    AVDictionary* options = nullptr;
-    // Only plain files, or web addresses with verified TLS: never FFmpeg's other protocols (pipes,
-    // concatenation lists and the like that a content path could name).
-    av_dict_set(&options, "protocol_whitelist", IsRemote(source) ? "http,https,tcp,tls" : "file", 0);
-    if (IsRemote(source)) {
-        av_dict_set(&options, "tls_verify", "1", 0);
-        av_dict_set(&options, "ca_file", "/etc/ssl/certs/ca-certificates.crt", 0);
-        av_dict_set(&options, "rw_timeout", "15000000", 0);
-    }
+    const auto sourceOptions = [&] {
+        AVDictionary* options = nullptr;
+        // Only plain files, or web addresses with verified TLS: never FFmpeg's other protocols (pipes,
+        // concatenation lists and the like that a content path could name).
+        av_dict_set(&options, "protocol_whitelist", IsRemote(source) ? "http,https,tcp,tls" : "file", 0);
+        if (IsRemote(source)) {
+            av_dict_set(&options, "tls_verify", "1", 0);
+            av_dict_set(&options, "ca_file", "/etc/ssl/certs/ca-certificates.crt", 0);
+            av_dict_set(&options, "rw_timeout", "15000000", 0);
+        }
+        return options;
+    };
+    AVDictionary* options = sourceOptions();
+    av_dict_set(&options, "format_whitelist", kContainers, 0);
     int rc = avformat_open_input(&s.format, source.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0) {
         s.format = nullptr; // freed by avformat_open_input
+        if (rc == AVERROR(EINVAL)) {
+            // Perhaps refused by the container list: say what the file is rather than "Invalid argument".
+            const std::string format =
+                ProbedFormat(source, sourceOptions(), {Interrupt, const_cast<std::atomic<bool>*>(cancel_)});
+            if (!format.empty() && av_match_list(format.c_str(), kContainers, ',') <= 0)
+                return "not a video container played here (" + format + ")";
+        }
         return "cannot open: " + AvError(rc);
     }
     // The container's own claim first: nothing is read or allocated for an absurd size.

@@ -96,6 +96,8 @@ void VideoPlayer::DecodeLoop(std::string source, bool withAudio) {
     const bool sound = decoder.audioRate() > 0;
     double passOffset = 0, passEnd = 0, dropBefore = -1, soundDropBefore = 0;
     bool videoDone = false, soundDone = !sound, soundBlocked = false;
+    int64_t passFrames = 1; // frames of this pass handed out (the first one above)
+    bool damageTold = false;
     for (;;) {
         std::unique_lock lock(mutex_);
         const auto soundWanted = [&] { return !soundDone && !soundBlocked && audioQueuedSeconds_ < kAudioLead; };
@@ -115,6 +117,7 @@ void VideoPlayer::DecodeLoop(std::string source, bool withAudio) {
             dropBefore = soundDropBefore = target;
             videoDone = soundBlocked = false;
             soundDone = !sound;
+            passFrames = 0;
             continue;
         }
         if (videoDone && soundDone) {
@@ -129,6 +132,7 @@ void VideoPlayer::DecodeLoop(std::string source, bool withAudio) {
                 soundDropBefore = 0;
                 videoDone = false;
                 soundDone = !sound;
+                passFrames = 0;
                 continue;
             }
             lock.lock();
@@ -155,13 +159,25 @@ void VideoPlayer::DecodeLoop(std::string source, bool withAudio) {
             if (frame.time + frame.duration <= dropBefore + 1e-6) continue; // before the seek target
             frame.time += passOffset;
             passEnd = std::max(passEnd, frame.time + frame.duration);
+            ++passFrames;
             lock.lock();
             if (serial != serial_) continue; // a newer seek wants other frames
             queue_.push_back({std::move(frame), serial});
         } else {
             videoDone = true;
             if (r == VideoDecoder::Result::End) continue;
-            soundDone = true; // a broken stream is not looped
+            lock.lock();
+            const bool loop = loopShared_;
+            lock.unlock();
+            if (loop && passFrames > 0) {
+                // A damaged (cut short) file loops from its last whole frame: the pass ends there.
+                if (!damageTold)
+                    Log::Warning("Video damaged after its frame at " + std::to_string(passEnd - passOffset) + " s (" +
+                                 reason + "); it loops from there");
+                damageTold = true;
+                continue;
+            }
+            soundDone = true; // a broken stream that gave no frame this pass is not looped again
             lock.lock();
             if (quit_) return;
             if (serial != serial_) continue;

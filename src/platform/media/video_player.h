@@ -71,7 +71,8 @@ public:
     // 0 .. 1 (NaN counts as 0), applied to the sound at once.
     void SetVolume(float volume);
     float Volume() const { return volume_; }
-    // Keep a CPU copy of every shown frame in the output texture (GetPixels32); set before Open.
+    // Keep a CPU copy of every shown frame in the output texture (GetPixels32); set before the player is
+    // prepared (the output texture is made then).
     void SetReadableOutput(bool readable) { readable_ = readable; }
 
     bool IsPrepared() const { return prepared_; }
