@@ -1,5 +1,9 @@
 #include "resources/cache_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -31,8 +35,12 @@ std::optional<std::vector<std::uint8_t>> CacheFile::Read(const fs::path& path) {
 }
 
 void CacheFile::Touch(const fs::path& path) {
-    std::error_code ec;
-    fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
+    // The access time only: the modification time still tells when the file was written.
+    // The clock's own reading, finer than the coarse time the kernel stamps on writes.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const timespec times[2] = {now, {0, UTIME_OMIT}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 bool CacheFile::Discard(const fs::path& path) {
@@ -43,7 +51,7 @@ bool CacheFile::Discard(const fs::path& path) {
 std::size_t CacheFile::Trim(const fs::path& folder, std::uint64_t maxBytes, const fs::path& keep,
                             const std::function<bool(const std::string& name)>& select) {
     struct Entry {
-        fs::file_time_type used;
+        std::int64_t used; // the later of the access and modification times, in nanoseconds
         std::uint64_t size;
         fs::path path;
     };
@@ -56,10 +64,13 @@ std::size_t CacheFile::Trim(const fs::path& folder, std::uint64_t maxBytes, cons
         if (select && !select(it->path().filename().string())) continue;
         const auto size = it->file_size(fileEc);
         if (fileEc) continue;
-        const auto used = it->last_write_time(fileEc);
-        if (fileEc) continue;
+        struct stat info {};
+        if (::stat(it->path().c_str(), &info) != 0) continue;
+        // A use is the later of the last read and the write (a disk mounted without access times).
+        const std::int64_t read = std::int64_t(info.st_atim.tv_sec) * 1000000000 + info.st_atim.tv_nsec;
+        const std::int64_t written = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
         total += size;
-        files.push_back({used, size, it->path()});
+        files.push_back({std::max(read, written), size, it->path()});
     }
     if (total <= maxBytes) return 0;
     std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });

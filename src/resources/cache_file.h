@@ -5,7 +5,8 @@
 // and nothing is cached.
 //
 // Size limit: `Trim` keeps a cache folder under a number of bytes by deleting its least recently used
-// files; a read through `Read` (or `Touch`) counts as a use, so the modification time orders the files.
+// files; a read through `Read` (or `Touch`) counts as a use: it sets the file's access time (never its
+// modification time), and the later of the two orders the files.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
