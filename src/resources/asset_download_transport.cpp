@@ -84,8 +84,8 @@ void AssetDownloadTransport::Download(const std::string& url, std::int32_t retry
         // A cancelled request (its host is going away) is final: retrying would only be cancelled again.
         const bool cancelled = error.starts_with(platform::Describe(platform::HttpError::Cancelled));
         if (cancelled || retryCount - 1 < 0) {
-            platform::Log::Warning("Download of " + platform::Url::Redact(url) + " failed; no attempts left (" +
-                                   error + ")");
+            platform::Log::Warning("Download of " + platform::Url::Redact(url) + " failed; no attempts left (" + error +
+                                   ")");
             (*callback)(std::nullopt);
             return;
         }

@@ -51,26 +51,26 @@ void DownloadOverHttp(const std::string& url, const std::optional<std::string>& 
         onLoaded(nullptr);
         return;
     }
-    host->Request(DownloadLimits::Request(url, ContentKind::Sound),
-                  [url, expectedMd5, onLoaded](platform::HttpResponse response) {
-                      const std::string shown = platform::Url::Redact(url);
-                      if (!response.ok()) {
-                          platform::Log::Error("Audio clip '" + shown + "' not loaded: " + response.errorText);
-                          onLoaded(nullptr);
-                          return;
-                      }
-                      if (expectedMd5 &&
-                          !EqualsNoCase(platform::Md5::HashHex(std::span<const uint8_t>(response.body)), *expectedMd5)) {
-                          platform::Log::Error("Audio clip '" + shown +
-                                               "' not loaded: the download does not match its hash in the resource list");
-                          onLoaded(nullptr);
-                          return;
-                      }
-                      std::string error;
-                      ClipRef clip = AudioClipLoader::DecodeBytes(std::move(response.body), url, false, error);
-                      if (!clip) platform::Log::Error("Audio clip '" + shown + "' not loaded: " + error);
-                      onLoaded(std::move(clip));
-                  });
+    host->Request(DownloadLimits::Request(url, ContentKind::Sound), [url, expectedMd5,
+                                                                     onLoaded](platform::HttpResponse response) {
+        const std::string shown = platform::Url::Redact(url);
+        if (!response.ok()) {
+            platform::Log::Error("Audio clip '" + shown + "' not loaded: " + response.errorText);
+            onLoaded(nullptr);
+            return;
+        }
+        if (expectedMd5 &&
+            !EqualsNoCase(platform::Md5::HashHex(std::span<const uint8_t>(response.body)), *expectedMd5)) {
+            platform::Log::Error("Audio clip '" + shown +
+                                 "' not loaded: the download does not match its hash in the resource list");
+            onLoaded(nullptr);
+            return;
+        }
+        std::string error;
+        ClipRef clip = AudioClipLoader::DecodeBytes(std::move(response.body), url, false, error);
+        if (!clip) platform::Log::Error("Audio clip '" + shown + "' not loaded: " + error);
+        onLoaded(std::move(clip));
+    });
 }
 
 } // namespace
@@ -124,9 +124,10 @@ void AudioClipLoader::LoadWithEngine(const std::string& target, OnLoaded onLoade
     const AudioType type = TypeFromExtension(url);
     // A copy: it may replace itself. The built-in download checks the list's hash; an installed engine
     // download gets the bytes itself and is trusted with them.
-    const Download fetch = download ? download : Download([expectedMd5](const std::string& u, AudioType, OnLoaded done) {
-        DownloadOverHttp(u, expectedMd5, std::move(done));
-    });
+    const Download fetch =
+        download ? download : Download([expectedMd5](const std::string& u, AudioType, OnLoaded done) {
+            DownloadOverHttp(u, expectedMd5, std::move(done));
+        });
     auto once = std::make_shared<OnLoaded>(std::move(onLoaded));
     fetch(url, type, [url, once](ClipRef clip) {
         if (!*once) return; // called once only, whatever the download does

@@ -70,7 +70,7 @@ public:
 
 protected:
     static void LoadBytes(ResourceProvider* provider, std::shared_ptr<ResourceProvider> held, const std::string& name,
-                   bool streaming, OnLoaded onLoaded, bool retried);
+                          bool streaming, OnLoaded onLoaded, bool retried);
     void LoadInto(const std::vector<std::string>& paths, bool streaming, std::function<void()> onComplete);
 
 private:

@@ -81,10 +81,10 @@ std::optional<std::string> DownloadLimits::NotTheFile(std::string_view name, con
     if (type.starts_with("text/html")) return "an HTML page (" + type + ")";
     // A page sent under another type: look at its first bytes, past a byte-order mark and blanks.
     std::string head;
-    std::size_t i = response.body.size() >= 3 && response.body[0] == 0xEF && response.body[1] == 0xBB &&
-                            response.body[2] == 0xBF
-                        ? 3
-                        : 0;
+    std::size_t i =
+        response.body.size() >= 3 && response.body[0] == 0xEF && response.body[1] == 0xBB && response.body[2] == 0xBF
+            ? 3
+            : 0;
     while (i < response.body.size() && std::isspace(response.body[i]))
         ++i;
     for (; i < response.body.size() && head.size() < 14; ++i)

@@ -204,8 +204,8 @@ void TextureLoader::Load(const std::string& name, OnLoaded onLoaded, ResourcePro
     LoadFrom(provider, std::move(appWide), name, std::move(onLoaded), false);
 }
 
-void TextureLoader::LoadFrom(ResourceProvider* provider, std::shared_ptr<ResourceProvider> held, const std::string& name,
-                             OnLoaded onLoaded, bool retried) {
+void TextureLoader::LoadFrom(ResourceProvider* provider, std::shared_ptr<ResourceProvider> held,
+                             const std::string& name, OnLoaded onLoaded, bool retried) {
     ResourceProvider::LoadData(
         provider, name,
         ResourceProvider::BytesCallback([provider, held, name, retried, onLoaded = std::move(onLoaded)](

@@ -43,9 +43,8 @@ std::string CacheCopy(std::span<const uint8_t> bytes) {
     std::filesystem::rename(partial, target, ec);
     if (ec) throw std::runtime_error("cannot write " + target.string() + ": " + ec.message());
     // The copies share the cache folder with others' files: only "<hash>.mp4" copies count and go.
-    CacheFile::Trim(folder, DownloadLimits::cacheMaxBytes, target, [](const std::string& file) {
-        return file.size() == 36 && file.ends_with(".mp4");
-    });
+    CacheFile::Trim(folder, DownloadLimits::cacheMaxBytes, target,
+                    [](const std::string& file) { return file.size() == 36 && file.ends_with(".mp4"); });
     return target.string();
 }
 

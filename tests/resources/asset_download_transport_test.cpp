@@ -132,8 +132,7 @@ TEST_F(TransportTest, HostileServersFailEachAttemptWithinTheLimits) {
         ASSERT_TRUE(Frames([&] { return called; })) << c.name;
         EXPECT_FALSE(got) << c.name;
         EXPECT_EQ(server.RequestCount(c.name), 2u) << c.name;
-        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "no attempts left (" + std::string(c.reason)))
-            << c.name;
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "no attempts left (" + std::string(c.reason))) << c.name;
     }
 }
 

@@ -118,19 +118,18 @@ struct HttpsTestServer::Impl {
             return true;
         };
         if (declareLength) {
-            res.set_content_provider(static_cast<std::size_t>(total), "application/octet-stream",
-                                     [write](size_t offset, size_t, httplib::DataSink& sink) {
-                                         return write(offset, sink);
-                                     });
+            res.set_content_provider(
+                static_cast<std::size_t>(total), "application/octet-stream",
+                [write](size_t offset, size_t, httplib::DataSink& sink) { return write(offset, sink); });
         } else {
-            res.set_chunked_content_provider("application/octet-stream", [write, total](size_t offset,
-                                                                                         httplib::DataSink& sink) {
-                if (offset >= total) {
-                    sink.done();
-                    return true;
-                }
-                return write(offset, sink);
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [write, total](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= total) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return write(offset, sink);
+                                             });
         }
     }
 

@@ -98,8 +98,8 @@ TEST_F(PlayWebTest, AnOversizedChapterFailsAndLeavesNothingInTheCache) {
     server.ServeOversized("/drama/chapter1.dat", 256ull << 20, false);
     EXPECT_NE(Run(Args(HttpsTestServer::CaFile())), 0);
     EXPECT_THAT(err.str(), HasSubstr("chapter1.dat"));
-    EXPECT_FALSE(fs::exists(dir / "cache" / player::CachedWebResourceProvider::CacheFileName(
-                                                server.Url("/drama/chapter1.dat"))));
+    EXPECT_FALSE(fs::exists(dir / "cache" /
+                            player::CachedWebResourceProvider::CacheFileName(server.Url("/drama/chapter1.dat"))));
     EXPECT_LT(server.OversizedBytesSent(), 64ull << 20);
 }
 

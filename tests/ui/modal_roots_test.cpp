@@ -11,9 +11,9 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/world.h"
-#include "platform/net/http_client.h"
 #include "platform/gfx/png_writer.h"
 #include "platform/gfx_test_support.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/ui_builder.h"
 #include "ui/localization.h"
 #include "ui/modals/banner_picture.h"

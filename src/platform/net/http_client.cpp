@@ -203,11 +203,11 @@ struct HttpClient::Transfer {
         std::uint64_t expected = r.expectedBytes;
         if (expected == 0) expected = downloadTotal > 0 ? static_cast<std::uint64_t>(downloadTotal) : r.maxBodyBytes;
         const auto rate = static_cast<std::uint64_t>(std::max(1L, r.minBytesPerSecond));
-        const std::uint64_t limitMs =
-            static_cast<std::uint64_t>(r.sizeDeadlineBaseMs) + std::min<std::uint64_t>(expected / rate, 1u << 30) * 1000;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - t->started)
-                                 .count();
+        const std::uint64_t limitMs = static_cast<std::uint64_t>(r.sizeDeadlineBaseMs) +
+                                      std::min<std::uint64_t>(expected / rate, 1u << 30) * 1000;
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t->started)
+                .count();
         if (static_cast<std::uint64_t>(elapsed) <= limitMs) return 0;
         t->Abort(HttpError::Timeout, "no complete answer within " + std::to_string(limitMs) + " ms (" +
                                          std::to_string(t->bodyBytes) + " of " + std::to_string(expected) +
@@ -297,7 +297,8 @@ void HttpClient::Start(Transfer& t) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, r.minBytesPerSecond));
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, r.stallTimeoutMs / 1000));
     }
-    if (t.started == std::chrono::steady_clock::time_point{}) t.started = std::chrono::steady_clock::now(); // kept over redirects
+    if (t.started == std::chrono::steady_clock::time_point{})
+        t.started = std::chrono::steady_clock::now(); // kept over redirects
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, r.sizeDeadlineBaseMs > 0 ? 0L : 1L);

@@ -11,8 +11,8 @@
 // content downloads and the video decoder trust the same CAs. Only http and
 // https are spoken. Redirects are followed only for GET and only within the same scheme, host and port; a
 // redirect elsewhere is the error Redirect. Bodies and headers are bounded by the request's limits, and
-// connect, total, size-scaled and minimum-rate time-outs end a transfer with the error Timeout. Every failure is logged once
-// with the URL without its query or user part; request headers (keys, tokens) are never logged.
+// connect, total, size-scaled and minimum-rate time-outs end a transfer with the error Timeout. Every failure is logged
+// once with the URL without its query or user part; request headers (keys, tokens) are never logged.
 //
 // `Shared()` is the process-wide client that the app's HTTP users share; whoever depends on it polls it
 // each frame (polling twice in a frame is harmless).

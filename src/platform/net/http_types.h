@@ -42,7 +42,7 @@ struct HttpRequest {
     std::string contentType = "application/octet-stream";
 
     long connectTimeoutMs = 15000;
-    long totalTimeoutMs = 0;     // 0: no limit on the whole transfer
+    long totalTimeoutMs = 0; // 0: no limit on the whole transfer
     // Fails when fewer than `minBytesPerSecond` arrive on average over this long (whole seconds; 0: off).
     long stallTimeoutMs = 30000;
     long minBytesPerSecond = 1;

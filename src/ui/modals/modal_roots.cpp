@@ -7,8 +7,8 @@
 #include "modules/text_layout_util.h"
 #include "platform/core/folders.h"
 #include "platform/text/text_encoding.h"
-#include "resources/web_resource_provider.h"
 #include "resources/texture_loader.h"
+#include "resources/web_resource_provider.h"
 #include "ui/localization.h"
 #include "ui/text_util.h"
 
@@ -234,7 +234,8 @@ void LoadingModalUI::ShowAnnouncement(const std::string& title, const std::strin
 
 std::shared_ptr<ResourceProvider> MakeAnnouncementsProvider() {
     // The cache provider makes its folder; an announcement's picture address is a full URL.
-    return std::make_shared<CachedWebResourceProvider>((platform::Folders::TemporaryCache() / "announcements").string());
+    return std::make_shared<CachedWebResourceProvider>(
+        (platform::Folders::TemporaryCache() / "announcements").string());
 }
 
 } // namespace narravel::player::ui
