@@ -117,6 +117,7 @@ bool CacheFile::WriteAtomic(const fs::path& path, const std::string& tempSuffix,
         platform::Log::Warning("Not caching " + path.filename().string() + ": the file could not be renamed");
         return false;
     }
+    Touch(path); // its first use, on the fine clock that orders uses
     return true;
 }
 
