@@ -65,22 +65,24 @@ private:
     template <class T>
     static void ReadBinFrom(std::shared_ptr<ResourceProvider> provider, const std::string& path, Callback<T> onLoaded,
                             TypeFactory typeFactory, bool retried) {
-        ResourceProvider* source = provider.get(); // held by the callback for a second fetch
-        ResourceProvider::LoadData(source, path,
-                                   [provider = std::move(provider), path, retried, onLoaded = std::move(onLoaded),
-                                    typeFactory = std::move(typeFactory)](ResourceProvider::Bytes* data, int32_t length,
-                                                                          ResourceProvider::Release release) mutable {
-                                       const auto bytes = ResourceProvider::FileBytes(data, length);
-                                       std::shared_ptr<T> record = Decode<T>(bytes, typeFactory);
-                                       const bool unreadable = !record && !IsRecordFile(bytes);
-                                       if (release) release();
-                                       if (unreadable && !retried && ResourceProvider::Discard(provider.get(), path)) {
-                                           ReadBinFrom<T>(std::move(provider), path, std::move(onLoaded),
-                                                          std::move(typeFactory), true);
-                                           return;
-                                       }
-                                       if (onLoaded) onLoaded(std::move(record));
-                                   });
+        // Held weakly by the callback: a provider that keeps it must not be kept alive by it.
+        std::weak_ptr<ResourceProvider> weak = provider;
+        ResourceProvider::LoadData(
+            provider.get(), path,
+            [weak, path, retried, onLoaded = std::move(onLoaded), typeFactory = std::move(typeFactory)](
+                ResourceProvider::Bytes* data, int32_t length, ResourceProvider::Release release) mutable {
+                const auto bytes = ResourceProvider::FileBytes(data, length);
+                std::shared_ptr<T> record = Decode<T>(bytes, typeFactory);
+                const bool unreadable = !record && !IsRecordFile(bytes);
+                if (release) release();
+                if (unreadable && !retried) {
+                    if (auto source = weak.lock(); source && ResourceProvider::Discard(source.get(), path)) {
+                        ReadBinFrom<T>(std::move(source), path, std::move(onLoaded), std::move(typeFactory), true);
+                        return;
+                    }
+                }
+                if (onLoaded) onLoaded(std::move(record));
+            });
     }
     // True when the bytes hold a record file of any type (a root of another type still counts).
     static bool IsRecordFile(std::span<const uint8_t> bytes);

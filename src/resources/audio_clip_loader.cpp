@@ -170,14 +170,17 @@ void AudioClipLoader::LoadClip(const std::string& name, bool streaming, OnLoaded
             return;
         }
     }
-    LoadBytes(provider, std::move(appWide), name, streaming, std::move(onLoaded), false);
+    LoadBytes(provider, name, streaming, std::move(onLoaded), false);
 }
 
-void AudioClipLoader::LoadBytes(ResourceProvider* provider, std::shared_ptr<ResourceProvider> held,
-                                const std::string& name, bool streaming, OnLoaded onLoaded, bool retried) {
+void AudioClipLoader::LoadBytes(ResourceProvider* provider, const std::string& name, bool streaming, OnLoaded onLoaded,
+                                bool retried) {
+    // Held weakly: a provider that keeps this callback must not be kept alive by it.
+    std::weak_ptr<ResourceProvider> weak;
+    if (provider) weak = provider->weak_from_this();
     ResourceProvider::LoadData(
         provider, name,
-        ResourceProvider::BytesCallback([provider, held, name, streaming, retried, onLoaded = std::move(onLoaded)](
+        ResourceProvider::BytesCallback([weak, name, streaming, retried, onLoaded = std::move(onLoaded)](
                                             std::optional<ResourceProvider::Bytes> data) mutable {
             ClipRef clip;
             const bool had = data.has_value();
@@ -190,9 +193,11 @@ void AudioClipLoader::LoadBytes(ResourceProvider* provider, std::shared_ptr<Reso
                 clip.reset();
             }
             // Bytes that are no sound may be a bad stored copy: dropped, the sound is fetched once more.
-            if (!clip && had && !retried && ResourceProvider::Discard(provider, name)) {
-                LoadBytes(provider, std::move(held), name, streaming, std::move(onLoaded), true);
-                return;
+            if (!clip && had && !retried) {
+                if (auto source = weak.lock(); source && ResourceProvider::Discard(source.get(), name)) {
+                    LoadBytes(source.get(), name, streaming, std::move(onLoaded), true);
+                    return;
+                }
             }
             if (onLoaded) onLoaded(std::move(clip));
         }));

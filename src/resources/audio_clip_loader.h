@@ -69,8 +69,8 @@ public:
     std::shared_ptr<platform::FileByteSource> stream;
 
 protected:
-    static void LoadBytes(ResourceProvider* provider, std::shared_ptr<ResourceProvider> held, const std::string& name,
-                          bool streaming, OnLoaded onLoaded, bool retried);
+    static void LoadBytes(ResourceProvider* provider, const std::string& name, bool streaming, OnLoaded onLoaded,
+                          bool retried);
     void LoadInto(const std::vector<std::string>& paths, bool streaming, std::function<void()> onComplete);
 
 private:

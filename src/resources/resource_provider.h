@@ -34,7 +34,8 @@
 
 namespace narravel::player {
 
-class ResourceProvider {
+// Shared ownership is the rule (a reader that loads again later holds the provider weakly).
+class ResourceProvider : public std::enable_shared_from_this<ResourceProvider> {
 public:
     using Bytes = std::vector<std::uint8_t>;
     using Release = std::function<void()>;

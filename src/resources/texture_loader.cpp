@@ -201,30 +201,34 @@ void TextureLoader::Load(const std::string& name, OnLoaded onLoaded, ResourcePro
         appWide = ResourceProvider::GetProvider(); // held for the call
         provider = appWide.get();
     }
-    LoadFrom(provider, std::move(appWide), name, std::move(onLoaded), false);
+    LoadFrom(provider, name, std::move(onLoaded), false);
 }
 
-void TextureLoader::LoadFrom(ResourceProvider* provider, std::shared_ptr<ResourceProvider> held,
-                             const std::string& name, OnLoaded onLoaded, bool retried) {
+void TextureLoader::LoadFrom(ResourceProvider* provider, const std::string& name, OnLoaded onLoaded, bool retried) {
+    // Held weakly: a provider that keeps this callback must not be kept alive by it.
+    std::weak_ptr<ResourceProvider> weak;
+    if (provider) weak = provider->weak_from_this();
     ResourceProvider::LoadData(
         provider, name,
-        ResourceProvider::BytesCallback([provider, held, name, retried, onLoaded = std::move(onLoaded)](
-                                            std::optional<ResourceProvider::Bytes> data) mutable {
-            TextureRef texture;
-            // Callers rely on exactly one answer per Load, whatever a decoder does.
-            try {
-                if (data) texture = DecodeTexture(*data, name);
-            } catch (const std::exception& e) {
-                LogPictureError("picture", e.what());
-                texture.reset();
-            }
-            // Bytes that are no picture may be a bad stored copy: dropped, the picture is fetched once more.
-            if (!texture && data && !retried && ResourceProvider::Discard(provider, name)) {
-                LoadFrom(provider, std::move(held), name, std::move(onLoaded), true);
-                return;
-            }
-            if (onLoaded) onLoaded(std::move(texture));
-        }));
+        ResourceProvider::BytesCallback(
+            [weak, name, retried, onLoaded = std::move(onLoaded)](std::optional<ResourceProvider::Bytes> data) mutable {
+                TextureRef texture;
+                // Callers rely on exactly one answer per Load, whatever a decoder does.
+                try {
+                    if (data) texture = DecodeTexture(*data, name);
+                } catch (const std::exception& e) {
+                    LogPictureError("picture", e.what());
+                    texture.reset();
+                }
+                // Bytes that are no picture may be a bad stored copy: dropped, the picture is fetched once more.
+                if (!texture && data && !retried) {
+                    if (auto source = weak.lock(); source && ResourceProvider::Discard(source.get(), name)) {
+                        LoadFrom(source.get(), name, std::move(onLoaded), true);
+                        return;
+                    }
+                }
+                if (onLoaded) onLoaded(std::move(texture));
+            }));
 }
 
 void TextureLoader::Destroy(TextureRef& texture) {

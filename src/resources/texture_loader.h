@@ -68,8 +68,7 @@ public:
     void Destroy() override;
 
 private:
-    static void LoadFrom(ResourceProvider* provider, std::shared_ptr<ResourceProvider> held, const std::string& name,
-                         OnLoaded onLoaded, bool retried);
+    static void LoadFrom(ResourceProvider* provider, const std::string& name, OnLoaded onLoaded, bool retried);
     // Cleared when the loader is destroyed, so a provider that answers late stores nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
