@@ -23,6 +23,13 @@ void DramaLoader::LoadChapter(const std::string& path, Callback<Chapter> onLoade
         &ChapterTypeFactory);
 }
 
+bool DramaLoader::IsRecordFile(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return false;
+    drama::ReadOptions quiet;
+    quiet.messageHandler = [](const std::string&) {};
+    return drama::RecordSerializer::Deserialize(bytes, quiet).has_value();
+}
+
 std::shared_ptr<Chapter> DramaLoader::Prepared(std::shared_ptr<Chapter> chapter) {
     if (!chapter) return chapter;
     // A record of a type nobody knows reads as null; it is left out, so that no one meets a null command.

@@ -40,15 +40,11 @@ public:
         return Decode<SceneData>(data, &SceneTypeFactory<SceneData>);
     }
 
-    // The generic form: fetch, decode as T with the caller's type factory, release, call back.
+    // The generic form: fetch, decode as T with the caller's type factory, release, call back. Bytes that
+    // are no record file at all (empty, an error page) are a bad stored copy: the provider drops it and the
+    // file is fetched once more.
     template <class T> static void ReadBin(const std::string& path, Callback<T> onLoaded, TypeFactory typeFactory) {
-        ResourceProvider::LoadData(
-            path, [onLoaded = std::move(onLoaded), typeFactory = std::move(typeFactory)](
-                      ResourceProvider::Bytes* data, int32_t length, ResourceProvider::Release release) {
-                std::shared_ptr<T> record = Decode<T>(ResourceProvider::FileBytes(data, length), typeFactory);
-                if (release) release();
-                if (onLoaded) onLoaded(std::move(record));
-            });
+        ReadBinFrom<T>(ResourceProvider::GetProvider(), path, std::move(onLoaded), std::move(typeFactory), false);
     }
 
     // Decodes data as a T (null for no data or a file that cannot be read); never throws for bad data.
@@ -66,6 +62,31 @@ public:
     static platform::RecordPtr ChapterTypeFactory(const std::string& fullName);
 
 private:
+    template <class T>
+    static void ReadBinFrom(std::shared_ptr<ResourceProvider> provider, const std::string& path, Callback<T> onLoaded,
+                            TypeFactory typeFactory, bool retried) {
+        // Held weakly by the callback: a provider that keeps it must not be kept alive by it.
+        std::weak_ptr<ResourceProvider> weak = provider;
+        ResourceProvider::LoadData(
+            provider.get(), path,
+            [weak, path, retried, onLoaded = std::move(onLoaded), typeFactory = std::move(typeFactory)](
+                ResourceProvider::Bytes* data, int32_t length, ResourceProvider::Release release) mutable {
+                const auto bytes = ResourceProvider::FileBytes(data, length);
+                std::shared_ptr<T> record = Decode<T>(bytes, typeFactory);
+                const bool unreadable = !record && !IsRecordFile(bytes);
+                if (release) release();
+                if (unreadable && !retried) {
+                    if (auto source = weak.lock(); source && ResourceProvider::Discard(source.get(), path)) {
+                        ReadBinFrom<T>(std::move(source), path, std::move(onLoaded), std::move(typeFactory), true);
+                        return;
+                    }
+                }
+                if (onLoaded) onLoaded(std::move(record));
+            });
+    }
+    // True when the bytes hold a record file of any type (a root of another type still counts).
+    static bool IsRecordFile(std::span<const uint8_t> bytes);
+
     template <class SceneData> static platform::RecordPtr SceneTypeFactory(const std::string& fullName) {
         if (fullName == "Narravel.Player.Orlenna.Scene2DData") return std::make_shared<SceneData>();
         return nullptr;

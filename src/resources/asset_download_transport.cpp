@@ -26,7 +26,13 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 
 void AssetDownloadTransport::RequestHost::Request(const std::string& url, platform::HttpHeaders headers,
                                                   OnLoaded onLoaded, OnFail onFail) {
-    HttpRequestHost::Request(url, std::move(headers),
+    platform::HttpRequest request = DownloadLimits::Request(url, DownloadLimits::KindOf(url));
+    request.headers = std::move(headers);
+    Request(std::move(request), std::move(onLoaded), std::move(onFail));
+}
+
+void AssetDownloadTransport::RequestHost::Request(platform::HttpRequest request, OnLoaded onLoaded, OnFail onFail) {
+    HttpRequestHost::Request(std::move(request),
                              [onLoaded = std::move(onLoaded), onFail = std::move(onFail)](platform::HttpResponse r) {
                                  if (r.ok()) {
                                      onLoaded(std::move(r.body), r.headers);
@@ -57,7 +63,8 @@ AssetDownloadTransport::RequestHost* AssetDownloadTransport::GetRequestHost() {
 
 void AssetDownloadTransport::Download(const std::string& url, std::int32_t retryCount,
                                       const std::optional<std::string>& key, ResourceProvider::BytesCallback onLoaded,
-                                      std::optional<std::string> expectedMd5) {
+                                      std::optional<std::string> expectedMd5, const std::string& name,
+                                      std::uint64_t expectedBytes) {
     auto headers = KeyHeaders(key);
     const auto parsed = platform::Url::Parse(url);
     if (!headers.empty() && (!parsed || parsed->scheme != "https")) {
@@ -73,18 +80,22 @@ void AssetDownloadTransport::Download(const std::string& url, std::int32_t retry
         return;
     }
     auto callback = std::make_shared<ResourceProvider::BytesCallback>(std::move(onLoaded));
-    auto retry = [url, retryCount, key, callback, expectedMd5](const std::string& error) {
+    auto retry = [url, retryCount, key, callback, expectedMd5, name, expectedBytes](const std::string& error) {
         // A cancelled request (its host is going away) is final: retrying would only be cancelled again.
         const bool cancelled = error.starts_with(platform::Describe(platform::HttpError::Cancelled));
         if (cancelled || retryCount - 1 < 0) {
-            platform::Log::Warning("Download of " + platform::Url::Redact(url) + " failed; no attempts left");
+            platform::Log::Warning("Download of " + platform::Url::Redact(url) + " failed; no attempts left (" + error +
+                                   ")");
             (*callback)(std::nullopt);
             return;
         }
-        Download(url, retryCount - 1, key, std::move(*callback), expectedMd5);
+        Download(url, retryCount - 1, key, std::move(*callback), expectedMd5, name, expectedBytes);
     };
+    platform::HttpRequest request =
+        DownloadLimits::Request(url, DownloadLimits::KindOf(name.empty() ? url : name), expectedBytes);
+    request.headers = std::move(headers);
     host->Request(
-        url, std::move(headers),
+        std::move(request),
         [retry, callback, url, expectedMd5](std::vector<std::uint8_t> bytes,
                                             const platform::HttpHeaders& responseHeaders) {
             std::optional<std::string> serverHash;

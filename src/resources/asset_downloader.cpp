@@ -43,6 +43,12 @@ bool Inside(const fs::path& folder, const fs::path& root) {
     return ri == r.end() || (std::next(ri) == r.end() && ri->empty());
 }
 
+// The cache folder of a file just stored keeps within the size limit; the new file stays.
+void TrimAround(const std::string& cachePath) {
+    const fs::path path(cachePath);
+    CacheFile::Trim(path.parent_path(), DownloadLimits::cacheMaxBytes, path);
+}
+
 } // namespace
 
 // ---- BufferLease
@@ -193,6 +199,7 @@ std::unique_ptr<AssetDownloader::BufferLease> AssetDownloader::ReadCacheFile(con
     in.read(reinterpret_cast<char*>(lease->data()->data()), static_cast<std::streamsize>(size));
     // A short read (the file shrank) would leave stale bytes inside `length`: treat it as missing.
     if (static_cast<std::uintmax_t>(in.gcount()) != size) return nullptr;
+    CacheFile::Touch(path); // a use, for the cache's size limit
     return lease;
 }
 
@@ -206,10 +213,10 @@ void AssetDownloader::Store(const DownloadEntry& entry, const std::string& cache
                                    " not cached: its key does not fit the cipher");
             return;
         }
-        CacheFile::WriteAtomic(cachePath, ".tmp", *sealed);
+        if (CacheFile::WriteAtomic(cachePath, ".tmp", *sealed)) TrimAround(cachePath);
         return;
     }
-    CacheFile::WriteAtomic(cachePath, ".tmp", bytes);
+    if (CacheFile::WriteAtomic(cachePath, ".tmp", bytes)) TrimAround(cachePath);
 }
 
 void AssetDownloader::Fetch(const DownloadEntry& entry, std::optional<std::string> path, bool allowDownload,
@@ -239,6 +246,7 @@ void AssetDownloader::Fetch(const DownloadEntry& entry, std::optional<std::strin
     }
     std::optional<std::string> expected;
     if (ValidHash(entry.hash)) expected = entry.hash;
+    const auto expectedBytes = static_cast<std::uint64_t>(std::max(entry.sizeKb, 0)) * 1024;
     AssetDownloadTransport::Download(
         entry.url, defaultRetryCount, entry.encryptionKey,
         [entry, path, onLoaded = std::move(onLoaded)](std::optional<Bytes> bytes) {
@@ -250,7 +258,7 @@ void AssetDownloader::Fetch(const DownloadEntry& entry, std::optional<std::strin
             const auto length = static_cast<std::int32_t>(std::min<std::size_t>(bytes->size(), INT32_MAX));
             onLoaded(&*bytes, length, {});
         },
-        expected);
+        expected, entry.name, expectedBytes);
 }
 
 void AssetDownloader::LoadDataImplementation(const std::string& name, bool allowDownload, FullBytesCallback onLoaded) {
@@ -310,6 +318,12 @@ bool AssetDownloader::TryGetFilePathImplementation(const std::string& path, std:
         filePath = e.url;
     }
     return true;
+}
+
+std::optional<std::string> AssetDownloader::ListedMd5Implementation(const std::string& path) {
+    auto it = entries_.find(*NormalizeName(path));
+    if (it == entries_.end() || !ValidHash(it->second.hash)) return std::nullopt;
+    return it->second.hash;
 }
 
 // ---- Download of lists

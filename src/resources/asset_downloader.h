@@ -111,6 +111,8 @@ protected:
     void LoadDataImplementation(const std::string& path, FullBytesCallback onLoaded) override;
     bool ListImplementation(const std::string& subPath, NamesCallback onReady) override;
     bool TryGetFilePathImplementation(const std::string& path, std::string& filePath) override;
+    // The entry's hash when it is a valid MD5: a reader that fetches the entry's URL itself checks it.
+    std::optional<std::string> ListedMd5Implementation(const std::string& path) override;
 
 private:
     struct Sequence;

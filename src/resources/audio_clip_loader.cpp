@@ -6,6 +6,8 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/crypto/md5.h"
+#include "platform/net/url.h"
 #include "resources/http_request_host.h"
 
 namespace narravel::player {
@@ -31,9 +33,17 @@ std::string LowerExtension(std::string_view target) {
     return ext;
 }
 
-// The engine's audio download when the app installs none: a GET through the shared HTTP client, the body
-// decoded whole as the in-memory road does.
-void DownloadOverHttp(const std::string& url, AudioType, AudioClipLoader::OnLoaded onLoaded) {
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// The engine's audio download when the app installs none: a GET through the shared HTTP client with the
+// download limits of a sound, the body checked against the list's MD5 when there is one, then decoded
+// whole as the in-memory road does.
+void DownloadOverHttp(const std::string& url, const std::optional<std::string>& expectedMd5,
+                      AudioClipLoader::OnLoaded onLoaded) {
     static platform::Ref<HttpRequestHost> slot;
     HttpRequestHost* host = HttpRequestHost::Obtain(slot, "AudioDownload");
     if (!AudioClipLoader::IsUrl(url) || !host) {
@@ -41,15 +51,24 @@ void DownloadOverHttp(const std::string& url, AudioType, AudioClipLoader::OnLoad
         onLoaded(nullptr);
         return;
     }
-    host->Request(url, {}, [url, onLoaded](platform::HttpResponse response) {
+    host->Request(DownloadLimits::Request(url, ContentKind::Sound), [url, expectedMd5,
+                                                                     onLoaded](platform::HttpResponse response) {
+        const std::string shown = platform::Url::Redact(url);
         if (!response.ok()) {
-            platform::Log::Error("Audio clip '" + url + "' not loaded: " + response.errorText);
+            platform::Log::Error("Audio clip '" + shown + "' not loaded: " + response.errorText);
+            onLoaded(nullptr);
+            return;
+        }
+        if (expectedMd5 &&
+            !EqualsNoCase(platform::Md5::HashHex(std::span<const uint8_t>(response.body)), *expectedMd5)) {
+            platform::Log::Error("Audio clip '" + shown +
+                                 "' not loaded: the download does not match its hash in the resource list");
             onLoaded(nullptr);
             return;
         }
         std::string error;
         ClipRef clip = AudioClipLoader::DecodeBytes(std::move(response.body), url, false, error);
-        if (!clip) platform::Log::Error("Audio clip '" + url + "' not loaded: " + error);
+        if (!clip) platform::Log::Error("Audio clip '" + shown + "' not loaded: " + error);
         onLoaded(std::move(clip));
     });
 }
@@ -99,10 +118,16 @@ ClipRef AudioClipLoader::DecodeBytes(std::vector<uint8_t> bytes, const std::stri
     return clip;
 }
 
-void AudioClipLoader::LoadWithEngine(const std::string& target, OnLoaded onLoaded) {
+void AudioClipLoader::LoadWithEngine(const std::string& target, OnLoaded onLoaded,
+                                     std::optional<std::string> expectedMd5) {
     const std::string url = EngineTarget(target);
     const AudioType type = TypeFromExtension(url);
-    const Download fetch = download ? download : Download(&DownloadOverHttp); // a copy: it may replace itself
+    // A copy: it may replace itself. The built-in download checks the list's hash; an installed engine
+    // download gets the bytes itself and is trusted with them.
+    const Download fetch =
+        download ? download : Download([expectedMd5](const std::string& u, AudioType, OnLoaded done) {
+            DownloadOverHttp(u, expectedMd5, std::move(done));
+        });
     auto once = std::make_shared<OnLoaded>(std::move(onLoaded));
     fetch(url, type, [url, once](ClipRef clip) {
         if (!*once) return; // called once only, whatever the download does
@@ -122,7 +147,8 @@ void AudioClipLoader::LoadClip(const std::string& name, bool streaming, OnLoaded
     std::string path;
     if (ResourceProvider::TryGetFilePath(provider, name, path) && !path.empty()) {
         if (IsUrl(path)) {
-            LoadWithEngine(path, std::move(onLoaded));
+            // Fetched by its address, the sound is still checked against what the provider's list holds.
+            LoadWithEngine(path, std::move(onLoaded), ResourceProvider::ListedMd5(provider, name));
             return;
         }
         if (streaming) {
@@ -144,21 +170,37 @@ void AudioClipLoader::LoadClip(const std::string& name, bool streaming, OnLoaded
             return;
         }
     }
-    ResourceProvider::LoadData(provider, name,
-                               ResourceProvider::BytesCallback([name, streaming, onLoaded = std::move(onLoaded)](
-                                                                   std::optional<ResourceProvider::Bytes> data) {
-                                   ClipRef clip;
-                                   // The batch relies on exactly one answer per load, whatever a decoder throws.
-                                   try {
-                                       std::string error;
-                                       if (data && !data->empty())
-                                           clip = DecodeBytes(std::move(*data), name, streaming, error);
-                                   } catch (const std::exception& e) {
-                                       platform::Log::Error("Audio clip '" + name + "' not loaded: " + e.what());
-                                       clip.reset();
-                                   }
-                                   if (onLoaded) onLoaded(std::move(clip));
-                               }));
+    LoadBytes(provider, name, streaming, std::move(onLoaded), false);
+}
+
+void AudioClipLoader::LoadBytes(ResourceProvider* provider, const std::string& name, bool streaming, OnLoaded onLoaded,
+                                bool retried) {
+    // Held weakly: a provider that keeps this callback must not be kept alive by it.
+    std::weak_ptr<ResourceProvider> weak;
+    if (provider) weak = provider->weak_from_this();
+    ResourceProvider::LoadData(
+        provider, name,
+        ResourceProvider::BytesCallback([weak, name, streaming, retried, onLoaded = std::move(onLoaded)](
+                                            std::optional<ResourceProvider::Bytes> data) mutable {
+            ClipRef clip;
+            const bool had = data.has_value();
+            // The batch relies on exactly one answer per load, whatever a decoder throws.
+            try {
+                std::string error;
+                if (data && !data->empty()) clip = DecodeBytes(std::move(*data), name, streaming, error);
+            } catch (const std::exception& e) {
+                platform::Log::Error("Audio clip '" + name + "' not loaded: " + e.what());
+                clip.reset();
+            }
+            // Bytes that are no sound may be a bad stored copy: dropped, the sound is fetched once more.
+            if (!clip && had && !retried) {
+                if (auto source = weak.lock(); source && ResourceProvider::Discard(source.get(), name)) {
+                    LoadBytes(source.get(), name, streaming, std::move(onLoaded), true);
+                    return;
+                }
+            }
+            if (onLoaded) onLoaded(std::move(clip));
+        }));
 }
 
 void AudioClipLoader::LoadInto(const std::vector<std::string>& paths, bool streaming,

@@ -4,17 +4,20 @@
 //
 // Roads, for a requested name:
 //   - the provider maps it to an http(s) URL: the engine's audio download (both kinds), typed by the
-//     URL's extension (.wav, .aiff, .mp3, anything else Ogg Vorbis);
+//     URL's extension (.wav, .aiff, .mp3, anything else Ogg Vorbis); the built-in download keeps a sound's
+//     download limits and checks the MD5 the provider's list holds for the name;
 //   - streaming and the provider has a local file: the file is opened and kept open (`stream`) until
 //     Destroy, and the clip decodes from it while it plays; a file under 4 bytes gives none;
 //   - otherwise the provider's bytes, decoded whole (AudioClipLoader) or kept and decoded while playing
 //     (StreamingAudioClipLoader without a local file).
 // The first four bytes pick the decoder: "OggS" Ogg Vorbis, "RIFF" WAV, "FORM" AIFF, anything else MP3; a
-// file the chosen decoder refuses gives none with an error log line. Every load completes exactly once.
+// file the chosen decoder refuses gives none with an error log line; when its bytes came from the provider,
+// the provider drops a stored copy and the file is loaded once more. Every load completes exactly once.
 // Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,7 +51,9 @@ public:
 
     // The loading road above; onLoaded is called exactly once. A null provider means the app-wide one.
     void LoadClip(const std::string& name, bool streaming, OnLoaded onLoaded, ResourceProvider* provider = nullptr);
-    static void LoadWithEngine(const std::string& target, OnLoaded onLoaded);
+    // expectedMd5: the list's hash of the file, checked by the built-in download.
+    static void LoadWithEngine(const std::string& target, OnLoaded onLoaded,
+                               std::optional<std::string> expectedMd5 = std::nullopt);
 
     static platform::AudioFormat DetectFormat(std::span<const uint8_t> bytes);
     static bool StartsWithAscii(std::span<const uint8_t> bytes, std::string_view text);
@@ -64,6 +69,8 @@ public:
     std::shared_ptr<platform::FileByteSource> stream;
 
 protected:
+    static void LoadBytes(ResourceProvider* provider, const std::string& name, bool streaming, OnLoaded onLoaded,
+                          bool retried);
     void LoadInto(const std::vector<std::string>& paths, bool streaming, std::function<void()> onComplete);
 
 private:

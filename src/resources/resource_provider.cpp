@@ -206,6 +206,20 @@ bool ResourceProvider::TryGetFilePath(ResourceProvider* provider, const std::str
     return result;
 }
 
+bool ResourceProvider::Discard(ResourceProvider* provider, const std::string& path) {
+    if (provider == nullptr || path.empty()) return false;
+    return provider->DiscardImplementation(path);
+}
+
+bool ResourceProvider::DiscardImplementation(const std::string&) { return false; }
+
+std::optional<std::string> ResourceProvider::ListedMd5(ResourceProvider* provider, const std::string& path) {
+    if (provider == nullptr || path.empty()) return std::nullopt;
+    return provider->ListedMd5Implementation(path);
+}
+
+std::optional<std::string> ResourceProvider::ListedMd5Implementation(const std::string&) { return std::nullopt; }
+
 std::span<const std::uint8_t> ResourceProvider::FileBytes(const Bytes* data, std::int32_t length) {
     if (data == nullptr || length <= 0) return {};
     const auto n = static_cast<std::size_t>(length);

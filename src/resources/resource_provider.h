@@ -34,7 +34,8 @@
 
 namespace narravel::player {
 
-class ResourceProvider {
+// Shared ownership is the rule (a reader that loads again later holds the provider weakly).
+class ResourceProvider : public std::enable_shared_from_this<ResourceProvider> {
 public:
     using Bytes = std::vector<std::uint8_t>;
     using Release = std::function<void()>;
@@ -72,6 +73,15 @@ public:
     static bool TryGetFilePath(const std::string& path, std::string& filePath);
     static bool TryGetFilePath(ResourceProvider* provider, const std::string& path, std::string& filePath);
 
+    // Drops a stored copy of path that turned out unreadable (a cache deletes its file), so that the next
+    // load fetches it afresh; true when there was one to drop. A reader that cannot read a file it loaded
+    // asks this and, on true, loads the file once more.
+    static bool Discard(ResourceProvider* provider, const std::string& path);
+
+    // The MD5 (32 hexadecimal digits) the provider's list holds for path, for a reader that fetches the
+    // file by its URL itself and must check it as the provider would; none when the list holds none.
+    static std::optional<std::string> ListedMd5(ResourceProvider* provider, const std::string& path);
+
     // Text of a file's bytes: trailing NUL bytes dropped, a UTF-8, UTF-16 or UTF-32 byte-order mark
     // honoured, UTF-8 otherwise; invalid sequences become U+FFFD. None for no data.
     static std::optional<std::string> DecodeText(const Bytes* data, std::int32_t length);
@@ -90,6 +100,10 @@ protected:
     virtual bool ListImplementation(const std::string& subPath, NamesCallback onReady);
     // The file path of an entry: by default none (empty, false).
     virtual bool TryGetFilePathImplementation(const std::string& path, std::string& filePath);
+    // By default nothing is stored to drop (false).
+    virtual bool DiscardImplementation(const std::string& path);
+    // By default no list (none).
+    virtual std::optional<std::string> ListedMd5Implementation(const std::string& path);
 
 private:
     std::uint64_t id_;

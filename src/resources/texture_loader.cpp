@@ -201,19 +201,34 @@ void TextureLoader::Load(const std::string& name, OnLoaded onLoaded, ResourcePro
         appWide = ResourceProvider::GetProvider(); // held for the call
         provider = appWide.get();
     }
-    ResourceProvider::LoadData(provider, name,
-                               ResourceProvider::BytesCallback(
-                                   [name, onLoaded = std::move(onLoaded)](std::optional<ResourceProvider::Bytes> data) {
-                                       TextureRef texture;
-                                       // Callers rely on exactly one answer per Load, whatever a decoder does.
-                                       try {
-                                           if (data) texture = DecodeTexture(*data, name);
-                                       } catch (const std::exception& e) {
-                                           LogPictureError("picture", e.what());
-                                           texture.reset();
-                                       }
-                                       if (onLoaded) onLoaded(std::move(texture));
-                                   }));
+    LoadFrom(provider, name, std::move(onLoaded), false);
+}
+
+void TextureLoader::LoadFrom(ResourceProvider* provider, const std::string& name, OnLoaded onLoaded, bool retried) {
+    // Held weakly: a provider that keeps this callback must not be kept alive by it.
+    std::weak_ptr<ResourceProvider> weak;
+    if (provider) weak = provider->weak_from_this();
+    ResourceProvider::LoadData(
+        provider, name,
+        ResourceProvider::BytesCallback(
+            [weak, name, retried, onLoaded = std::move(onLoaded)](std::optional<ResourceProvider::Bytes> data) mutable {
+                TextureRef texture;
+                // Callers rely on exactly one answer per Load, whatever a decoder does.
+                try {
+                    if (data) texture = DecodeTexture(*data, name);
+                } catch (const std::exception& e) {
+                    LogPictureError("picture", e.what());
+                    texture.reset();
+                }
+                // Bytes that are no picture may be a bad stored copy: dropped, the picture is fetched once more.
+                if (!texture && data && !retried) {
+                    if (auto source = weak.lock(); source && ResourceProvider::Discard(source.get(), name)) {
+                        LoadFrom(source.get(), name, std::move(onLoaded), true);
+                        return;
+                    }
+                }
+                if (onLoaded) onLoaded(std::move(texture));
+            }));
 }
 
 void TextureLoader::Destroy(TextureRef& texture) {

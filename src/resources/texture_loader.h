@@ -45,7 +45,8 @@ public:
     ~TextureLoader() override;
 
     // onLoaded is called exactly once with the texture or null, inside this call when the provider answers
-    // at once. A null provider means the app-wide one.
+    // at once. A null provider means the app-wide one. Bytes that are no picture make the provider drop
+    // its stored copy (ResourceProvider::Discard); when it had one, the picture is loaded once more.
     static void Load(const std::string& name, OnLoaded onLoaded, ResourceProvider* provider = nullptr);
     // Releases the caller's reference to a texture made here; the built-in white and black textures are
     // refused with a logged error and left alone.
@@ -67,6 +68,7 @@ public:
     void Destroy() override;
 
 private:
+    static void LoadFrom(ResourceProvider* provider, const std::string& name, OnLoaded onLoaded, bool retried);
     // Cleared when the loader is destroyed, so a provider that answers late stores nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -21,13 +21,19 @@ platform::Ref<WebResourceProvider::DownloadHost>& HostSlot() {
 
 void WebResourceProvider::DownloadHost::Download(const std::string& url, std::int32_t limit, BytesCallback onLoaded) {
     maxConnections = limit;
-    Request(url, {}, [onLoaded = std::move(onLoaded)](platform::HttpResponse response) {
+    Request(url, {}, [url, onLoaded = std::move(onLoaded)](platform::HttpResponse response) {
         if (!onLoaded) return;
-        if (response.ok()) {
-            onLoaded(std::move(response.body));
-        } else {
+        if (!response.ok()) {
             onLoaded(std::nullopt);
+            return;
         }
+        // A server that answers 200 with an error page must not leave that page as the file.
+        if (auto why = DownloadLimits::NotTheFile(url, response)) {
+            platform::Log::Warning("Download of " + platform::Url::Redact(url) + " is not the file: " + *why);
+            onLoaded(std::nullopt);
+            return;
+        }
+        onLoaded(std::move(response.body));
     });
 }
 
@@ -107,11 +113,23 @@ void CachedWebResourceProvider::LoadDataImplementation(const std::string& path, 
         onLoaded(std::move(bytes));
         return;
     }
-    WebResourceProvider::LoadDataImplementation(path,
-                                                [cachePath, onLoaded = std::move(onLoaded)](std::optional<Bytes> data) {
-                                                    if (data) CacheFile::WriteAtomic(cachePath, "_", *data);
-                                                    onLoaded(std::move(data));
-                                                });
+    WebResourceProvider::LoadDataImplementation(
+        path, [cachePath, folder = cacheDirectory_, onLoaded = std::move(onLoaded)](std::optional<Bytes> data) {
+            if (data && CacheFile::WriteAtomic(cachePath, "_", *data))
+                CacheFile::Trim(folder, DownloadLimits::cacheMaxBytes, cachePath);
+            onLoaded(std::move(data));
+        });
+}
+
+bool CachedWebResourceProvider::DiscardImplementation(const std::string& path) {
+    if (path.empty()) return false;
+    std::string url = path;
+    if (basePath()) WebResourceProvider::TryGetFilePathImplementation(path, url);
+    if (url.empty()) return false;
+    const fs::path cachePath = fs::path(ResourcePath::Join(cacheDirectory_, CacheFileName(url)));
+    if (!CacheFile::Discard(cachePath)) return false;
+    platform::Log::Warning("Cached copy of " + platform::Url::Redact(url) + " could not be read; it is fetched again");
+    return true;
 }
 
 } // namespace narravel::player

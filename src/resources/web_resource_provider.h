@@ -12,7 +12,10 @@
 // text of the path with "/" written as "_" (so every path has a flat, valid file name and the names of all
 // other paths are their plain Base64). A cached path is answered from its file without any request. A file
 // is written under its name followed by "_" and renamed into place, so a half-written file is never read;
-// only successful downloads are cached. The cache never expires.
+// only successful downloads are cached. A reply that cannot be the file (empty, or an HTML page for a file
+// that is not one) counts as a failed download. A cached copy that its reader cannot read is dropped
+// (Discard) and fetched again. The folder is kept within DownloadLimits::cacheMaxBytes by evicting the least
+// recently used files; reads count as uses. Downloads keep the limits of their kind of file.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +70,7 @@ public:
 protected:
     using WebResourceProvider::LoadDataImplementation;
     void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override;
+    bool DiscardImplementation(const std::string& path) override;
 
 private:
     std::string cacheDirectory_;

@@ -6,6 +6,8 @@
 
 #include "platform/core/folders.h"
 #include "platform/crypto/md5.h"
+#include "resources/cache_file.h"
+#include "resources/download_limits.h"
 
 namespace narravel::player::video {
 
@@ -27,8 +29,10 @@ std::string CacheCopy(std::span<const uint8_t> bytes) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path target = folder / (name + ".mp4");
-    if (auto existing = ReadWholeFile(target.string()); existing && ContentHash(*existing) == name)
+    if (auto existing = ReadWholeFile(target.string()); existing && ContentHash(*existing) == name) {
+        CacheFile::Touch(target); // a use, for the size limit
         return target.string();
+    }
     // Written beside the target and renamed over it, so a reader never sees half a copy.
     const std::filesystem::path partial = folder / (name + ".mp4.part");
     {
@@ -38,6 +42,9 @@ std::string CacheCopy(std::span<const uint8_t> bytes) {
     }
     std::filesystem::rename(partial, target, ec);
     if (ec) throw std::runtime_error("cannot write " + target.string() + ": " + ec.message());
+    // The copies share the cache folder with others' files: only "<hash>.mp4" copies count and go.
+    CacheFile::Trim(folder, DownloadLimits::cacheMaxBytes, target,
+                    [](const std::string& file) { return file.size() == 36 && file.ends_with(".mp4"); });
     return target.string();
 }
 

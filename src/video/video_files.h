@@ -13,7 +13,9 @@ std::string ContentHash(std::span<const uint8_t> bytes);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
 // "<temporary cache>/<hash>.mp4" holding `bytes`: written unless a file there already hashes to the same
-// name (missing or damaged copies are replaced). Throws std::runtime_error when the copy cannot be made.
+// name (missing or damaged copies are replaced). The copies together keep within the download cache limit
+// (DownloadLimits::cacheMaxBytes): the least recently used go first. Throws std::runtime_error when the copy
+// cannot be made.
 std::string CacheCopy(std::span<const uint8_t> bytes);
 
 } // namespace narravel::player::video

@@ -170,6 +170,24 @@ INSTANTIATE_TEST_SUITE_P(
                         r.stallTimeoutMs = 1000;
                     },
                     HttpError::Timeout},
+        // 20 bytes a second passes a limit of 1 byte a second for ever; a minimum rate ends it.
+        FailureCase{"DripUnderTheMinimumRate",
+                    [](auto& s, auto& r) {
+                        s.Drip("/p", std::string(100000, 'd'), 0.05);
+                        r.stallTimeoutMs = 1000;
+                        r.minBytesPerSecond = 1024;
+                    },
+                    HttpError::Timeout},
+        // Fast enough for the minimum rate, but far more than the size it was expected to be.
+        FailureCase{"PastTheSizeScaledDeadline",
+                    [](auto& s, auto& r) {
+                        s.Drip("/p", std::string(100000, 'd'), 0.01);
+                        r.stallTimeoutMs = 1000;
+                        r.minBytesPerSecond = 20;
+                        r.expectedBytes = 20;
+                        r.sizeDeadlineBaseMs = 300;
+                    },
+                    HttpError::Timeout},
         FailureCase{"NotHttp", [](auto&, auto& r) { r.url = "file:///etc/passwd"; }, HttpError::InvalidRequest},
         FailureCase{"Refused", [](auto& s, auto&) { s.Stop(); }, HttpError::Connection}),
     [](const auto& p) { return std::string(p.param.name); });

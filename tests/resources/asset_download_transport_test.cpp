@@ -102,6 +102,40 @@ TEST_F(TransportTest, RetriesAsOftenAsAllowed) {
     EXPECT_EQ(server.RequestCount("/listed"), 3u);
 }
 
+// The app's content downloads keep the download limits: a dripping server fails each attempt at the
+// minimum rate, and a reply far beyond the list's size for the file fails at once; every attempt is made,
+// and the last failure says why.
+TEST_F(TransportTest, HostileServersFailEachAttemptWithinTheLimits) {
+    DownloadLimits::minRateWindowMs = 1000;
+    struct Case {
+        const char* name;
+        std::function<void(test::HttpsTestServer&)> arrange;
+        std::uint64_t listedBytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/drip.png", [](auto& s) { s.Drip("/drip.png", std::string(4096, 'x'), 0.5); }, 0, "time-out"},
+        {"/big.png", [](auto& s) { s.ServeOversized("/big.png", 64ull << 20, true); }, 2048, "response too large"},
+    };
+    for (const Case& c : cases) {
+        c.arrange(server);
+        test::LogCapture log;
+        bool called = false;
+        std::optional<Bytes> got;
+        AssetDownloadTransport::Download(
+            server.Url(c.name), 1, std::nullopt,
+            [&](std::optional<Bytes> b) {
+                called = true;
+                got = std::move(b);
+            },
+            std::nullopt, c.name, c.listedBytes);
+        ASSERT_TRUE(Frames([&] { return called; })) << c.name;
+        EXPECT_FALSE(got) << c.name;
+        EXPECT_EQ(server.RequestCount(c.name), 2u) << c.name;
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning, "no attempts left (" + std::string(c.reason))) << c.name;
+    }
+}
+
 TEST_F(TransportTest, SixRequestsWithLimitFourRunFiveAtOnce) {
     int done = 0;
     int countSeenByCallback = -1;

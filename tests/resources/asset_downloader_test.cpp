@@ -5,6 +5,7 @@
 #include "net_fixture.h"
 #include "platform/crypto/md5.h"
 #include "resources/cache_file.h"
+#include "resources/download_limits.h"
 
 namespace narravel::player {
 namespace {
@@ -146,6 +147,27 @@ TEST_F(AssetDownloaderTest, OnlyDownloadsMatchingTheListedHashCount) {
     EXPECT_FALSE(Load(d, "a.txt"));
     EXPECT_TRUE(fs::is_empty(temp / "cache"));
     EXPECT_EQ(server.Requests().size(), 5u); // defaultRetryCount 4
+}
+
+// A file far larger than the list says it is stops near what the list allows, on every attempt, and the
+// download of the list fails; the app's cache folder keeps within its limit, newest files staying.
+TEST_F(AssetDownloaderTest, ListedSizesBoundDownloadsAndTheCacheKeepsItsLimit) {
+    Entry big{"pictures/big.png", Md5("x"), server.Url("/content/big"), std::nullopt, false, 2};
+    server.ServeOversized("/content/big", 64ull << 20, true);
+    AssetDownloader d({big}, true, Cache(), std::nullopt);
+    EXPECT_EQ(Run(d, {"pictures/big.png"}).back(), (Progress{0, 2, false, true, true}));
+    EXPECT_EQ(server.RequestCount("/content/big"), 5u);
+    EXPECT_LT(server.OversizedBytesSent(), 5 * (8ull << 20)); // not 5 x 64 MiB
+    EXPECT_TRUE(fs::is_empty(temp / "cache"));
+
+    DownloadLimits::cacheMaxBytes = 2500;
+    const Entry a = Served("a", std::string(1000, 'a')), b = Served("b", std::string(1000, 'b')),
+                c = Served("c", std::string(1000, 'c'));
+    AssetDownloader three({a, b, c}, true, Cache(), std::nullopt);
+    EXPECT_EQ(Run(three, {"a", "b", "c"}).back(), (Progress{3, 3, false, true, false}));
+    EXPECT_FALSE(fs::exists(temp / "cache" / a.hash));
+    EXPECT_TRUE(fs::exists(temp / "cache" / b.hash));
+    EXPECT_TRUE(fs::exists(temp / "cache" / c.hash));
 }
 
 TEST_F(AssetDownloaderTest, ProgressOfThreeFilesWhoseSecondFails) {

@@ -4,6 +4,8 @@
 
 #include "net_fixture.h"
 #include "platform/text/base64.h"
+#include "resources/cache_file.h"
+#include "resources/download_limits.h"
 
 namespace narravel::player {
 namespace {
@@ -166,6 +168,126 @@ TEST_F(WebProviderTest, FailedDownloadWritesNothingAndIsTriedAgain) {
     ResourceProvider::LoadData(&cached, server.Url("/cut"), [&](std::optional<Bytes>) { called = true; });
     ASSERT_TRUE(Frames([&] { return called; }));
     EXPECT_TRUE(fs::is_empty(temp / "web"));
+}
+
+// A 200 that cannot be the file (no body; an error page, by its type or by its text) is a failed download:
+// nothing is cached, so once the server is mended the next load gets the real file.
+TEST_F(WebProviderTest, AReplyThatCannotBeTheFileIsNotCached) {
+    struct Case {
+        const char* name;
+        std::function<void(test::HttpsTestServer&, const std::string&)> arrange;
+    };
+    const Case cases[] = {
+        {"empty", [](auto& s, const std::string& p) { s.ServeEmpty(p); }},
+        {"html", [](auto& s, const std::string& p) { s.ServeErrorPage(p); }},
+        {"html-as-binary", [](auto& s, const std::string& p) { s.ServeErrorPage(p, "application/octet-stream"); }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string("/drama/") + c.name + "/chapter1.dat";
+        c.arrange(server, path);
+        CachedWebResourceProvider cached((temp / c.name).string());
+        bool called = false;
+        std::optional<Bytes> got;
+        ResourceProvider::LoadData(&cached, server.Url(path), [&](std::optional<Bytes> b) {
+            called = true;
+            got = std::move(b);
+        });
+        ASSERT_TRUE(Frames([&] { return called; })) << c.name;
+        EXPECT_FALSE(got) << c.name;
+        EXPECT_TRUE(fs::is_empty(temp / c.name)) << c.name;
+
+        server.Serve(path, "records");
+        got.reset();
+        ResourceProvider::LoadData(&cached, server.Url(path), [&](std::optional<Bytes> b) { got = std::move(b); });
+        ASSERT_TRUE(Frames([&] { return got.has_value(); })) << c.name;
+        EXPECT_EQ(Text(got), "records") << c.name;
+    }
+}
+
+// A cached copy its reader could not read is dropped, so the next load asks the server again.
+TEST_F(WebProviderTest, ADiscardedCopyIsFetchedAgain) {
+    server.Serve("/drama/a.png", "good");
+    CachedWebResourceProvider cached((temp / "web").string(), server.Url("/drama/"));
+    const fs::path file = temp / "web" / CachedWebResourceProvider::CacheFileName(server.Url("/drama/a.png"));
+    WriteFile(file, "<html>old error page</html>");
+    EXPECT_FALSE(ResourceProvider::Discard(&cached, "b.png")); // nothing stored under that name
+    EXPECT_TRUE(ResourceProvider::Discard(&cached, "a.png"));
+    EXPECT_FALSE(fs::exists(file));
+    std::optional<Bytes> got;
+    ResourceProvider::LoadData(&cached, "a.png", [&](std::optional<Bytes> b) { got = std::move(b); });
+    ASSERT_TRUE(Frames([&] { return got.has_value(); }));
+    EXPECT_EQ(Text(got), "good");
+    EXPECT_EQ(ReadFile(file), "good");
+}
+
+// Each kind of file has its cap: a "picture" of 64 MiB fails early, declared or not, and nothing is kept.
+TEST_F(WebProviderTest, OversizedFilesFailEarlyAndAreNotCached) {
+    DownloadLimits::pictureMaxBytes = 1 << 20;
+    for (bool declared : {true, false}) {
+        const std::string path = declared ? "/declared.png" : "/chunked.png";
+        server.ServeOversized(path, 64ull << 20, declared);
+        CachedWebResourceProvider cached((temp / "web").string());
+        bool called = false;
+        std::optional<Bytes> got;
+        ResourceProvider::LoadData(&cached, server.Url(path), [&](std::optional<Bytes> b) {
+            called = true;
+            got = std::move(b);
+        });
+        ASSERT_TRUE(Frames([&] { return called; })) << path;
+        EXPECT_FALSE(got) << path;
+        EXPECT_TRUE(fs::is_empty(temp / "web")) << path;
+    }
+    // The client stopped reading near the cap, not at 128 MiB (the server may have sent some ahead).
+    EXPECT_LT(server.OversizedBytesSent(), 24ull << 20);
+}
+
+// Running requests hold their largest possible body against the bound on bytes in flight; the others
+// wait for room, and all finish.
+TEST_F(WebProviderTest, BytesInFlightStayWithinTheBound) {
+    DownloadLimits::pictureMaxBytes = 1 << 20;
+    DownloadLimits::maxBytesInFlight = 3 << 20;
+    WebResourceProvider web;
+    int done = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = "/p" + std::to_string(i) + ".png";
+        server.Stall(path, "ok");
+        ResourceProvider::LoadData(&web, server.Url(path), [&](std::optional<Bytes> b) {
+            EXPECT_EQ(Text(b), "ok");
+            ++done;
+        });
+    }
+    ASSERT_TRUE(Frames([&] { return server.InFlight() == 3; }));
+    Frames(5);
+    EXPECT_EQ(server.InFlight(), 3);
+    EXPECT_EQ(HttpRequestHost::BytesInFlight(), 3u << 20);
+    server.Release();
+    ASSERT_TRUE(Frames([&] { return done == 6; }));
+    EXPECT_EQ(server.MaxInFlight(), 3);
+    EXPECT_EQ(HttpRequestHost::BytesInFlight(), 0u);
+}
+
+// The cache folder keeps within its limit: the least recently used file goes, and a read is a use.
+TEST_F(WebProviderTest, TheCacheEvictsTheLeastRecentlyUsedFiles) {
+    DownloadLimits::cacheMaxBytes = 2500;
+    CachedWebResourceProvider cached((temp / "web").string(), server.Url("/d/"));
+    auto load = [&](const std::string& name) {
+        std::optional<Bytes> got;
+        ResourceProvider::LoadData(&cached, name, [&](std::optional<Bytes> b) { got = std::move(b); });
+        EXPECT_TRUE(Frames([&] { return got.has_value(); })) << name;
+    };
+    auto cachedNow = [&](const std::string& name) {
+        return fs::exists(temp / "web" / CachedWebResourceProvider::CacheFileName(server.Url("/d/" + name)));
+    };
+    for (const char* name : {"a.dat", "b.dat", "c.dat"})
+        server.Serve(std::string("/d/") + name, std::string(1000, name[0]));
+    load("a.dat");
+    load("b.dat");
+    load("a.dat"); // from the cache: now the more recently used of the two
+    load("c.dat");
+    EXPECT_TRUE(cachedNow("a.dat"));
+    EXPECT_FALSE(cachedNow("b.dat"));
+    EXPECT_TRUE(cachedNow("c.dat"));
+    EXPECT_EQ(server.RequestCount("/d/a.dat"), 1u);
 }
 
 } // namespace

@@ -74,11 +74,13 @@ std::optional<std::string> TestHttpRequest::Header(const std::string& name) cons
 }
 
 struct HttpsTestServer::Route {
-    enum class Kind { Body, Folder, Drop, Stall, Drip, Redirect, HugeHeaders, Handler };
+    enum class Kind { Body, Folder, Drop, Stall, Drip, Redirect, HugeHeaders, Handler, Empty, ErrorPage, Oversized };
     Kind kind = Kind::Body;
     TestHttpResponse response;
     std::shared_ptr<const std::string> body;
     std::size_t sendBytes = 0;
+    std::uint64_t fillerBytes = 0;
+    bool declareLength = true;
     double seconds = 0;
     Handler handler;
 };
@@ -103,6 +105,32 @@ struct HttpsTestServer::Impl {
                                      }
                                      return sink.write(body->data() + offset, n);
                                  });
+    }
+
+    // Zeros made as they are sent: a test of a huge reply costs the server no memory.
+    static void SendFiller(httplib::Response& res, std::uint64_t total, bool declareLength, HttpsTestServer* self) {
+        static const std::string zeros(64 << 10, '\0');
+        auto write = [total, self](std::uint64_t offset, httplib::DataSink& sink) {
+            if (offset >= total) return false;
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), total - offset));
+            if (!sink.write(zeros.data(), n)) return false;
+            self->oversizedSent_ += n;
+            return true;
+        };
+        if (declareLength) {
+            res.set_content_provider(
+                static_cast<std::size_t>(total), "application/octet-stream",
+                [write](size_t offset, size_t, httplib::DataSink& sink) { return write(offset, sink); });
+        } else {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [write, total](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= total) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return write(offset, sink);
+                                             });
+        }
     }
 
     static void Answer(HttpsTestServer* self, const httplib::Request& req, httplib::Response& res) {
@@ -175,6 +203,17 @@ struct HttpsTestServer::Impl {
             return;
         case Kind::Handler:
             res.set_content(answer.body, answer.contentType);
+            return;
+        case Kind::Empty:
+            res.set_content("", "application/octet-stream");
+            return;
+        case Kind::ErrorPage:
+            res.set_content("<!DOCTYPE html>\n<html><head><title>Service unavailable</title></head>"
+                            "<body><h1>Please try again later</h1></body></html>\n",
+                            answer.contentType);
+            return;
+        case Kind::Oversized:
+            SendFiller(res, route->fillerBytes, route->declareLength, self);
             return;
         default:
             SendBody(res, route->body, SIZE_MAX, 0, self);
@@ -271,6 +310,27 @@ void HttpsTestServer::Drip(const std::string& path, std::string body, double sec
     r.kind = Route::Kind::Drip;
     r.body = std::make_shared<const std::string>(std::move(body));
     r.seconds = secondsBetweenBytes;
+    Add(path, std::move(r));
+}
+
+void HttpsTestServer::ServeEmpty(const std::string& path) {
+    Route r;
+    r.kind = Route::Kind::Empty;
+    Add(path, std::move(r));
+}
+
+void HttpsTestServer::ServeErrorPage(const std::string& path, const std::string& contentType) {
+    Route r;
+    r.kind = Route::Kind::ErrorPage;
+    r.response.contentType = contentType;
+    Add(path, std::move(r));
+}
+
+void HttpsTestServer::ServeOversized(const std::string& path, std::uint64_t bytes, bool declareLength) {
+    Route r;
+    r.kind = Route::Kind::Oversized;
+    r.fillerBytes = bytes;
+    r.declareLength = declareLength;
     Add(path, std::move(r));
 }
 

@@ -13,6 +13,9 @@
 //     server.Drop("/cut", bytes, 100);                          // declares all bytes, sends 100, closes
 //     server.Stall("/slow");                                    // answers only once Release() or Stop()
 //     server.Drip("/drip", bytes, 1.5);                         // one byte, then a pause, ...
+//     server.ServeEmpty("/e");                                  // 200 with no body
+//     server.ServeErrorPage("/p", "text/html");                 // 200 with an HTML error page of that type
+//     server.ServeOversized("/big", 600 << 20, true);           // that many filler bytes, made as they go
 //     server.Redirect("/r", "https://elsewhere.test/x");
 //     server.HugeHeaders("/h", 200 * 1024);                     // headers that do not end in time
 //     server.Handle("/api", [](const TestHttpRequest& r) { ... return TestHttpResponse{...}; });
@@ -78,6 +81,14 @@ public:
     void Drop(const std::string& path, std::string body, std::size_t sendBytes);
     void Stall(const std::string& path, std::string body = "late");
     void Drip(const std::string& path, std::string body, double secondsBetweenBytes);
+    // Hostile answers of a server that says 200: no body at all; an HTML error page sent as `contentType`
+    // (a misconfigured server or a captive portal); `bytes` of filler never held in memory, with a
+    // Content-Length when `declareLength`, chunked otherwise.
+    void ServeEmpty(const std::string& path);
+    void ServeErrorPage(const std::string& path, const std::string& contentType = "text/html");
+    void ServeOversized(const std::string& path, std::uint64_t bytes, bool declareLength);
+    // The filler bytes sent so far by oversized answers (a client that stops early reads few).
+    std::uint64_t OversizedBytesSent() const { return oversizedSent_.load(); }
     void Redirect(const std::string& path, const std::string& location, int status = 302);
     void HugeHeaders(const std::string& path, std::size_t bytes);
     void Handle(const std::string& path, Handler handler);
@@ -111,6 +122,7 @@ private:
     std::vector<TestHttpRequest> requests_;
     std::atomic<int> inFlight_{0};
     std::atomic<int> maxInFlight_{0};
+    std::atomic<std::uint64_t> oversizedSent_{0};
     friend struct Impl;
 };
 

@@ -5,6 +5,8 @@
 
 #include "platform/net/http_client.h"
 #include "play_tool_test.h"
+#include "resources/download_limits.h"
+#include "resources/web_resource_provider.h"
 #include "support/https_test_server.h"
 
 namespace narravel::test {
@@ -52,6 +54,53 @@ TEST_F(PlayWebTest, AnUntrustedCertificateIsRefused) {
     EXPECT_NE(Run(Args(HttpsTestServer::OtherCaFile())), 0);
     EXPECT_THAT(err.str(), HasSubstr("drama.dat"));
     EXPECT_FALSE(fs::exists(dir / "cache") && !fs::is_empty(dir / "cache"));
+}
+
+// A server that drips bytes holds the download no longer than the minimum rate allows: the run ends
+// with an error naming the file (the limit's window shortened for the test).
+TEST_F(PlayWebTest, ADrippingServerFailsTheDownloadWithAClearError) {
+    player::DownloadLimits::minRateWindowMs = 1000;
+    server.Drip("/drama/chapter1.dat", std::string(4096, 'x'), 0.5);
+    EXPECT_NE(Run(Args(HttpsTestServer::CaFile())), 0);
+    EXPECT_THAT(err.str(), HasSubstr("chapter1.dat"));
+    EXPECT_THAT(err.str(), HasSubstr("time-out"));
+}
+
+// One bad 200 reply for a chapter does not stay: it is not cached, and once the server is mended the
+// drama plays. A bad copy already in the cache is dropped when it cannot be read, and fetched again.
+TEST_F(PlayWebTest, ABadReplyOrABadCachedCopyDoesNotBreakTheDrama) {
+    const std::string chapter = "/drama/chapter1.dat";
+    for (bool html : {true, false}) {
+        if (html) {
+            server.ServeErrorPage(chapter);
+        } else {
+            server.ServeEmpty(chapter);
+        }
+        EXPECT_NE(Run(Args(HttpsTestServer::CaFile())), 0) << (html ? "html" : "empty");
+        server.Remove(chapter); // the folder's real file again
+        ASSERT_EQ(Run(Args(HttpsTestServer::CaFile())), 0) << err.str();
+        EXPECT_THAT(out.str(), HasSubstr("chapter \"ch1\" from \"chapter1.dat\": 6 states"));
+        fs::remove_all(dir / "cache");
+    }
+
+    ASSERT_EQ(Run(Args(HttpsTestServer::CaFile())), 0) << err.str();
+    const fs::path copy = dir / "cache" / player::CachedWebResourceProvider::CacheFileName(server.Url(chapter));
+    ASSERT_TRUE(fs::exists(copy));
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << "<!DOCTYPE html><html>stale error page</html>";
+    ASSERT_EQ(Run(Args(HttpsTestServer::CaFile())), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("chapter \"ch1\" from \"chapter1.dat\": 6 states"));
+    EXPECT_EQ(server.RequestCount(chapter), 6u); // two a round, one, then the dropped copy's new fetch
+}
+
+// A chapter far beyond what a chapter can be fails at its cap, and no part of it is kept.
+TEST_F(PlayWebTest, AnOversizedChapterFailsAndLeavesNothingInTheCache) {
+    player::DownloadLimits::dataMaxBytes = 4 << 20;
+    server.ServeOversized("/drama/chapter1.dat", 256ull << 20, false);
+    EXPECT_NE(Run(Args(HttpsTestServer::CaFile())), 0);
+    EXPECT_THAT(err.str(), HasSubstr("chapter1.dat"));
+    EXPECT_FALSE(fs::exists(dir / "cache" /
+                            player::CachedWebResourceProvider::CacheFileName(server.Url("/drama/chapter1.dat"))));
+    EXPECT_LT(server.OversizedBytesSent(), 64ull << 20);
 }
 
 } // namespace

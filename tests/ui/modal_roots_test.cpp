@@ -2,16 +2,24 @@
 // the start of the offer views (a designed key is translated, a caller's sentence is left alone).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 
+#include "platform/core/folders.h"
 #include "platform/core/world.h"
 #include "platform/gfx/png_writer.h"
 #include "platform/gfx_test_support.h"
+#include "platform/net/http_client.h"
 #include "platform/ui/ui_builder.h"
 #include "ui/localization.h"
 #include "ui/modals/banner_picture.h"
 #include "ui/modals/modal_scene.h"
+
+#include "support/https_test_server.h"
 
 namespace narravel::player::ui {
 namespace {
@@ -117,6 +125,38 @@ TEST_F(ModalRootsTest, BannerPicturesFallBackToThePlaceholderOnce) {
             provider.get());
         EXPECT_EQ(calls, 1) << c.path;
     }
+}
+
+// Without an injected provider the root makes its own: a picture at an https address is downloaded
+// (and kept in the cache folder), not looked for in a local folder.
+TEST_F(ModalRootsTest, TheDefaultProviderDownloadsAnnouncementPictures) {
+    test::HttpsTestServer server;
+    server.Serve("/news/banner.png", Png(48, 24));
+    const auto cache = std::filesystem::temp_directory_path() / ("narravel-ann-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(cache);
+    Folders::SetTemporaryCache(cache);
+    HttpClient::Shared().SetCaFile(test::HttpsTestServer::CaFile());
+    loading->_announcementProvider = nullptr;
+
+    int closed = 0;
+    loading->ShowAnnouncement("News", "With a picture", server.Url("/news/banner.png"), [&] { ++closed; });
+    ModalPrize* view = loading->_announcement.Get();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5); // a guard against hangs
+    while (!view->IsVisible() && !loading->_messageView->IsVisible() && std::chrono::steady_clock::now() < until) {
+        world.Tick(1.0 / 30);
+        HttpClient::Shared().Wait(5);
+    }
+    ASSERT_TRUE(view->IsVisible()) << "the announcement fell back to its message";
+    ASSERT_NE(view->_customIcon->texture(), nullptr);
+    EXPECT_EQ(view->_customIcon->texture()->width(), 48);
+    EXPECT_EQ(server.RequestCount("/news/banner.png"), 1u);
+    EXPECT_FALSE(std::filesystem::is_empty(cache / "announcements"));
+    view->OnOK();
+    EXPECT_EQ(closed, 1);
+
+    HttpClient::Shared().SetCaFile({});
+    Folders::Reset();
+    std::filesystem::remove_all(cache);
 }
 
 // An offer view that starts at scene load translates its designed key; one that starts at its first show

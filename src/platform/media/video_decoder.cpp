@@ -16,6 +16,7 @@ extern "C" {
 #include <deque>
 
 #include "platform/core/log.h"
+#include "platform/core/tls_trust.h"
 
 namespace narravel::platform {
 
@@ -133,7 +134,8 @@ std::string VideoDecoder::Open(const std::string& source, bool withAudio) {
         av_dict_set(&options, "protocol_whitelist", IsRemote(source) ? "http,https,tcp,tls" : "file", 0);
         if (IsRemote(source)) {
             av_dict_set(&options, "tls_verify", "1", 0);
-            av_dict_set(&options, "ca_file", "/etc/ssl/certs/ca-certificates.crt", 0);
+            // The process's one CA setting, as the HTTP client trusts (a private CA of a local server).
+            av_dict_set(&options, "ca_file", TlsTrust::CaFileOrSystem().c_str(), 0);
             av_dict_set(&options, "rw_timeout", "15000000", 0);
         }
         return options;

@@ -4,10 +4,12 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/core/tls_trust.h"
 #include "platform/net/url.h"
 
 namespace narravel::platform {
@@ -120,9 +122,11 @@ struct HttpClient::Transfer {
     Completion onComplete;
     std::string url;
     std::string postData;
+    std::string caFile;
     std::uint64_t headerBytes = 0;
     std::uint64_t bodyBytes = 0;
     int redirectsLeft = 0;
+    std::chrono::steady_clock::time_point started;
     HttpError abortError = HttpError::None; // set by a callback that stopped the transfer
     std::string abortText;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -190,6 +194,26 @@ struct HttpClient::Transfer {
         t->response.body.insert(t->response.body.end(), data, data + n);
         return n;
     }
+
+    // The size-scaled deadline: the time the expected size takes at the minimum rate, plus the base.
+    static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t) {
+        auto* t = static_cast<Transfer*>(self);
+        const HttpRequest& r = t->request;
+        if (r.sizeDeadlineBaseMs <= 0) return 0;
+        std::uint64_t expected = r.expectedBytes;
+        if (expected == 0) expected = downloadTotal > 0 ? static_cast<std::uint64_t>(downloadTotal) : r.maxBodyBytes;
+        const auto rate = static_cast<std::uint64_t>(std::max(1L, r.minBytesPerSecond));
+        const std::uint64_t limitMs = static_cast<std::uint64_t>(r.sizeDeadlineBaseMs) +
+                                      std::min<std::uint64_t>(expected / rate, 1u << 30) * 1000;
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t->started)
+                .count();
+        if (static_cast<std::uint64_t>(elapsed) <= limitMs) return 0;
+        t->Abort(HttpError::Timeout, "no complete answer within " + std::to_string(limitMs) + " ms (" +
+                                         std::to_string(t->bodyBytes) + " of " + std::to_string(expected) +
+                                         " bytes at " + std::to_string(rate) + " bytes a second at least)");
+        return 1;
+    }
 };
 
 HttpClient::HttpClient() {
@@ -217,9 +241,23 @@ HttpClient::~HttpClient() {
 }
 
 HttpClient& HttpClient::Shared() {
-    static HttpClient* shared = new HttpClient(); // never destroyed: completions must not run during exit
+    static HttpClient* shared = [] {
+        auto* client = new HttpClient(); // never destroyed: completions must not run during exit
+        client->shared_ = true;
+        return client;
+    }();
     return *shared;
 }
+
+void HttpClient::SetCaFile(std::string path) {
+    if (shared_) {
+        TlsTrust::SetCaFile(std::move(path));
+    } else {
+        caFile_ = std::move(path);
+    }
+}
+
+std::string HttpClient::CaFile() const { return shared_ ? TlsTrust::CaFile() : caFile_; }
 
 HttpClient::RequestId HttpClient::Send(HttpRequest request, Completion onComplete) {
     auto t = std::make_unique<Transfer>();
@@ -251,13 +289,19 @@ void HttpClient::Start(Transfer& t) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile_.c_str());
+    t.caFile = CaFile();
+    if (!t.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, t.caFile.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, r.totalTimeoutMs);
     if (r.stallTimeoutMs > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, r.minBytesPerSecond));
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, r.stallTimeoutMs / 1000));
     }
+    if (t.started == std::chrono::steady_clock::time_point{})
+        t.started = std::chrono::steady_clock::now(); // kept over redirects
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, r.sizeDeadlineBaseMs > 0 ? 0L : 1L);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);

@@ -6,11 +6,13 @@
 // inside `Send`.
 //
 // Safety: TLS peer and host-name verification is always on; `SetCaFile` adds a PEM file of trusted CAs in
-// place of the system store (a server with a private certificate, the tests' throw-away CA). Only http and
+// place of the system store (a server with a private certificate, the tests' throw-away CA). The shared
+// client has no CA file of its own: it reads and writes the process-wide TlsTrust setting, so the client,
+// content downloads and the video decoder trust the same CAs. Only http and
 // https are spoken. Redirects are followed only for GET and only within the same scheme, host and port; a
 // redirect elsewhere is the error Redirect. Bodies and headers are bounded by the request's limits, and
-// connect, total and stall time-outs end a transfer with the error Timeout. Every failure is logged once
-// with the URL without its query or user part; request headers (keys, tokens) are never logged.
+// connect, total, size-scaled and minimum-rate time-outs end a transfer with the error Timeout. Every failure is logged
+// once with the URL without its query or user part; request headers (keys, tokens) are never logged.
 //
 // `Shared()` is the process-wide client that the app's HTTP users share; whoever depends on it polls it
 // each frame (polling twice in a frame is harmless).
@@ -38,8 +40,8 @@ public:
     static HttpClient& Shared();
 
     // Empty: the system's CA store. Applies to requests sent afterwards.
-    void SetCaFile(std::string path) { caFile_ = std::move(path); }
-    const std::string& CaFile() const { return caFile_; }
+    void SetCaFile(std::string path);
+    std::string CaFile() const;
 
     RequestId Send(HttpRequest request, Completion onComplete);
     // Completes the request with Cancelled inside the call; false for an unknown or finished id.
@@ -58,6 +60,7 @@ private:
     void Complete(std::unique_ptr<Transfer> t);
 
     void* multi_ = nullptr;
+    bool shared_ = false;
     std::string caFile_;
     RequestId nextId_ = 1;
     std::map<RequestId, std::unique_ptr<Transfer>> transfers_;

@@ -42,8 +42,15 @@ struct HttpRequest {
     std::string contentType = "application/octet-stream";
 
     long connectTimeoutMs = 15000;
-    long totalTimeoutMs = 0;     // 0: no limit on the whole transfer
-    long stallTimeoutMs = 30000; // fails when fewer than 1 byte a second arrive for this long (whole seconds)
+    long totalTimeoutMs = 0; // 0: no limit on the whole transfer
+    // Fails when fewer than `minBytesPerSecond` arrive on average over this long (whole seconds; 0: off).
+    long stallTimeoutMs = 30000;
+    long minBytesPerSecond = 1;
+    // When above 0, a deadline scaled to the size: the transfer fails with Timeout once it has run longer
+    // than this plus the time the expected size takes at `minBytesPerSecond`. The expected size is
+    // `expectedBytes`, else the declared length, else `maxBodyBytes`.
+    long sizeDeadlineBaseMs = 0;
+    std::uint64_t expectedBytes = 0;
     std::uint64_t maxBodyBytes = 512ull << 20;
     std::uint64_t maxHeaderBytes = 64u << 10;
     int maxRedirects = 5; // same-origin GET redirects only

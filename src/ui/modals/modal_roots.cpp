@@ -7,8 +7,8 @@
 #include "modules/text_layout_util.h"
 #include "platform/core/folders.h"
 #include "platform/text/text_encoding.h"
-#include "resources/local_directory_provider.h"
 #include "resources/texture_loader.h"
+#include "resources/web_resource_provider.h"
 #include "ui/localization.h"
 #include "ui/text_util.h"
 
@@ -233,10 +233,9 @@ void LoadingModalUI::ShowAnnouncement(const std::string& title, const std::strin
 }
 
 std::shared_ptr<ResourceProvider> MakeAnnouncementsProvider() {
-    std::filesystem::path folder = platform::Folders::TemporaryCache() / "announcements";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return std::make_shared<LocalDirectoryProvider>(folder.string());
+    // The cache provider makes its folder; an announcement's picture address is a full URL.
+    return std::make_shared<CachedWebResourceProvider>(
+        (platform::Folders::TemporaryCache() / "announcements").string());
 }
 
 } // namespace narravel::player::ui

@@ -112,8 +112,8 @@ private:
     std::shared_ptr<ResourceProvider> provider_;
 };
 
-// The default announcements provider: pictures from the "announcements" folder of the temporary cache
-// folder (the cached web provider takes its place once downloads are wired).
+// The default announcements provider: pictures downloaded by their addresses and kept in the
+// "announcements" folder of the temporary cache folder (a cached web provider).
 std::shared_ptr<ResourceProvider> MakeAnnouncementsProvider();
 
 } // namespace narravel::player::ui
