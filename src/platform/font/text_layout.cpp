@@ -1,6 +1,7 @@
 #include "platform/font/text_layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "platform/font/line_breaker.h"
@@ -278,10 +279,15 @@ void Builder::PlacePiece(void* context, const ShapedPiece& piece) {
     for (unsigned i = 0; i < count;) {
         // A cluster: the glyphs of one text position (a piece is one style range and one face).
         const uint32_t clusterStart = infos[i].cluster;
+        const uint32_t following = i + 1 < count ? infos[i + 1].cluster : piece.end;
         unsigned next = i + 1;
-        while (next < count && infos[next].cluster == clusterStart)
-            ++next;
-        const uint32_t clusterEnd = std::max(next < count ? infos[next].cluster : piece.end, clusterStart + 1);
+        if (following == clusterStart)
+            while (next < count && infos[next].cluster == clusterStart)
+                ++next;
+        const uint32_t clusterEnd = std::max(next == i + 1  ? following
+                                             : next < count ? infos[next].cluster
+                                                            : piece.end,
+                                             clusterStart + 1);
         const char32_t first = DecodeUtf16(text, clusterStart).codePoint;
         // Control characters draw nothing; a tab takes the room of four spaces.
         const bool control = first < 0x20 || first == 0x7F;
@@ -404,13 +410,29 @@ void Builder::Place(TextLayout& layout) {
     layout.lines = std::move(lines_);
 }
 
+// The index of the first "\n" at or after i, or the size: four code units at a time (a long line has none).
+uint32_t NextNewline(std::u16string_view text, uint32_t i) {
+    const auto size = static_cast<uint32_t>(text.size());
+    constexpr uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull, kNewlines = 0x000A000A000A000Aull;
+    for (; i + 4 <= size; i += 4) {
+        uint64_t units;
+        std::memcpy(&units, text.data() + i, sizeof units);
+        const uint64_t x = units ^ kNewlines; // a unit that is "\n" becomes 0
+        if (((x - kOnes) & ~x & kHigh) != 0) break;
+    }
+    while (i < size && text[i] != u'\n')
+        ++i;
+    return i;
+}
+
 TextLayout Builder::Run() {
     const auto size = static_cast<uint32_t>(text_.size());
     uint32_t start = 0;
-    for (uint32_t i = 0; i <= size; ++i) {
-        if (i < size && text_[i] != u'\n') continue;
+    for (;;) {
+        const uint32_t i = NextNewline(text_, start);
         // "\r\n" ends a line as "\n" does; the "\r" draws nothing.
         BreakParagraph(start, i > start && text_[i - 1] == u'\r' ? i - 1 : i);
+        if (i >= size) break;
         start = i + 1;
     }
     TextLayout layout;
