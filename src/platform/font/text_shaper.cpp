@@ -91,14 +91,14 @@ public:
                               library_.FaceFor(cp, bold_, italic_),
                               nullptr,
                               false};
-            if (cp < 0x80) ascii_[cp] = e->face;
+            if (cp < 0x80) ascii_[cp] = e->face.face;
         }
         return *e;
     }
 
     // The first face of an ASCII character, none until it has been looked up: a character in the current
     // face's run whose own first face is that face never splits the run.
-    const FaceSlot& AsciiFace(char16_t unit) const { return ascii_[unit]; }
+    const FontFace* AsciiFace(char16_t unit) const { return ascii_[unit]; }
 
     // Whether face has the code point of e (a common character inside a run of another face: asking the
     // face's character map every time costs more than shaping it).
@@ -119,7 +119,7 @@ private:
     // Only the places filled this call count (a fresh cache costs no clearing of the whole table); the
     // table's memory is the thread's, kept between calls, so no call allocates and first touches it.
     std::bitset<kSize> filled_;
-    std::array<FaceSlot, 0x80> ascii_{};
+    std::array<const FontFace*, 0x80> ascii_{};
     static std::byte* Storage() {
         thread_local std::unique_ptr<std::byte[]> storage =
             std::make_unique_for_overwrite<std::byte[]>(kSize * sizeof(Entry));
@@ -157,17 +157,19 @@ void TextShaper::ShapePieces(FontLibrary& library, std::u16string_view text, uin
         }
         ShapePiece(library, text, a, b, pixelSize, slot, fonts[k], sink, context);
     };
+    // Faces are told apart by their pointers alone: every slot here comes from FaceFor, which gives a face
+    // always in the same slot of the chain (its first).
     FaceSlot current{};
     uint32_t pieceStart = start;
     for (uint32_t i = start; i < end;) {
         // Latin text: a run of ASCII characters whose own first face is the current one goes on at once.
         if (current.face)
-            while (i < end && text[i] < 0x80 && cache.AsciiFace(text[i]) == current)
+            while (i < end && text[i] < 0x80 && cache.AsciiFace(text[i]) == current.face)
                 ++i;
         if (i >= end) break;
         CodePointAt at = DecodeUtf16(text, i);
         CodePointCache::Entry& e = cache.Get(at.codePoint);
-        if (e.face == current) { // its own first face is the current one: the piece goes on either way
+        if (e.face.face == current.face) { // its own first face is the current one: the piece goes on either way
             i += at.units;
             continue;
         }
@@ -175,7 +177,7 @@ void TextShaper::ShapePieces(FontLibrary& library, std::u16string_view text, uin
         // A common character stays in the current face when that face has it.
         bool keep = current.face && (e.clings || (e.common && CodePointCache::Has(e, *current.face)));
         if (!keep) chosen = e.face;
-        if (current.face && !(chosen == current)) {
+        if (current.face && chosen.face != current.face) {
             shape(pieceStart, i, current);
             pieceStart = i;
         }
