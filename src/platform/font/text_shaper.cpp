@@ -147,15 +147,13 @@ void TextShaper::ShapePieces(FontLibrary& library, std::u16string_view text, uin
     // A line alternating two faces (Latin and Japanese) asks for their fonts at this size once each.
     FontFace* fontFaces[2] = {nullptr, nullptr};
     hb_font_t* fonts[2] = {nullptr, nullptr};
-    auto shape = [&](uint32_t a, uint32_t b, FaceSlot slot) {
-        int k = fontFaces[0] == slot.face ? 0 : fontFaces[1] == slot.face ? 1 : -1;
-        if (k < 0) {
-            k = fontFaces[0] ? 1 : 0;
-            if (fontFaces[1]) fontFaces[0] = fontFaces[1], fonts[0] = fonts[1];
-            fontFaces[k] = slot.face;
-            fonts[k] = slot.face->ShapingFont(pixelSize);
+    auto fontOf = [&](FontFace* face) {
+        if (face == fontFaces[0]) return fonts[0];
+        if (face != fontFaces[1]) {
+            fontFaces[0] = fontFaces[1], fonts[0] = fonts[1];
+            fontFaces[1] = face, fonts[1] = face->ShapingFont(pixelSize);
         }
-        ShapePiece(library, text, a, b, pixelSize, slot, fonts[k], sink, context);
+        return fonts[1];
     };
     // Faces are told apart by their pointers alone: every slot here comes from FaceFor, which gives a face
     // always in the same slot of the chain (its first).
@@ -178,13 +176,14 @@ void TextShaper::ShapePieces(FontLibrary& library, std::u16string_view text, uin
         bool keep = current.face && (e.clings || (e.common && CodePointCache::Has(e, *current.face)));
         if (!keep) chosen = e.face;
         if (current.face && chosen.face != current.face) {
-            shape(pieceStart, i, current);
+            ShapePiece(library, text, pieceStart, i, pixelSize, current, fontOf(current.face), sink, context);
             pieceStart = i;
         }
         current = chosen;
         i += at.units;
     }
-    if (current.face) shape(pieceStart, end, current);
+    if (current.face)
+        ShapePiece(library, text, pieceStart, end, pixelSize, current, fontOf(current.face), sink, context);
 }
 
 } // namespace narravel::platform
