@@ -113,8 +113,9 @@ int Render(const RenderOptions& o, std::ostream& out, std::ostream& err) {
     int steps = int(std::llround(o.at / kStep));
     for (int i = 0; i < steps; ++i)
         system->Update(float(kStep));
-    size_t count = system->particles().size();
+    // At time 0 a burst is emitted by a step of no time: counted after it, as the picture shows it.
     if (steps == 0) system->Update(0);
+    size_t count = system->particles().size();
     camera->Render();
     auto pixels = camera->targetTexture->ReadPixels();
     if (!WritePng(o.outPath, o.width, o.height, pixels)) return Fail(err, "cannot write " + o.outPath);

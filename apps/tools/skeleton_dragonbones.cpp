@@ -59,10 +59,14 @@ int RenderDragonBones(const SkeletonRenderOptions& o, const std::string& skeleto
     factory.AddTextureAtlasData("render", atlas);
     std::string name = o.armature.empty() ? data->armatureNames.front() : o.armature;
     if (!data->GetArmature(name)) return Fail(err, o.skeleton + ": no armature '" + name + "'");
-    if (!o.skin.empty() && !data->GetArmature(name)->FindSkin(o.skin))
+    std::shared_ptr<const SkinData> skin;
+    if (!o.skin.empty() && !(skin = data->GetArmature(name)->FindSkin(o.skin)))
         return Fail(err, o.skeleton + ": no skin '" + o.skin + "'");
-    auto armature = factory.BuildArmature(name, "render", o.skin);
+    auto armature = factory.BuildArmature(name, "render");
     if (!armature) return Fail(err, o.skeleton + ": the armature cannot be built");
+    // Dressed as the skin node dresses a character: the skin's slots change, the others keep the default
+    // skin's displays.
+    if (skin) DragonBonesFactory::ReplaceSkin(*armature, *skin, false);
     if (!o.animation.empty()) {
         AnimationState* state = armature->animation().Play(o.animation, 0);
         if (!state) return Fail(err, o.skeleton + ": no animation '" + o.animation + "'");

@@ -201,6 +201,53 @@ TEST(FontLayout, RunsOfOtherSizesRaiseTheirLine) {
     EXPECT_EQ(layout.glyphs.front().pixelSize, 20);
 }
 
+// A line laid out without wrapping is the same, glyph for glyph, as one wrapped at a width it never
+// reaches: control characters, tabs, trailing spaces, style runs, faces, marks and surrogate pairs alike.
+TEST(FontLayout, AnUnwrappedLineIsTheLineWrappingWouldGive) {
+    struct Case {
+        const char* name;
+        std::u16string markup;
+    };
+    const Case cases[] = {
+        {"latin", u"The rain kept falling over the old harbour, and nobody came.  "},
+        {"mixed", u"Hello, こんにちは世界! The story 物語 begins. 「はい」と言った。"},
+        {"controls", u"a\tb\u0001c\u007F d\t\t"},
+        {"paragraphs", u"first line\r\nsecond line\n\nlast"},
+        {"styles", u"<b>Bold</b> <size=30>big</size> <color=#ff0000>赤い</color> <i>tilt</i> plain"},
+        {"marks and pairs", u"Cafe\u0301 e\u0308 \U0001F600 x\U0001F44D\U0001F3FD y"},
+        {"only spaces", u"   "},
+    };
+    for (const Case& c : cases) {
+        const StyledText text = RichTextMarkup::Parse(c.markup);
+        const TextLayout one = TextLayout::Build(Library(), text, Settings(24));
+        const TextLayout wide = TextLayout::Build(Library(), text, Settings(24, 1e6f));
+        ASSERT_EQ(one.glyphs.size(), wide.glyphs.size()) << c.name;
+        for (size_t g = 0; g < one.glyphs.size(); ++g) {
+            const LayoutGlyph &a = one.glyphs[g], &b = wide.glyphs[g];
+            EXPECT_TRUE(a.slot == b.slot && a.glyphId == b.glyphId && a.pixelSize == b.pixelSize &&
+                        a.cluster == b.cluster && a.visible == b.visible)
+                << c.name << " glyph " << g;
+            EXPECT_EQ(a.pen.x, b.pen.x) << c.name << " glyph " << g;
+            EXPECT_EQ(a.pen.y, b.pen.y) << c.name << " glyph " << g;
+            EXPECT_EQ(a.advance, b.advance) << c.name << " glyph " << g;
+            EXPECT_TRUE(a.color == b.color) << c.name << " glyph " << g;
+        }
+        ASSERT_EQ(one.lines.size(), wide.lines.size()) << c.name;
+        for (size_t l = 0; l < one.lines.size(); ++l) {
+            const LayoutLine &a = one.lines[l], &b = wide.lines[l];
+            EXPECT_EQ(a.start, b.start) << c.name << " line " << l;
+            EXPECT_EQ(a.end, b.end) << c.name << " line " << l;
+            EXPECT_EQ(a.firstGlyph, b.firstGlyph) << c.name << " line " << l;
+            EXPECT_EQ(a.glyphCount, b.glyphCount) << c.name << " line " << l;
+            EXPECT_EQ(a.width, b.width) << c.name << " line " << l;
+            EXPECT_EQ(a.baseline, b.baseline) << c.name << " line " << l;
+            EXPECT_EQ(a.height, b.height) << c.name << " line " << l;
+        }
+        EXPECT_EQ(one.size.x, wide.size.x) << c.name;
+        EXPECT_EQ(one.size.y, wide.size.y) << c.name;
+    }
+}
+
 TEST(FontLayout, PreferredWidthIsTheUnwrappedWidth) {
     auto text = StyledText::Plain(u"one two three");
     TextLayoutSettings s = Settings(20, 30);

@@ -141,6 +141,26 @@ TEST_F(UiLabelTest, BestFitTakesTheLargestSizeThatFits) {
     EXPECT_EQ(l->cachedBestFitSize(), 8);
 }
 
+// A text too wide even for one line is cut after the most whole characters that fit with "…"; the
+// label keeps its whole text, a text that fits is not cut, and a pair of surrogates is never split.
+TEST_F(UiLabelTest, ShortenToFitEndsWithAnEllipsisAtACharacter) {
+    Label* l = MakeLabel("abcdefghijklmnopqrstuvwxyz", 10, 20, 40);
+    l->horizontalOverflow = HorizontalWrapMode::Overflow;
+    l->shortenToFit = true;
+    const TextLayout& cut = l->GetLayout();
+    EXPECT_LE(cut.size.x, l->rectTransform().rect().width + 0.01f);
+    ASSERT_GE(cut.glyphs.size(), 2u);
+    EXPECT_LT(cut.glyphs.size(), 11u);
+    EXPECT_EQ(l->text(), "abcdefghijklmnopqrstuvwxyz");
+    l->SetText("abc");
+    EXPECT_EQ(l->GetLayout().glyphs.size(), 3u) << "a text that fits stays whole";
+    l->SetText(std::u16string(30, u'x') + u"\U0001F600\U0001F600\U0001F600");
+    const size_t xs = l->GetLayout().glyphs.size();
+    l->SetText(std::u16string(xs - 2, u'x') + u"\U0001F600\U0001F600\U0001F600\U0001F600");
+    for (const LayoutGlyph& g : l->GetLayout().glyphs)
+        EXPECT_TRUE(g.cluster < xs - 2 || (g.cluster - (xs - 2)) % 2 == 0) << "cluster " << g.cluster;
+}
+
 TEST_F(UiLabelTest, KanaComeFromTheFallbackFace) {
     Label* l = MakeLabel("aあ", 0);
     const auto& glyphs = l->GetLayout().glyphs;

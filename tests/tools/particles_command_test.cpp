@@ -48,10 +48,13 @@ TEST_F(ParticlesCommandTest, SampleBundlesRenderAtATime) {
         const char* emitter;
         const char* at;
     };
-    const Case cases[] = {
-        {"snow.json", "snow", "1.2"}, {"sparkles.json", "sparkles", "0.3"}, {"burst.json", "burst", "0.3"}};
+    const Case cases[] = {{"snow.json", "snow", "1.2"},
+                          {"sparkles.json", "sparkles", "0.3"},
+                          {"burst.json", "burst", "0.3"},
+                          {"burst.json", "burst", "0"}};
     for (const Case& c : cases) {
         std::string png = (dir / "out.png").string();
+        out.str("");
         ASSERT_EQ(Run({"render", Data(c.bundle), Data("particles_atlas.json"), png, "--emitter", c.emitter, "--at",
                        c.at, "--seed", "4", "--size", "200x160"}),
                   0)
@@ -59,6 +62,12 @@ TEST_F(ParticlesCommandTest, SampleBundlesRenderAtATime) {
         EXPECT_THAT(out.str(), HasSubstr("particles at"));
         uint32_t w = 0, h = 0;
         EXPECT_GT(LitPixels(png, w, h), 10) << c.bundle << out.str();
+        // The count reported is that of the particles drawn.
+        const std::string said = out.str();
+        const size_t end = said.find(" particles at");
+        const size_t start = said.rfind(' ', end - 1);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_GT(std::stoi(said.substr(start + 1, end - start - 1)), 0) << c.bundle << " at " << c.at << ": " << said;
         EXPECT_EQ(w, 200u);
         EXPECT_EQ(h, 160u);
     }

@@ -86,6 +86,8 @@ TEST_F(SkeletonCommandTest, DrawsDragonBonesArmatures) {
     EXPECT_EQ(count(p, 120, 210, 120), 0);
     EXPECT_GT(count(a, 120, 210, 120), 20); // the green head of the other skin
     EXPECT_GT(count(p, 60, 90, 200), 40);   // the body
+    // The other skin dresses only its own slot (the head): the body keeps the default skin's picture.
+    EXPECT_GT(count(a, 60, 90, 200), 40);
     EXPECT_NE(Run({ske, tex, plain, "--armature", "nobody"}), 0);
     EXPECT_THAT(err.str(), HasSubstr("no armature 'nobody'"));
     EXPECT_NE(Run({ske, tex, plain, "--animation", "fly"}), 0);
@@ -93,6 +95,29 @@ TEST_F(SkeletonCommandTest, DrawsDragonBonesArmatures) {
     std::ofstream(escaping) << R"({"imagePath":"../../etc/x.png","SubTexture":[]})";
     EXPECT_NE(Run({ske, escaping, plain}), 0);
     EXPECT_THAT(err.str(), HasSubstr("outside the atlas folder"));
+}
+
+// A character in the 5.0 export layout walks: its leg swings and, half-way, the leg slot shows its second
+// picture (the hero's peach head) through the slot's key list.
+TEST_F(SkeletonCommandTest, AnimatesDragonBones50Data) {
+    std::string ske = std::string(NARRAVEL_SOURCE_DIR) + "/tests/data/skeletal/walker_ske.json";
+    std::string tex = Sample("dragonbones/hero_tex.json");
+    std::string start = (dir / "start.png").string(), half = (dir / "half.png").string();
+    ASSERT_EQ(Run({ske, tex, start, "--animation", "walk", "--at", "0", "--size", "64x64"}), 0) << err.str();
+    ASSERT_EQ(Run({ske, tex, half, "--animation", "walk", "--at", "0.5", "--size", "64x64"}), 0) << err.str();
+    uint32_t w = 0, h = 0;
+    auto a = Pixels(start, w, h);
+    auto b = Pixels(half, w, h);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_NE(a, b) << "the walk poses differ";
+    auto peach = [](const std::vector<uint8_t>& px) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            n += std::abs(px[i] - 240) < 8 && std::abs(px[i + 1] - 190) < 8 && std::abs(px[i + 2] - 150) < 8;
+        return n;
+    };
+    EXPECT_EQ(peach(a), 0);
+    EXPECT_GT(peach(b), 10);
 }
 
 TEST_F(SkeletonCommandTest, RefusesWhatItCannotUse) {

@@ -82,6 +82,16 @@ TEST_F(TextBoxTest, TheNamePlateGrowsWithTheNameBetweenItsFirstWidthAndItsRoom) 
     controller->SetText(std::string(200, 'W'), "Hi");
     EXPECT_FLOAT_EQ(plate.sizeDelta().x, room) << "a very long name is held to the room";
     EXPECT_TRUE(Box()._speaker->resizeTextForBestFit);
+    // ... and drawn inside the plate: shrunk, then shortened where shrinking is not enough.
+    Frames(1);
+    for (const std::string& name : {std::string(200, 'W'), std::string("Captain Alexandra of the Northern Harbour")}) {
+        controller->SetText(name, "Hi");
+        platform::Label& speaker = *Box()._speaker.Get();
+        speaker.rectTransform().ForceUpdateRectTransforms();
+        const platform::TextLayout& layout = speaker.GetLayout();
+        EXPECT_LE(layout.size.x, speaker.rectTransform().rect().width + 0.01f) << name;
+        EXPECT_GT(layout.glyphs.size(), 1u) << name;
+    }
     controller->SetText("", "Narration");
     EXPECT_FALSE(Box()._speakerBox->GetEntity().ActiveSelf());
 }
@@ -107,6 +117,27 @@ TEST_F(TextBoxTest, JapaneseModeDropsTheMarkupWrapsAndFitsTheFont) {
     EXPECT_NEAR(perChar * 18, width, perChar + 1);
     controller->SetJpTextMode(false);
     EXPECT_FALSE(controller->IsJpTextShown());
+}
+
+// An 82-character line is five lines of 18: the font shrinks so the fifth shows in the box too, and it
+// keeps that size while the line is typed.
+TEST_F(TextBoxTest, JapaneseModeShrinksALongLineIntoTheBox) {
+    controller->SetJpTextMode(true);
+    std::string text;
+    for (int i = 0; i < 82; ++i)
+        text += i % 10 == 9 ? "。" : "あ";
+    controller->SetText("ミラ", text);
+    platform::Label& jp = *Box()._textJp.Get();
+    const int typingSize = jp.fontSize;
+    controller->CompleteText();
+    Frames(1);
+    EXPECT_EQ(jp.fontSize, typingSize);
+    const platform::TextLayout& layout = jp.GetLayout();
+    const platform::Rect rect = jp.rectTransform().rect();
+    EXPECT_EQ(layout.lines.size(), 5u);
+    EXPECT_LE(layout.size.y, rect.height + 0.01f) << "every line inside the box";
+    EXPECT_LE(layout.size.x, rect.width + 0.01f);
+    EXPECT_EQ(layout.glyphs.size(), 82u) << "every character laid out";
 }
 
 TEST_F(TextBoxTest, AVeryLongLineShrinksAndIsClippedToTheBox) {

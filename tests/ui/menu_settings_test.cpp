@@ -199,6 +199,30 @@ TEST_F(SeasonsTest, AnEmptyOrAbsentListEmptiesBothHolders) {
     EXPECT_TRUE(Tiles(seasons->_content.Get()).empty());
 }
 
+// A long title stays on one line inside its band: shrunk, and shortened with "…" when shrinking is not enough.
+TEST_F(SeasonsTest, LongTitlesStayWholeWordsInsideTheirBand) {
+    auto list = Seasons(2);
+    list[0].title = "The Lighthouse Keepers of the Northern Harbour";
+    list[1].title = "The Extraordinarily Long and Winding Voyage of the Lighthouse Keepers of the Far Northern "
+                    "Harbour and Their Many Descendants";
+    menu->SetSeasons(list);
+    Frames(1);
+    auto tiles = Tiles(seasons->_content.Get());
+    ASSERT_EQ(tiles.size(), 2u);
+    for (SeasonItemUI* tile : tiles) {
+        platform::Label& title = *tile->_title.Get();
+        const platform::TextLayout& layout = title.GetLayout();
+        const platform::Rect band = title.rectTransform().rect();
+        EXPECT_EQ(layout.lines.size(), 1u) << title.text();
+        EXPECT_LE(layout.size.x, band.width + 0.01f) << title.text();
+        EXPECT_LE(layout.size.y, band.height + 0.01f) << title.text();
+    }
+    EXPECT_EQ(tiles[0]->_title->GetLayout().glyphs.size(), tiles[0]->_title->text16().size()) << "shrunk, whole";
+    const auto& cut = tiles[1]->_title->GetLayout();
+    ASSERT_FALSE(cut.glyphs.empty());
+    EXPECT_LT(cut.glyphs.size(), tiles[1]->_title->text16().size()) << "shortened";
+}
+
 TEST_F(SeasonsTest, TitlesAndCovers) {
     auto list = Seasons(3);
     list[0].title = "   ";

@@ -1,6 +1,7 @@
 #include "platform/font/text_layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "platform/font/line_breaker.h"
@@ -83,6 +84,17 @@ private:
     void BuildClusters(uint32_t paragraphEnd);
     void BreakParagraph(uint32_t start, uint32_t end);
     void AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineStart, uint32_t lineEnd);
+    // Without wrapping, the paragraph as one line whose glyphs are placed as the shaper hands them over:
+    // the cluster work (control characters, the width without trailing spaces) is done on the way, with
+    // no copy of the shaped glyphs and no cluster list. False, with nothing done, when a style range has
+    // no fonts for its style or none has text (the general path handles those).
+    bool LayOutUnwrapped(uint32_t start, uint32_t end);
+    struct UnwrappedPen {
+        Builder* builder;
+        const ResolvedStyle* style;
+        float baseline, x, width;
+    };
+    static void PlacePiece(void* context, const ShapedPiece& piece);
     void Place(TextLayout& layout);
     // Line metrics of a style range's font, asked once per range.
     const FontMetrics& RangeMetrics(uint32_t range);
@@ -207,6 +219,114 @@ void Builder::AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineS
     cursorY_ -= line.height;
 }
 
+bool Builder::LayOutUnwrapped(uint32_t start, uint32_t end) {
+    // The line's metrics are those of the style ranges that give it glyphs: every range with text, when
+    // each has fonts for its style (otherwise the general path sorts out which ranges draw).
+    FontMetrics metrics{};
+    bool any = false;
+    for (uint32_t r = 0; r < ranges_.size(); ++r) {
+        const uint32_t a = std::max(start, ranges_[r].start), b = std::min(end, ranges_[r].end);
+        if (a >= b) continue;
+        const ResolvedStyle& s = ranges_[r].style;
+        if (library_.Chain(s.bold, s.italic).empty()) return false;
+        const FontMetrics& m = RangeMetrics(r);
+        metrics.ascender = std::max(metrics.ascender, m.ascender);
+        metrics.descender = std::max(metrics.descender, m.descender);
+        metrics.lineGap = std::max(metrics.lineGap, m.lineGap);
+        any = true;
+    }
+    if (!any) return false;
+    LayoutLine line;
+    line.start = start;
+    line.end = end;
+    line.firstGlyph = static_cast<uint32_t>(glyphs_.size());
+    line.top = cursorY_;
+    line.baseline = cursorY_ - metrics.ascender;
+    line.height = metrics.LineHeight() * settings_.lineSpacing;
+    glyphs_.reserve(glyphs_.size() + (end - start));
+    UnwrappedPen pen{this, nullptr, line.baseline, 0, 0};
+    for (uint32_t r = 0; r < ranges_.size(); ++r) {
+        const uint32_t a = std::max(start, ranges_[r].start), b = std::min(end, ranges_[r].end);
+        if (a >= b) continue;
+        const ResolvedStyle& s = ranges_[r].style;
+        pen.style = &s;
+        TextShaper::ShapePieces(library_, text_, a, b, s.pixelSize, s.bold, s.italic, &Builder::PlacePiece, &pen);
+    }
+    line.width = pen.width;
+    line.glyphCount = static_cast<uint32_t>(glyphs_.size()) - line.firstGlyph;
+    lines_.push_back(line);
+    cursorY_ -= line.height;
+    return true;
+}
+
+void Builder::PlacePiece(void* context, const ShapedPiece& piece) {
+    auto& pen = *static_cast<UnwrappedPen*>(context);
+    Builder& self = *pen.builder;
+    const ResolvedStyle& s = *pen.style;
+    constexpr float kUnit = 1.0f / 64; // HarfBuzz positions are 26.6 fixed point (exact as a product)
+    // Everything the loop reads is held in locals: the glyph stores could otherwise alias it and have it
+    // read again for every glyph.
+    const std::u16string_view text = self.text_;
+    const hb_glyph_info_t* const infos = piece.infos;
+    const hb_glyph_position_t* const positions = piece.positions;
+    const unsigned count = piece.count;
+    const FaceSlot slot = piece.slot;
+    const float boldExtra = piece.boldExtra, baseline = pen.baseline;
+    const int pixelSize = s.pixelSize;
+    const Color color = s.color;
+    std::vector<LayoutGlyph>& glyphs = self.glyphs_;
+    float x = pen.x, width = pen.width;
+    for (unsigned i = 0; i < count;) {
+        // A cluster: the glyphs of one text position (a piece is one style range and one face).
+        const uint32_t clusterStart = infos[i].cluster;
+        const uint32_t following = i + 1 < count ? infos[i + 1].cluster : piece.end;
+        unsigned next = i + 1;
+        if (following == clusterStart)
+            while (next < count && infos[next].cluster == clusterStart)
+                ++next;
+        const uint32_t clusterEnd = std::max(next == i + 1  ? following
+                                             : next < count ? infos[next].cluster
+                                                            : piece.end,
+                                             clusterStart + 1);
+        const char32_t first = DecodeUtf16(text, clusterStart).codePoint;
+        // Control characters draw nothing; a tab takes the room of four spaces.
+        const bool control = first < 0x20 || first == 0x7F;
+        if (!control && next == i + 1) { // one glyph, drawn: most clusters
+            const hb_glyph_position_t& p = positions[i];
+            const float advance = float(p.x_advance) * kUnit + (p.x_advance > 0 ? boldExtra : 0.0f);
+            // Most glyphs sit on the pen: no offsets to turn into pixels.
+            const Vector2 at = (p.x_offset | p.y_offset) == 0
+                                   ? Vector2{x, baseline}
+                                   : Vector2{x + float(p.x_offset) * kUnit, baseline + float(p.y_offset) * kUnit};
+            glyphs.emplace_back(slot, infos[i].codepoint, pixelSize, at, advance, color, clusterStart, true);
+            x += advance;
+            const char32_t last =
+                clusterEnd == clusterStart + 1 ? first : LastCodePoint(text, clusterStart, clusterEnd);
+            if (!LineBreaker::IsBreakSpace(last)) width = x;
+            i = next;
+            continue;
+        }
+        const float controlAdvance =
+            control && first == U'\t' ? 4 * self.library_.GetAdvance(U' ', pixelSize, s.bold, s.italic) : 0;
+        for (unsigned k = i; k < next; ++k) {
+            const hb_glyph_position_t& p = positions[k];
+            const float shaped = float(p.x_advance) * kUnit + (p.x_advance > 0 ? boldExtra : 0.0f);
+            const float advance = control ? (k == i ? controlAdvance : 0) : shaped;
+            // Built in place, each field written once: a whole-glyph temporary copied in costs more.
+            glyphs.emplace_back(slot, control ? 0 : infos[k].codepoint, pixelSize,
+                                Vector2{x + float(p.x_offset) * kUnit, baseline + float(p.y_offset) * kUnit}, advance,
+                                color, clusterStart, !control);
+            x += advance;
+        }
+        // A one-unit cluster ends with the character it starts with.
+        const char32_t last = clusterEnd == clusterStart + 1 ? first : LastCodePoint(text, clusterStart, clusterEnd);
+        if (!LineBreaker::IsBreakSpace(last)) width = x;
+        i = next;
+    }
+    pen.x = x;
+    pen.width = width;
+}
+
 const FontMetrics& Builder::RangeMetrics(uint32_t range) {
     if (rangeMetrics_.empty()) rangeMetrics_.resize(ranges_.size());
     std::optional<FontMetrics>& m = rangeMetrics_[range];
@@ -218,6 +338,8 @@ const FontMetrics& Builder::RangeMetrics(uint32_t range) {
 }
 
 void Builder::BreakParagraph(uint32_t start, uint32_t end) {
+    const bool wrap = settings_.maxWidth > 0;
+    if (!wrap && LayOutUnwrapped(start, end)) return; // one line: no break opportunities to look for
     ShapeParagraph(start, end);
     BuildClusters(end);
     FixSpecialCharacters();
@@ -227,8 +349,7 @@ void Builder::BreakParagraph(uint32_t start, uint32_t end) {
         AddLine(0, 0, start, end);
         return;
     }
-    const bool wrap = settings_.maxWidth > 0;
-    if (!wrap) { // one line: no break opportunities to look for
+    if (!wrap) {
         AddLine(0, n, start, end);
         return;
     }
@@ -277,8 +398,9 @@ void Builder::Place(TextLayout& layout) {
         line.x = shift.x;
         line.top += shift.y;
         line.baseline += shift.y;
-        for (uint32_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g)
-            glyphs_[g].pen = glyphs_[g].pen + shift;
+        if (shift.x != 0 || shift.y != 0) // a top-left text in an unset box stays where it was laid out
+            for (uint32_t g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g)
+                glyphs_[g].pen = glyphs_[g].pen + shift;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x + line.width);
     }
@@ -288,13 +410,29 @@ void Builder::Place(TextLayout& layout) {
     layout.lines = std::move(lines_);
 }
 
+// The index of the first "\n" at or after i, or the size: four code units at a time (a long line has none).
+uint32_t NextNewline(std::u16string_view text, uint32_t i) {
+    const auto size = static_cast<uint32_t>(text.size());
+    constexpr uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull, kNewlines = 0x000A000A000A000Aull;
+    for (; i + 4 <= size; i += 4) {
+        uint64_t units;
+        std::memcpy(&units, text.data() + i, sizeof units);
+        const uint64_t x = units ^ kNewlines; // a unit that is "\n" becomes 0
+        if (((x - kOnes) & ~x & kHigh) != 0) break;
+    }
+    while (i < size && text[i] != u'\n')
+        ++i;
+    return i;
+}
+
 TextLayout Builder::Run() {
     const auto size = static_cast<uint32_t>(text_.size());
     uint32_t start = 0;
-    for (uint32_t i = 0; i <= size; ++i) {
-        if (i < size && text_[i] != u'\n') continue;
+    for (;;) {
+        const uint32_t i = NextNewline(text_, start);
         // "\r\n" ends a line as "\n" does; the "\r" draws nothing.
         BreakParagraph(start, i > start && text_[i - 1] == u'\r' ? i - 1 : i);
+        if (i >= size) break;
         start = i + 1;
     }
     TextLayout layout;

@@ -75,6 +75,13 @@ struct TextLayoutSettings {
 };
 
 struct LayoutGlyph {
+    LayoutGlyph() = default;
+    // Every field given (built in place by the layout, with no default values written first).
+    LayoutGlyph(FaceSlot slot_, uint32_t glyphId_, int pixelSize_, Vector2 pen_, float advance_, Color color_,
+                uint32_t cluster_, bool visible_)
+        : slot(slot_), glyphId(glyphId_), pixelSize(pixelSize_), pen(pen_), advance(advance_), color(color_),
+          cluster(cluster_), visible(visible_) {}
+
     FaceSlot slot;
     uint32_t glyphId = 0;
     int pixelSize = 16;

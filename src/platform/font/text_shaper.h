@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <hb.h>
+
 #include "platform/font/font_library.h"
 
 namespace narravel::platform {
@@ -21,12 +23,27 @@ struct ShapedGlyph {
     float offsetY = 0;
 };
 
+// One piece of shaped text: text[start, end) in one face, as HarfBuzz returned it (positions in 26.6 fixed
+// point), valid only while the sink that receives it runs.
+struct ShapedPiece {
+    FaceSlot slot;
+    uint32_t start = 0, end = 0;
+    const hb_glyph_info_t* infos = nullptr;
+    const hb_glyph_position_t* positions = nullptr;
+    unsigned count = 0;
+    float boldExtra = 0; // added to every positive advance (synthetic bold)
+};
+
 class TextShaper {
 public:
     // Shapes text[start, end) at a pixel size and style and appends the glyphs to out. The whole text is
     // given so that shaping sees the characters around the range.
     static void Shape(FontLibrary& library, std::u16string_view text, uint32_t start, uint32_t end, int pixelSize,
                       bool bold, bool italic, std::vector<ShapedGlyph>& out);
+    // The same pieces handed to sink in order, uncopied, for callers that place glyphs as they come.
+    using PieceSink = void (*)(void* context, const ShapedPiece& piece);
+    static void ShapePieces(FontLibrary& library, std::u16string_view text, uint32_t start, uint32_t end, int pixelSize,
+                            bool bold, bool italic, PieceSink sink, void* context);
 };
 
 } // namespace narravel::platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/font/glyph_atlas_texture.h"
 #include "platform/font/rich_text_markup.h"
@@ -26,6 +27,29 @@ GlyphAtlasTexture& SharedAtlasTexture() {
     return *texture;
 }
 
+// The first `units` code units of text (a whole number of characters) followed by an ellipsis in the style
+// of the last character kept; no-break and plain spaces before the ellipsis go.
+StyledText CutWithEllipsis(const StyledText& text, size_t units) {
+    while (units > 0 && (text.text[units - 1] == u' ' || text.text[units - 1] == u'\u00A0'))
+        --units;
+    StyledText cut;
+    TextStyle last = text.runs.empty() ? TextStyle{} : text.runs.front().style;
+    size_t at = 0;
+    for (const StyledText::Run& run : text.runs) {
+        if (at >= units) break;
+        const size_t take = std::min<size_t>(run.length, units - at);
+        cut.AppendCovered(std::u16string_view(text.text).substr(at, take), run.style);
+        last = run.style;
+        at += run.length;
+    }
+    if (at < units) { // past the last run: the default style
+        cut.AppendCovered(std::u16string_view(text.text).substr(at, units - at), TextStyle{});
+        last = TextStyle{};
+    }
+    cut.AppendCovered(u"\u2026", last);
+    return cut;
+}
+
 } // namespace
 
 GlyphAtlas& Label::SharedAtlas() {
@@ -37,7 +61,8 @@ Label::Label(const Label& o)
     : Graphic(o), ILayoutElement(o), fontSize(o.fontSize), fontStyle(o.fontStyle), alignment(o.alignment),
       supportRichText(o.supportRichText), resizeTextForBestFit(o.resizeTextForBestFit),
       resizeTextMinSize(o.resizeTextMinSize), resizeTextMaxSize(o.resizeTextMaxSize),
-      horizontalOverflow(o.horizontalOverflow), lineSpacing(o.lineSpacing), font(o.font), text_(o.text_) {}
+      horizontalOverflow(o.horizontalOverflow), shortenToFit(o.shortenToFit), lineSpacing(o.lineSpacing), font(o.font),
+      text_(o.text_) {}
 
 std::string Label::text() const { return Utf16ToUtf8(text_); }
 void Label::SetText(std::string_view utf8) { text_ = Utf8ToUtf16(utf8); }
@@ -79,6 +104,7 @@ Label::Key Label::CurrentKey() const {
     k.rich = supportRichText;
     k.bestFit = resizeTextForBestFit;
     k.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    k.shorten = shortenToFit;
     k.lineSpacing = lineSpacing;
     k.box = rectTransform().size();
     k.font = &fontLibrary();
@@ -98,7 +124,28 @@ void Label::Refresh() {
         size = TextLayout::BestFitSize(lib, styled, Settings(fontSize, key.box, key.wrap), resizeTextMinSize,
                                        resizeTextMaxSize);
     drawnSize_ = ClampPixelSize(size);
-    layout_ = TextLayout::Build(lib, styled, Settings(drawnSize_, key.box, key.wrap));
+    const TextLayoutSettings settings = Settings(drawnSize_, key.box, key.wrap);
+    layout_ = TextLayout::Build(lib, styled, settings);
+    constexpr float kSlack = 0.01f;
+    auto fits = [&](const TextLayout& l) { return l.size.x <= key.box.x + kSlack && l.size.y <= key.box.y + kSlack; };
+    if (!shortenToFit || key.box.x <= 0 || key.box.y <= 0 || fits(layout_)) return;
+    // The most whole characters that fit with the ellipsis, found by halving (code-point boundaries only).
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < styled.text.size();) {
+        const bool pair = i + 1 < styled.text.size() && styled.text[i] >= 0xD800 && styled.text[i] < 0xDC00 &&
+                          styled.text[i + 1] >= 0xDC00 && styled.text[i + 1] < 0xE000;
+        i += pair ? 2 : 1;
+        ends.push_back(i);
+    }
+    size_t lo = 0, hi = ends.size(); // characters kept; lo is the ellipsis alone
+    while (lo + 1 < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (fits(TextLayout::Build(lib, CutWithEllipsis(styled, ends[mid - 1]), settings)))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    layout_ = TextLayout::Build(lib, CutWithEllipsis(styled, lo == 0 ? 0 : ends[lo - 1]), settings);
 }
 
 int Label::cachedBestFitSize() {

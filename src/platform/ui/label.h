@@ -10,6 +10,8 @@
 //   never does. Text past the rectangle's bottom is drawn (no vertical truncation).
 // - Best fit: with `resizeTextForBestFit`, the drawn size is the largest size in
 //   [resizeTextMinSize, resizeTextMaxSize] at which the text fits the rectangle (`cachedBestFitSize`).
+// - Shortening: with `shortenToFit`, a text wider or taller than the rectangle at its drawn size is cut
+//   after the most characters that fit with "…" after them (the label's text itself stays whole).
 // - preferredWidth is the unwrapped width at `fontSize`; preferredHeight the height wrapped at the
 //   rectangle's width, at `fontSize`.
 // - Units: one font pixel per canvas unit; glyphs are rasterised at the size they have on the target (the
@@ -50,6 +52,7 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    bool shortenToFit = false;
     float lineSpacing = 1;
     // The fonts (null: FontLibrary::Default()). Not owned; must outlive the label.
     FontLibrary* font = nullptr;
@@ -80,7 +83,7 @@ private:
         int fontSize = 0, minSize = 0, maxSize = 0;
         FontStyle style = FontStyle::Normal;
         TextAnchor alignment = TextAnchor::UpperLeft;
-        bool rich = true, bestFit = false, wrap = true;
+        bool rich = true, bestFit = false, wrap = true, shorten = false;
         float lineSpacing = 1;
         Vector2 box;
         const FontLibrary* font = nullptr;

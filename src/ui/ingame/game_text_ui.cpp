@@ -40,7 +40,7 @@ void GameTextUI::SetText(const std::string& text) {
         const int perLine = std::max(2, _jpCharsPerLine);
         shown = TextLayoutUtil::WrapText(RichTextRevealer(shown).GetPlainText(), perLine);
         shown = TextUtil::ToNoBreakSpaces(shown);
-        FitJpFont(*label);
+        FitJpFont(*label, shown);
     }
     if (!UseTypeAnimation || charsPerSecond <= 0) {
         label->SetText(std::u16string_view(shown));
@@ -53,7 +53,7 @@ void GameTextUI::SetText(const std::string& text) {
     if (revealer_->VisibleLength() <= 0) CompleteText(); // markup only: nothing to type
 }
 
-void GameTextUI::FitJpFont(Label& label) {
+void GameTextUI::FitJpFont(Label& label, std::u16string_view wrapped) {
     const int perLine = std::max(2, _jpCharsPerLine);
     if (jpReferenceWidth_ < 0.001f) {
         const std::u16string probe(static_cast<size_t>(perLine), u'\u3042');
@@ -66,7 +66,21 @@ void GameTextUI::FitJpFont(Label& label) {
     }
     label.rectTransform().ForceUpdateRectTransforms();
     const float width = label.rectTransform().rect().width;
-    label.fontSize = std::clamp(static_cast<int>(width * 16 / jpReferenceWidth_), 8, 200);
+    const int acrossSize = std::clamp(static_cast<int>(width * 16 / jpReferenceWidth_), 8, 200);
+    // More lines than the box holds shrink the text, as the normal label's best fit does, so no line is
+    // lost below the box. The size is settled on the whole text, so it holds while the text is typed.
+    const bool bestFit = label.resizeTextForBestFit;
+    const int minSize = label.resizeTextMinSize, maxSize = label.resizeTextMaxSize;
+    label.SetText(wrapped);
+    label.resizeTextForBestFit = true;
+    label.resizeTextMinSize = 8;
+    label.resizeTextMaxSize = acrossSize;
+    label.fontSize = acrossSize;
+    const int fitted = label.cachedBestFitSize();
+    label.resizeTextForBestFit = bestFit;
+    label.resizeTextMinSize = minSize;
+    label.resizeTextMaxSize = maxSize;
+    label.fontSize = fitted;
 }
 
 void GameTextUI::Update() {

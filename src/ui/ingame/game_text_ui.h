@@ -63,7 +63,9 @@ protected:
     void Update() override;
 
 private:
-    void FitJpFont(platform::Label& label);
+    // Fits the label's font to `_jpCharsPerLine` characters across, then shrinks it until every line of
+    // `wrapped` fits the label's height.
+    void FitJpFont(platform::Label& label, std::u16string_view wrapped);
 
     std::optional<RichTextRevealer> revealer_;
     float revealTime_ = 0;

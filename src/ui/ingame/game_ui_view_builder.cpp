@@ -91,6 +91,7 @@ void BuildTextBox(GameUIView& view, Entity& root) {
     name->fontStyle = FontStyle::Bold;
     name->raycastTarget = false;
     name->horizontalOverflow = HorizontalWrapMode::Overflow;
+    name->shortenToFit = true; // a name too long for the plate even at its smallest size ends in "…"
     text->_speakerBox = Ref<RectTransform>(&GetOrAddRect(*room));
     text->_speakerBg = Ref<Image>(plate);
     text->_speaker = Ref<Label>(name);

@@ -390,6 +390,9 @@ SeasonItemUI* BuildSeasonTile(Entity& parent) {
     titleRect->raycastTarget = false;
     Label* title = UIBuilder::CreateLabel(titleRect->GetEntity(), "Text", UIRect::Stretch(12), "", Text(46, kLight));
     title->fontStyle = FontStyle::Bold;
+    // The title is one line (its spaces never break it): it shrinks, and what still does not fit ends in "…".
+    title->horizontalOverflow = HorizontalWrapMode::Overflow;
+    title->shortenToFit = true;
     title->raycastTarget = false;
     Image* mark = Rounded(e, "Selection", {{0, 1}, {0, 1}, {0, 1}, {28, -28}, {300, 70}}, kGold, 35);
     mark->raycastTarget = false;

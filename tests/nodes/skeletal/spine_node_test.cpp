@@ -222,9 +222,14 @@ TEST_F(SpineNodeTest, SkinNodePutsItsSkinOnWhenSwitchedOn) {
     early->SetActive(false);
     early->SetActive(true);
     EXPECT_EQ(HeadRegion(n), "head-alt");
-    LogCapture log;
-    skin("bad", "purple");
-    EXPECT_TRUE(log.Contains(platform::LogLevel::Info, "Unable to set spine skin purple"));
+    // A skin the skeleton does not have, an empty name too, is logged and the skin on stays.
+    for (const char* name : {"purple", ""}) {
+        LogCapture log;
+        skin(name[0] ? "bad" : "unnamed", name);
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Info, std::string("Unable to set spine skin ") + name + " "))
+            << "'" << name << "'";
+        EXPECT_EQ(HeadRegion(n), "head-alt") << "'" << name << "'";
+    }
 }
 
 TEST_F(SpineNodeTest, AnimationNodeDefaultsLoopAndRestart) {

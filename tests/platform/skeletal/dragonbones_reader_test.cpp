@@ -8,6 +8,7 @@
 
 #include "dragonbones_test_support.h"
 #include "platform/skeletal/dragonbones/dragonbones_factory.h"
+#include "support/log_capture.h"
 
 namespace narravel::test {
 namespace {
@@ -178,6 +179,64 @@ TEST(DragonBonesSampleCharacterTest, LoadsPlaysAndSwitchesSkins) {
     EXPECT_EQ(a->GetSlot("head")->display()->name, "head");
     a->SetDisplayIndex(*a->GetSlot("head"), 0);
     EXPECT_EQ(a->GetSlot("head")->display()->name, "head_alt");
+}
+
+} // namespace
+} // namespace narravel::test
+
+namespace narravel::test {
+namespace {
+
+// A character exported in the 5.0 layout: whole transforms per bone key, display index and colour in one
+// slot key list. Its walk swings the leg from -40 to 40 degrees and back over a second.
+TEST(DragonBonesVersion50Test, TheWalkMovesTheLegAndSkippedTimelinesWarnOnce) {
+    LogCapture log;
+    auto data = ReadDragonBones(ReadText(std::string(NARRAVEL_SOURCE_DIR) + "/tests/data/skeletal/walker_ske.json"));
+    ASSERT_NE(data, nullptr);
+    // Both animations carry event keys ("frame"), which are not read: one line for the file.
+    size_t eventLines = 0;
+    for (const auto& e : log.Entries())
+        eventLines +=
+            e.level == LogLevel::Warning && e.message.find("animation timeline \"frame\"") != std::string::npos;
+    EXPECT_EQ(eventLines, 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "the 5.0 bone and slot lists are read, not skipped";
+
+    Armature a(data->armatures.front(), data);
+    AnimationState* walk = a.animation().Play("walk", 0);
+    ASSERT_NE(walk, nullptr);
+    walk->fadeTotal = 0;
+    struct Case {
+        float at, legDegrees, hipY, legScale, red;
+        int display;
+    };
+    for (const Case& c : {Case{0, 50, -30, 1, 0.5f, 0}, Case{0.25f, 90, -32, 1.1f, 0.75f, 0},
+                          Case{0.5f, 130, -34, 1.2f, 1, 1}, Case{0.8f, 82, -31.6f, 1.08f, 1, 0}}) {
+        walk->SetCurrentTime(c.at);
+        a.AdvanceTime(0);
+        const Bone& leg = *a.GetBone("leg");
+        EXPECT_NEAR(leg.rotation * 180 / float(M_PI), c.legDegrees, 0.01f) << c.at;
+        EXPECT_NEAR(leg.scaleX, c.legScale, 1e-4f) << c.at;
+        EXPECT_NEAR(a.GetBone("hip")->y, c.hipY, 1e-3f) << c.at;
+        EXPECT_NEAR(a.GetSlot("leg")->color.r, c.red, 1e-3f) << c.at;
+        EXPECT_EQ(a.GetSlot("leg")->displayIndex(), c.display) << c.at;
+    }
+}
+
+// A timeline the reader does not know is named once, however many animations and bones carry it; the
+// 5.5 lists beside it still play.
+TEST(DragonBonesVersion50Test, UnknownTimelinesAreNamedOnce) {
+    std::string bone = R"({"name":"root","wobbleFrame":[{"duration":1}],"rotateFrame":[{"duration":2,"tweenEasing":0,
+        "rotate":0},{"duration":0,"rotate":90}]})";
+    LogCapture log;
+    auto data = ReadDragonBones(ArmatureJson(R"([{"name":"root"}])", "[]", "[]",
+                                             R"([{"name":"a","duration":2,"bone":[)" + bone + R"(]},
+                                                 {"name":"b","duration":2,"bone":[)" +
+                                                 bone + R"(]}])"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "bone timeline \"wobbleFrame\""));
+    ASSERT_EQ(data->armatures.front()->animations.size(), 2u);
+    EXPECT_EQ(data->armatures.front()->animations[1].bones.front().rotate.size(), 2u);
 }
 
 } // namespace

@@ -294,7 +294,7 @@ private:
     size_t& budget_;
 };
 
-void ReadArmature(DragonBonesData& data, const Json& j, size_t& budget) {
+void ReadArmature(DragonBonesData& data, const Json& j, size_t& budget, std::set<std::string>& skipped) {
     auto a = std::make_shared<ArmatureData>();
     a->name = Str(j, "name");
     if (a->name.empty() || data.GetArmature(a->name)) throw FormatError{"an armature has no name or a repeated one"};
@@ -305,7 +305,7 @@ void ReadArmature(DragonBonesData& data, const Json& j, size_t& budget) {
     reader.ReadSlots(Array(j, "slot"));
     reader.ReadSkins(Array(j, "skin"));
     reader.ReadIks(Array(j, "ik"));
-    ReadAnimations(*a, Array(j, "animation"), a->frameRate, budget);
+    ReadAnimations(*a, Array(j, "animation"), a->frameRate, budget, skipped);
     for (const Json& action : Array(j, "defaultActions"))
         if (a->defaultAnimation.empty()) a->defaultAnimation = Str(action, "gotoAndPlay");
     data.armatureNames.push_back(a->name);
@@ -338,11 +338,15 @@ std::shared_ptr<DragonBonesData> DragonBonesData::FromJson(const Json& root, std
     data->frameRate = Num(root, "frameRate", 24);
     if (!(data->frameRate > 0)) data->frameRate = 24;
     size_t budget = 0;
+    std::set<std::string> skipped;
     try {
         for (const Json& j : armatures) {
             if (data->armatures.size() >= kMaxItems) break;
-            ReadArmature(*data, j, budget);
+            ReadArmature(*data, j, budget, skipped);
         }
+        // Once per file and kind, however many animations carry it.
+        for (const std::string& what : skipped)
+            Warn("\"" + data->name + "\": " + what + " is not read; its keys are skipped");
     } catch (const FormatError& e) {
         error = e.message;
         return nullptr;

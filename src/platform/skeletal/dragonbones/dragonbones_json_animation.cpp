@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <set>
 
 #include "platform/skeletal/dragonbones/dragonbones_json_reader.h"
 
@@ -41,12 +43,13 @@ template <class Fill> std::vector<ValueKey> ReadKeys(const Json& frames, float f
     return keys;
 }
 
-// Rotations are tweened along the short way unless "clockwise" asks for turns: > 0 clockwise that many
-// extra half-turns, < 0 counter-clockwise. The keys are stored unwrapped so plain interpolation follows.
-void UnwrapRotations(std::vector<ValueKey>& keys, const Json& frames) {
+// Rotations are tweened along the short way unless the turn key ("clockwise"; "tweenRotate" in 5.0 data)
+// asks for turns: > 0 clockwise that many extra half-turns, < 0 counter-clockwise. The keys are stored
+// unwrapped so plain interpolation follows.
+void UnwrapRotations(std::vector<ValueKey>& keys, const Json& frames, const char* turnKey = "clockwise") {
     for (size_t i = 1; i < keys.size(); ++i) {
         float delta = keys[i].v[0] - keys[i - 1].v[0];
-        int clockwise = i - 1 < frames.size() ? std::clamp(Int(frames[i - 1], "clockwise", 0), -16, 16) : 0;
+        int clockwise = i - 1 < frames.size() ? std::clamp(Int(frames[i - 1], turnKey, 0), -16, 16) : 0;
         delta = std::remainder(delta, 360.0f);
         if (clockwise > 0) {
             if (delta < 0) delta += 360;
@@ -82,7 +85,98 @@ std::vector<int> ReadZOrder(const Json& pairs, size_t slotCount) {
     return order;
 }
 
-void ReadAnimation(ArmatureData& armature, const Json& j, float frameRate, size_t& budget) {
+// Object-valued keys (lists of keys, timelines) of j that the reader does not know are noted in skipped as
+// "<where> \"<key>\""; plain values are attributes, not timelines.
+void NoteSkipped(const Json& j, std::initializer_list<std::string_view> known, std::string_view where,
+                 std::set<std::string>& skipped) {
+    if (!j.is_object()) return;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (!it->is_array() && !it->is_object()) continue;
+        if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
+        if (skipped.size() < 64) skipped.insert(std::string(where) + " \"" + it.key() + "\"");
+    }
+}
+
+const Json& Object(const Json& j, const char* key) {
+    static const Json empty = Json::object();
+    if (!j.is_object()) return empty;
+    auto it = j.find(key);
+    return it != j.end() && it->is_object() ? *it : empty;
+}
+
+// 5.5 data keeps one key list per property ("translateFrame", "rotateFrame", "scaleFrame"); 5.0 data one
+// list of whole transforms ("frame": [{"duration", "tweenEasing", "transform": {...}}]). A bone timeline
+// with 5.5 lists reads those.
+void ReadBoneTimeline(BoneTimeline& t, const Json& b, float rate, size_t& budget) {
+    const Json& frames = Array(b, "frame");
+    const bool layout50 =
+        !frames.empty() && !b.contains("translateFrame") && !b.contains("rotateFrame") && !b.contains("scaleFrame");
+    if (layout50) {
+        t.translate = ReadKeys(
+            frames, rate,
+            [](const Json& f, ValueKey& k) {
+                const Json& tr = Object(f, "transform");
+                k.v[0] = Num(tr, "x", 0), k.v[1] = Num(tr, "y", 0);
+            },
+            budget);
+        t.rotate = ReadKeys(
+            frames, rate,
+            [](const Json& f, ValueKey& k) {
+                const Json& tr = Object(f, "transform");
+                float skX = Num(tr, "skX", 0), skY = Num(tr, "skY", 0);
+                k.v[0] = skY, k.v[1] = skX - skY;
+            },
+            budget);
+        UnwrapRotations(t.rotate, frames, "tweenRotate");
+        t.scale = ReadKeys(
+            frames, rate,
+            [](const Json& f, ValueKey& k) {
+                const Json& tr = Object(f, "transform");
+                k.v[0] = Num(tr, "scX", 1), k.v[1] = Num(tr, "scY", 1);
+            },
+            budget);
+        return;
+    }
+    t.translate = ReadKeys(
+        Array(b, "translateFrame"), rate,
+        [](const Json& f, ValueKey& k) { k.v[0] = Num(f, "x", 0), k.v[1] = Num(f, "y", 0); }, budget);
+    const Json& rotate = Array(b, "rotateFrame");
+    t.rotate = ReadKeys(
+        rotate, rate, [](const Json& f, ValueKey& k) { k.v[0] = Num(f, "rotate", 0), k.v[1] = Num(f, "skew", 0); },
+        budget);
+    UnwrapRotations(t.rotate, rotate);
+    t.scale = ReadKeys(
+        Array(b, "scaleFrame"), rate,
+        [](const Json& f, ValueKey& k) { k.v[0] = Num(f, "x", 1), k.v[1] = Num(f, "y", 1); }, budget);
+}
+
+// 5.5: "displayFrame" ({"value"}) and "colorFrame" ({"value": colour}); 5.0: one "frame" list whose keys
+// hold both ("displayIndex", "color").
+void ReadSlotTimeline(SlotTimeline& t, const Json& s, float rate, size_t& budget) {
+    const Json& frames = Array(s, "frame");
+    const bool layout50 = !frames.empty() && !s.contains("displayFrame") && !s.contains("colorFrame");
+    auto display = [](const char* key) {
+        return [key](const Json& f, ValueKey& k) { k.v[0] = float(std::clamp(Int(f, key, 0), -1, int(kMaxItems))); };
+    };
+    auto color = [](const char* key) {
+        return [key](const Json& f, ValueKey& k) {
+            Color c = f.is_object() && f.contains(key) ? ReadColor(f[key]) : Color::White();
+            k.v[0] = c.r, k.v[1] = c.g, k.v[2] = c.b, k.v[3] = c.a;
+        };
+    };
+    if (layout50) {
+        t.display = ReadKeys(frames, rate, display("displayIndex"), budget);
+        t.color = ReadKeys(frames, rate, color("color"), budget);
+    } else {
+        t.display = ReadKeys(Array(s, "displayFrame"), rate, display("value"), budget);
+        t.color = ReadKeys(Array(s, "colorFrame"), rate, color("value"), budget);
+    }
+    for (auto& k : t.display)
+        k.tween.kind = Tween::None;
+}
+
+void ReadAnimation(ArmatureData& armature, const Json& j, float frameRate, size_t& budget,
+                   std::set<std::string>& skipped) {
     AnimationData anim;
     anim.name = Str(j, "name");
     if (anim.name.empty() || armature.FindAnimation(anim.name)) {
@@ -95,40 +189,21 @@ void ReadAnimation(ArmatureData& armature, const Json& j, float frameRate, size_
     anim.playTimes = std::clamp(Int(j, "playTimes", 1), 0, 1 << 20);
     anim.fadeInTime = std::clamp(Num(j, "fadeInTime", 0), 0.0f, 60.0f);
 
+    NoteSkipped(j, {"bone", "slot", "ffd", "zOrder"}, "animation timeline", skipped);
     for (const Json& b : Array(j, "bone")) {
+        NoteSkipped(b, {"translateFrame", "rotateFrame", "scaleFrame", "frame"}, "bone timeline", skipped);
         BoneTimeline t;
         t.bone = armature.FindBone(Str(b, "name"));
         if (t.bone < 0) continue;
-        t.translate = ReadKeys(
-            Array(b, "translateFrame"), rate,
-            [](const Json& f, ValueKey& k) { k.v[0] = Num(f, "x", 0), k.v[1] = Num(f, "y", 0); }, budget);
-        const Json& rotate = Array(b, "rotateFrame");
-        t.rotate = ReadKeys(
-            rotate, rate, [](const Json& f, ValueKey& k) { k.v[0] = Num(f, "rotate", 0), k.v[1] = Num(f, "skew", 0); },
-            budget);
-        UnwrapRotations(t.rotate, rotate);
-        t.scale = ReadKeys(
-            Array(b, "scaleFrame"), rate,
-            [](const Json& f, ValueKey& k) { k.v[0] = Num(f, "x", 1), k.v[1] = Num(f, "y", 1); }, budget);
+        ReadBoneTimeline(t, b, rate, budget);
         anim.bones.push_back(std::move(t));
     }
     for (const Json& s : Array(j, "slot")) {
+        NoteSkipped(s, {"displayFrame", "colorFrame", "frame"}, "slot timeline", skipped);
         SlotTimeline t;
         t.slot = armature.FindSlot(Str(s, "name"));
         if (t.slot < 0) continue;
-        t.display = ReadKeys(
-            Array(s, "displayFrame"), rate,
-            [](const Json& f, ValueKey& k) { k.v[0] = float(std::clamp(Int(f, "value", 0), -1, int(kMaxItems))); },
-            budget);
-        for (auto& k : t.display)
-            k.tween.kind = Tween::None;
-        t.color = ReadKeys(
-            Array(s, "colorFrame"), rate,
-            [](const Json& f, ValueKey& k) {
-                Color c = f.contains("value") ? ReadColor(f["value"]) : Color::White();
-                k.v[0] = c.r, k.v[1] = c.g, k.v[2] = c.b, k.v[3] = c.a;
-            },
-            budget);
+        ReadSlotTimeline(t, s, rate, budget);
         anim.slots.push_back(std::move(t));
     }
     for (const Json& d : Array(j, "ffd")) {
@@ -177,10 +252,11 @@ void ReadAnimation(ArmatureData& armature, const Json& j, float frameRate, size_
 
 } // namespace
 
-void ReadAnimations(ArmatureData& armature, const Json& list, float frameRate, size_t& budget) {
+void ReadAnimations(ArmatureData& armature, const Json& list, float frameRate, size_t& budget,
+                    std::set<std::string>& skipped) {
     for (const Json& j : list) {
         if (armature.animations.size() >= kMaxItems) break;
-        ReadAnimation(armature, j, frameRate, budget);
+        ReadAnimation(armature, j, frameRate, budget, skipped);
     }
 }
 

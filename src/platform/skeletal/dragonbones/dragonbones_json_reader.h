@@ -3,6 +3,7 @@
 // (structure, animations).
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,9 @@ void Warn(std::string_view message);
 TransformData ReadTransform(const Json& j);
 Color ReadColor(const Json& j);
 
-// Reads one armature's "animation" list once its bones, slots and skins are known.
-void ReadAnimations(ArmatureData& armature, const Json& list, float frameRate, size_t& budget);
+// Reads one armature's "animation" list once its bones, slots and skins are known, in the 5.5 or the 5.0
+// timeline layout. Timelines it does not read are added to skipped, named with where they were found.
+void ReadAnimations(ArmatureData& armature, const Json& list, float frameRate, size_t& budget,
+                    std::set<std::string>& skipped);
 
 } // namespace narravel::platform::dragonbones

@@ -69,8 +69,9 @@ Slot* Skeleton::FindSlot(std::string_view name) {
 }
 
 void Skeleton::SetSkin(std::string_view name) {
-    const Skin* next = name.empty() ? data_->defaultSkin() : data_->FindSkin(name);
-    if (!next && !name.empty()) throw std::invalid_argument("Skin not found: " + std::string(name));
+    // Skins are set by their names only: an empty name names none (the default skin is "default").
+    const Skin* next = name.empty() ? nullptr : data_->FindSkin(name);
+    if (!next) throw std::invalid_argument("Skin not found: " + std::string(name));
     if (next == skin_) return;
     skin_ = next;
     // Slots showing their setup attachment take the new skin's attachment of that name.

@@ -76,8 +76,8 @@ public:
     Slot* FindSlot(std::string_view name);
 
     const Skin* skin() const { return skin_; }
-    // Changes the skin; slots whose setup attachment the new skin has show it. An empty name selects the
-    // default skin. Throws std::invalid_argument when there is no skin of that name.
+    // Changes the skin; slots whose setup attachment the new skin has show it. Throws std::invalid_argument
+    // when there is no skin of that name (an empty name included).
     void SetSkin(std::string_view name);
     // The attachment of a slot by name: the current skin's, then the default skin's.
     const Attachment* GetAttachment(int slot, std::string_view name) const;
