@@ -379,6 +379,29 @@ TEST_F(PlayerDramaTest, TheSceneChapterDrawsItsPicture) {
     EXPECT_GT(int(sun.r) - int(sun.b), 40) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
 }
 
+// The scene chapter reads on past its first line to the second, and nothing of it is dropped on the way.
+TEST_F(PlayerDramaTest, TheSceneChapterReadsOnPastItsFirstLine) {
+    LogCapture log;
+    {
+        platform::Host host(Headless(108, 192, 10, 8));
+        ASSERT_TRUE(host.Start());
+        player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+        std::string error;
+        ASSERT_NE(player::StartDrama(host.GetWorld(), dir.string(), std::string("ch2"), {}, true, error), nullptr)
+            << error;
+        EXPECT_EQ(host.Run(), 0);
+        player::ResourceProvider::SetProvider(nullptr);
+    }
+    std::string all;
+    for (const auto& entry : log.Entries())
+        all += entry.message + "\n";
+    const size_t first = all.find("line: Mira: Look, the shore is already far behind.");
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_NE(all.find("line: Theo: Hold on to the rail!", first), std::string::npos) << all;
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+}
+
 // Reads the screen back once the world's clock passes each of the given times.
 class ScreenAtTimes : public platform::Behaviour {
 public:
