@@ -48,13 +48,15 @@ class EngineModule;
 namespace narravel::tools {
 
 inline constexpr std::string_view kPlayUsage =
-    "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]\n"
+    "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0] [--answer 1,0]\n"
     "                                    play a chapter headless at a fixed step (DRAMA_DIR may be a ZIP\n"
     "                                    archive of the folder); --log prints every frame\n"
     "                                    (commands fired, jumps taken, variables changed, lines shown);\n"
     "                                    lines advance by themselves and each choice list takes the next\n"
     "                                    button of --choose (the first button without it; when the list\n"
-    "                                    runs out the story waits); exit code 1 when a file the drama\n"
+    "                                    runs out the story waits); each dialog is answered with the\n"
+    "                                    next button of --answer (0 = the agreeing one, the default);\n"
+    "                                    exit code 1 when a file the drama\n"
     "                                    names (a chapter, a scene) is missing or damaged\n"
     "       [--capture DIR --at T1,T2]   render the player's view headless and write the frames at these\n"
     "                                    times (seconds) to DIR/frame_<t>.png\n"
@@ -68,6 +70,7 @@ struct PlayOptions {
     double step = 1.0 / 30.0; // seconds per frame
     bool log = false;
     std::optional<std::vector<int>> choose; // --choose: answers (play_content.h); none: first buttons
+    std::vector<int> answer;                // --answer: dialog buttons (play_content.h); none: the first
     std::string captureDir;                 // --capture: the player's view is rendered and captured
     std::vector<double> captureTimes;       // --at: ascending frame-clock times
     std::string caFile;                     // --ca-file: PEM CAs trusted for an https drama address

@@ -739,9 +739,13 @@ TEST(PlayerArgs, ChapterAndChooseJoinTheHostOptions) {
         bool ok;
         std::vector<int> answers;
         const char* error;
+        std::vector<int> dialogAnswers = {};
     };
     const Case cases[] = {
         {{"--headless", "--choose", "1,0", "--chapter", "ch2", "--frames", "3"}, true, {1, 0}, ""},
+        {{"--answer", "1,0", "--choose", "2"}, true, {2}, "", {1, 0}},
+        {{"--answer", "x"}, false, {}, "--answer wants button indices"},
+        {{"--answer"}, false, {}, "--answer wants a value"},
         {{"--choose", "2"}, true, {2}, ""},
         {{"--choose", ""}, true, {}, ""},
         {{"--choose", "1,"}, false, {}, "--choose wants button indices"},
@@ -756,6 +760,7 @@ TEST(PlayerArgs, ChapterAndChooseJoinTheHostOptions) {
         ASSERT_EQ(parsed.has_value(), c.ok) << c.args.back() << ": " << error;
         if (c.ok) {
             EXPECT_EQ(parsed->answers, c.answers);
+            EXPECT_EQ(parsed->dialogAnswers, c.dialogAnswers);
         } else {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
