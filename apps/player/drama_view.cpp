@@ -49,9 +49,8 @@ std::vector<std::vector<std::string>> EpisodeChapters(const DramaFolder& folder,
             for (const auto& chapter : episode->chapters)
                 if (chapter) ids.push_back(chapter->id);
         }
-    const bool known = std::any_of(episodes.begin(), episodes.end(), [&](const auto& ids) {
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
-    });
+    const bool known = std::any_of(episodes.begin(), episodes.end(),
+                                   [&](const auto& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
     if (!known) episodes.push_back({id});
     return episodes;
 }

@@ -13,7 +13,8 @@ constexpr size_t kMaxAnswers = 10'000;
 constexpr int kMaxIndex = 999;
 } // namespace
 
-bool ParseAnswerList(const std::string& text, std::vector<int>& answers, std::string& error, const std::string& option) {
+bool ParseAnswerList(const std::string& text, std::vector<int>& answers, std::string& error,
+                     const std::string& option) {
     std::vector<int> out;
     size_t at = 0;
     while (at <= text.size() && !text.empty()) {

@@ -30,8 +30,8 @@ struct PlayerAppOptions {
     std::optional<std::string> chapterId;
     std::vector<int> answers;       // --choose: the button picked at each choice list
     std::vector<int> dialogAnswers; // --answer: the button pressed on each dialog
-    std::string caFile;   // --ca-file: PEM CAs trusted for https (default: the system's)
-    std::string cacheDir; // --cache: the web cache folder for a drama at an https address
+    std::string caFile;             // --ca-file: PEM CAs trusted for https (default: the system's)
+    std::string cacheDir;           // --cache: the web cache folder for a drama at an https address
 };
 
 // Parses argv[1..]; nullopt with the reason in error.

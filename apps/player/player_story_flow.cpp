@@ -214,7 +214,8 @@ std::string PlayerStoryFlow::NextEpisodeStart() const {
 
 void PlayerStoryFlow::ShowChapterEndMenu() {
     const std::vector<std::string>* episode = PlayingEpisode();
-    auto it = episode ? std::find(episode->begin(), episode->end(), playingId_) : std::vector<std::string>::const_iterator();
+    auto it =
+        episode ? std::find(episode->begin(), episode->end(), playingId_) : std::vector<std::string>::const_iterator();
     if (!episode || it == episode->end() || ++it == episode->end()) {
         // The episode's last chapter: its end is the episode's end.
         Log::Info(Stamp() + "the episode's last chapter is over");

@@ -45,7 +45,8 @@ public:
         Open("popup " + Quoted(title) + " " + Quoted(text), {{"OK", std::move(onOk)}});
     }
     void ShowYesNo(const std::string& title, const std::string& text, Callback onYes, Callback onNo) override {
-        Open("yes/no popup " + Quoted(title) + " " + Quoted(text), {{"Yes", std::move(onYes)}, {"No", std::move(onNo)}});
+        Open("yes/no popup " + Quoted(title) + " " + Quoted(text),
+             {{"Yes", std::move(onYes)}, {"No", std::move(onNo)}});
     }
     void ShowBanner(std::shared_ptr<platform::Texture>, Callback onClick, Callback onClose) override {
         Open("banner", {{"Close", std::move(onClose)}, {"Open", std::move(onClick)}});

@@ -8,8 +8,8 @@
 // end at once, and each choice list is answered with the next index of the --choose list (0 = the first
 // button offered), or with its first button when no list is given (as narravel-player --headless does).
 // The run notes, in the frame's log, every line shown, every choice offered, the choice made, and the
-// chapter and episode ends, each dialog with its texts and numbered button captions and the button pressed. When a given list runs out, or names a button that is not offered, the story
-// waits at that choice list.
+// chapter and episode ends, each dialog with its texts and numbered button captions and the button pressed. When a
+// given list runs out, or names a button that is not offered, the story waits at that choice list.
 #include <optional>
 #include <string>
 #include <vector>

@@ -6,13 +6,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <span>
 
 #include <unistd.h>
 
+#include "drama/commands/scene2d_commands.h"
 #include "drama/record_json.h"
+#include "drama/record_registry.h"
 #include "drama/registered_types.h"
 #include "engine/engine.h"
+#include "engine/engine_module.h"
 #include "modules/content_module.h"
 #include "modules/experimental_module.h"
 #include "modules/transcript_recorder.h"
@@ -526,6 +530,132 @@ TEST_F(PlayerDramaTest, TheDeckhandIsDrawnAndADragOnItsHeadBendsItUntilTheSpring
     const Color32 face = At(pixels, kW, 54, kH - 100);
     EXPECT_GT(int(face.r), 180) << int(face.r) << "," << int(face.g) << "," << int(face.b);
     EXPECT_GT(int(face.r) - int(face.b), 50) << int(face.r) << "," << int(face.g) << "," << int(face.b);
+}
+// Notes the kind of every command that fires while the story plays, and each object transition's type and
+// direction. It claims nothing: the other modules play the commands.
+class FiredKinds final : public player::EngineModule {
+public:
+    std::set<std::string> kinds;
+    std::set<std::pair<int, bool>> objectTransitions;
+
+    void SetEnabled(bool) override {}
+    void Preload(const player::CommandList&, player::AssetRequestSink&) override {}
+    void ApplyAll(player::StoryTimeline&, const player::CommandList&, player::AssetSource&) override {}
+    void UpdateModule(player::StoryTimeline&, float) override {}
+    bool Apply(player::StoryTimeline& timeline, const player::CommandPtr& command, player::AssetSource&) override {
+        timeline.AddEvent(std::nullopt, command->startTime, [this, command](float) {
+            if (const auto* info = drama::RecordRegistry::Global().FindFor(*command)) kinds.insert(info->FullName());
+            using Transition = player::commands::scene2d::ObjectTransition;
+            if (const auto* t = dynamic_cast<const Transition*>(command.get()))
+                objectTransitions.insert({static_cast<int>(t->type), t->outTransition});
+        });
+        return false;
+    }
+};
+
+// The whole sample, headless with the default answers, from the first chapter of the first episode to the
+// game end of the second: every chapter in order, each chapter-end menu and the episode-end menu answered,
+// every dialog logged with its buttons, and every command kind of the vocabulary played on the way.
+TEST_F(PlayerDramaTest, TheDefaultPathThroughTheSamplePlaysEveryCommandKindToTheGameEnd) {
+    LogCapture log;
+    FiredKinds fired;
+    {
+        platform::Host host(Headless(108, 192, 10, 104));
+        ASSERT_TRUE(host.Start());
+        player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+        std::string error;
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        player::Engine::RegisterModule(&fired, false, -1);
+        EXPECT_EQ(host.Run(), 0);
+        EXPECT_TRUE(view->UI()->Modals()->GameEndShown()) << "the story ends on the game-end menu";
+        player::Engine::UnregisterModule(&fired);
+        player::ResourceProvider::SetProvider(nullptr);
+    }
+    std::string all;
+    size_t errors = 0;
+    for (const auto& entry : log.Entries()) {
+        all += entry.message + "\n";
+        // The object transitions' blur and wipe shaders come with their materials.
+        if (entry.level == platform::LogLevel::Error &&
+            entry.message.rfind("Shader not found: \"ObjectTransition/", 0) != 0)
+            ++errors;
+    }
+    EXPECT_EQ(errors, 0u) << all;
+    const std::vector<std::string> expected = {
+        "Playing chapter ch1",
+        "line: Mira: The ferry leaves at nine. Do we have the fare?",
+        "chose 0: Stay on deck",
+        "jump to chapter ch2",
+        "line: Theo: Hold on to the rail!",
+        "dialog shown: ModalChapterEnd \"End of the chapter\" [0] \"Next chapter\" [1] \"Play the chapter again\"",
+        "dialog answered: BtnContinue",
+        "Playing chapter ch3",
+        "finished! False",
+        "line: Mira: It slips into the fog. We drift on.",
+        "Playing chapter transitions",
+        "Playing chapter deckhand",
+        "line: Deckhand: Go on, push my head. It springs right back.",
+        "episode-end menu",
+        "dialog shown: ModalGameEnd \"The End\" [0] \"Choose a season\"",
+        "next episode: chapter island",
+        "line: Theo: Land at last!",
+        "line: Mira: The camera finds us wherever we stand.",
+        "line: Deckhand: A new coat for the island, and the same old wave.",
+        "dialog shown: ModalMessage \"A note in a bottle\" \"Meet us at the lighthouse at dusk.\" [0] \"OK\"",
+        "dialog shown: ModalConfirm \"The lighthouse\" \"Follow the note?\" [0] \"Yes\" [1] \"No\"",
+        "dialog shown: ModalBanner",
+        "line: The lighthouse log, in faded ink:",
+        "choice offered 0: Light the great lantern",
+        "chose 0: Light the great lantern",
+        "AI chat with keeper",
+        "line: Theo: The lantern is lit.",
+        "continue: chapter home",
+        "line: The ferry carries them home. The end.",
+        "episode end",
+        "game-end menu",
+        "the story is over",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = all.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << all;
+        at = found + line.size();
+    }
+
+    // Every command kind of the vocabulary fired, but for the bases of other kinds, the stand-in for an
+    // unknown record, the plain line (rewritten into a Text and a WaitInput before it plays) and the text
+    // arrow, which no module plays.
+    const std::set<std::string> notPlayed = {
+        "Narravel.Player.Commands.InteractiveCommand",
+        "Narravel.Player.Commands.UnknownCommand",
+        "Narravel.Player.Commands.Content",
+        "Narravel.Player.Commands.Audio.PlayCommand",
+        "Narravel.Player.Commands.Scene2D.MoveObject",
+        "Narravel.Player.Commands.Scene2D.MoveCamera",
+        "Narravel.Player.Commands.SceneTransition.TransitionCommand",
+        "Narravel.Player.Commands.UI.TextArrow",
+    };
+    const drama::RecordInfo* base = drama::RecordRegistry::Global().FindByName("Narravel.Player.Command");
+    ASSERT_NE(base, nullptr);
+    size_t kinds = 0;
+    for (const drama::RecordInfo* info : drama::RecordRegistry::Global().All()) {
+        if (!info->FullName().starts_with("Narravel.Player.Commands.") || !info->DerivesFrom(*base)) continue;
+        if (notPlayed.contains(info->FullName())) continue;
+        ++kinds;
+        EXPECT_TRUE(fired.kinds.contains(info->FullName())) << info->FullName() << " never played";
+    }
+    EXPECT_GE(kinds, 50u);
+    // Object transitions of every type (the old FadeIn and FadeOut play as Fade in and out).
+    using Type = player::commands::scene2d::ObjectTransition::Type;
+    for (Type type : {Type::Fade, Type::Blur, Type::Flip, Type::PopBottom, Type::PopLeft, Type::PopRight,
+                      Type::WipeBottom, Type::WipeLeft, Type::WipeRight}) {
+        const bool either = fired.objectTransitions.contains({static_cast<int>(type), false}) ||
+                            fired.objectTransitions.contains({static_cast<int>(type), true});
+        EXPECT_TRUE(either) << "object transition type " << static_cast<int>(type);
+    }
+    EXPECT_TRUE(fired.objectTransitions.contains({static_cast<int>(Type::Fade), true}));
+    EXPECT_TRUE(fired.objectTransitions.contains({static_cast<int>(Type::Fade), false}));
 }
 #endif
 
