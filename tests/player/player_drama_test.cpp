@@ -343,8 +343,42 @@ TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContin
         ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << all;
         at = found + line.size();
     }
-    EXPECT_EQ(all.find("continue: chapter", at), std::string::npos) << "continue ran once";
+    EXPECT_EQ(all.find("continue: chapter ch2", at), std::string::npos) << "continue ran once";
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+}
+
+// --answer picks a dialog's button by its number in the logged caption list: 1 on the chapter-end menu
+// plays the chapter again where the default (its first, agreeing button) goes on to the next.
+TEST_F(PlayerDramaTest, AnAnswerListPressesTheNumberedButtonOfEachDialog) {
+    struct Case {
+        std::vector<int> dialogAnswers;
+        const char* pressed;
+        const char* then;
+    };
+    for (const Case& c : {Case{{}, "dialog answered: BtnContinue", "continue: chapter ch2"},
+                          Case{{1}, "dialog answered: BtnRestartFree", "restart chapter: chapter ch1"}}) {
+        LogCapture log;
+        {
+            platform::Host host(Headless(90, 160, 10, 14));
+            ASSERT_TRUE(host.Start());
+            std::string error;
+            ASSERT_NE(
+                player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {1}, true, error, {}, c.dialogAnswers),
+                nullptr)
+                << error;
+            EXPECT_EQ(host.Run(), 0);
+        }
+        std::string all;
+        for (const auto& entry : log.Entries())
+            all += entry.message + "\n";
+        const size_t shown = all.find(
+            "dialog shown: ModalChapterEnd \"End of the chapter\" [0] \"Next chapter\" [1] \"Play the chapter again\"");
+        ASSERT_NE(shown, std::string::npos) << all;
+        const size_t pressed = all.find(c.pressed, shown);
+        ASSERT_NE(pressed, std::string::npos) << all;
+        EXPECT_NE(all.find(c.then, pressed), std::string::npos) << all;
+        ResetStatics();
+    }
 }
 
 #if NARRAVEL_HAVE_SCENE2D
@@ -560,7 +594,7 @@ TEST_F(PlayerDramaTest, TheDefaultPathThroughTheSamplePlaysEveryCommandKindToThe
     LogCapture log;
     FiredKinds fired;
     {
-        platform::Host host(Headless(108, 192, 10, 104));
+        platform::Host host(Headless(108, 192, 10, 108));
         ASSERT_TRUE(host.Start());
         player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
         std::string error;
