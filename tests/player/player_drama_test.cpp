@@ -347,6 +347,47 @@ TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContin
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
 }
 
+// A TextBoxLeftMargin command moves the text box sideways, and it stays moved on screen (the canvas's
+// layout keeps the move): the box's left end is bare background afterwards.
+TEST_F(PlayerDramaTest, TheTextBoxLeftMarginCommandMovesTheTextBoxOnScreen) {
+    using Json = drama::RecordJson::Json;
+    constexpr int kW = 270, kH = 480;
+    const Json commands = Json::array({Json{{"$type", "Narravel.Player.Commands.UI.Text"},
+                                            {"id", "t"},
+                                            {"startTime", 0},
+                                            {"speaker", "Mira"},
+                                            {"text", "Over here."},
+                                            {"disableTyping", true}},
+                                       Json{{"$type", "Narravel.Player.Commands.Experimental.TextBoxLeftMargin"},
+                                            {"id", "m"},
+                                            {"startTime", 0.5},
+                                            {"value", 200}}});
+    const Json chapter = {
+        {"$type", "Narravel.Player.Chapter"},
+        {"id", "ch1"},
+        {"states",
+         Json::array({Json{{"$type", "Narravel.Player.Chapter+CommandState"}, {"id", "s"}, {"commands", commands}}})}};
+    const auto bytes = drama::RecordJson::Pack(chapter);
+    std::ofstream(dir / "chapter1.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::vector<Color32> pixels;
+    {
+        platform::Host host(Headless(kW, kH, 10, 1.5));
+        ASSERT_TRUE(host.Start());
+        std::string error;
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::string("ch1"), {}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        EXPECT_EQ(host.Run(), 0);
+        pixels = platform::Graphics::ReadScreenPixels();
+        EXPECT_FLOAT_EQ(view->UI()->View()->_textBox->GetTransform().LocalPosition().x, 200);
+    }
+    ASSERT_EQ(pixels.size(), size_t(kW) * kH);
+    // 200 of the canvas's 1080 units are 50 pixels here: the box now starts past x = 12, and reaches x = 60.
+    const Color32 background = At(pixels, kW, kW / 2, kH / 4);
+    EXPECT_TRUE(Near(At(pixels, kW, 12, kH - kH * 60 / 480), background, 3)) << "the box left its left end";
+    EXPECT_FALSE(Near(At(pixels, kW, 70, kH - kH * 60 / 480), background, 3)) << "the box is drawn further right";
+}
+
 // --answer picks a dialog's button by its number in the logged caption list: 1 on the chapter-end menu
 // plays the chapter again where the default (its first, agreeing button) goes on to the next.
 TEST_F(PlayerDramaTest, AnAnswerListPressesTheNumberedButtonOfEachDialog) {
