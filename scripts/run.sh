@@ -2,9 +2,13 @@
 # Set-up, build and the main job: the player on the bundled sample drama (packed by the build into
 # build/default/samples/sample-drama). In a window when a display exists (the reader clicks to read on and
 # to choose), headless otherwise (lines advance by themselves, choices take the first button, or the ones
-# given with --choose 1,0); either way the frames at the capture times are written to out/frames/:
-# a line being revealed, the next line, the choice, and the scene chapter with its first and last line;
-# then the DragonBones chapter on its own into out/frames/deckhand/.
+# given with --choose 1,0, dialogs their first button, or the ones given with --answer 1,0); either way the
+# frames at the capture times are written to out/frames/. Headless, the run takes the whole default road
+# through both episodes (about 105 seconds of story): the first chapter's lines and choice, the scene
+# chapter (pictures, Spine keeper, snow, the sea video under the storm light), the chapter-end menu, the
+# quick-time chapter, each scene transition, the DragonBones deckhand, the episode-end menu, the island's
+# object transitions, camera moves, skins, particles, popups, the banner, the premium choice and the game
+# end. Then the DragonBones chapter on its own into out/frames/deckhand/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,7 +16,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
 export GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe} MESA_SHADER_CACHE_DISABLE=true
-args=(--capture out/frames --at 1.0,3.0,9.0,12.5,15.0 --seconds 15.5)
+at=1.0,3.0,9.0,12.5,16.5,17.8,21.0,28.6,31.6,34.6,37.6,40.6,43.6,46.6,50.5,53.5,60.6
+at+=,61.6,63.6,64.6,66.6,68.6,70.6,72.6,74.0,75.5,77.0,79.0,81.0,82.5,84.6,86.0,87.2,89.0,92.0,95.5,97.3
+at+=,98.5,100.5,103.0
+args=(--capture out/frames --at "$at" --seconds 104)
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || args+=(--headless)
 [ -f build/default/samples/sample-drama/drama.dat ] && args+=(--drama build/default/samples/sample-drama)
 mkdir -p out/frames

@@ -1,5 +1,7 @@
 #include "player/drama_view.h"
 
+#include <algorithm>
+
 #include "app/video_volume.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
@@ -37,22 +39,20 @@ void DramaView::AddEngine(platform::World& world) {
 
 namespace {
 
-// The chapters of the episode that holds chapter `id`, in order (the end menus go on within it).
-std::vector<std::string> EpisodeChapterIds(const DramaFolder& folder, const std::string& id) {
-    std::vector<std::string> ids;
-    if (!folder.Drama()) return ids;
-    for (const auto& episode : folder.Drama()->episodes) {
-        if (!episode) continue;
-        ids.clear();
-        bool holds = false;
-        for (const auto& chapter : episode->chapters)
-            if (chapter) {
-                ids.push_back(chapter->id);
-                holds = holds || chapter->id == id;
-            }
-        if (holds) return ids;
-    }
-    return {id};
+// The drama's chapters by episode, in order (the end menus go on through them).
+std::vector<std::vector<std::string>> EpisodeChapters(const DramaFolder& folder, const std::string& id) {
+    std::vector<std::vector<std::string>> episodes;
+    if (folder.Drama())
+        for (const auto& episode : folder.Drama()->episodes) {
+            if (!episode) continue;
+            std::vector<std::string>& ids = episodes.emplace_back();
+            for (const auto& chapter : episode->chapters)
+                if (chapter) ids.push_back(chapter->id);
+        }
+    const bool known = std::any_of(episodes.begin(), episodes.end(),
+                                   [&](const auto& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
+    if (!known) episodes.push_back({id});
+    return episodes;
 }
 
 } // namespace
@@ -85,6 +85,7 @@ void DramaView::Build(DramaViewOptions options) {
     PlayerStoryFlow::Options uiOptions;
     uiOptions.answerForReader = options.answerForReader;
     uiOptions.answers = std::move(options.answers);
+    uiOptions.dialogAnswers = std::move(options.dialogAnswers);
     ui_ = PlayerStoryFlow::Create(world, uiCamera, std::move(uiOptions));
     ui_->onJumpToChapter = [this](const std::string& id) { pendingJump_ = id; };
     // Taps on a button are the UI's, not the story's.
@@ -125,7 +126,7 @@ bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
     if (!ShowScene(entry, error)) return false;
     chapter_ = chapter;
     ui_->Transcript().Clear(); // the backlog holds the playing chapter's lines
-    ui_->SetChapters(EpisodeChapterIds(*folder_, entry.id), entry.id);
+    ui_->SetChapters(EpisodeChapters(*folder_, entry.id), entry.id);
     platform::Log::Info("Playing chapter " + entry.id + " (" + std::to_string(chapter->states.size()) + " states)");
     Engine::SetChapter(chapter);
     // A jump to a chapter is an interaction, which switched auto mode off; the new chapter reads on.

@@ -34,8 +34,9 @@ class TranscriptRecorder;
 
 struct DramaViewOptions {
     bool autoMode = true;
-    bool answerForReader = false; // headless: press the choice and popup buttons (PlayerStoryFlow)
-    std::vector<int> answers;     // button indices for the choice lists, in order
+    bool answerForReader = false;   // headless: press the choice and popup buttons (PlayerStoryFlow)
+    std::vector<int> answers;       // button indices for the choice lists, in order
+    std::vector<int> dialogAnswers; // button indices for the dialogs, in order (PlayerStoryFlow)
 };
 
 class DramaView final : public platform::Behaviour {

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const bool headless = host.Device().IsHeadless();
     int code = 1;
     if (player::StartDrama(host.GetWorld(), dramaDir, options->chapterId, options->answers, headless, error,
-                           options->cacheDir))
+                           options->cacheDir, options->dialogAnswers))
         code = host.Run();
     else
         Log::Error("Cannot play the drama in '" + dramaDir + "': " + error);

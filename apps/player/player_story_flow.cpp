@@ -13,6 +13,7 @@
 #include "ui/ingame/question_ui.h"
 #include "ui/localization.h"
 #include "ui/modals/modal_scene.h"
+#include "ui/modals/shown_dialog.h"
 
 namespace narravel::player {
 namespace {
@@ -47,8 +48,8 @@ void PlayerStoryFlow::Build(World& world, Camera* camera) {
     modals_ = ui::GameModalRoot::Attach(*view_);
 }
 
-void PlayerStoryFlow::SetChapters(std::vector<std::string> chapterIds, std::string playingId) {
-    chapterIds_ = std::move(chapterIds);
+void PlayerStoryFlow::SetChapters(std::vector<std::vector<std::string>> episodes, std::string playingId) {
+    episodes_ = std::move(episodes);
     playingId_ = std::move(playingId);
 }
 
@@ -104,6 +105,7 @@ void PlayerStoryFlow::Update() {
         interactionTime_ = 0;
         return;
     }
+    LogShownDialog();
     interactionTime_ += GetWorld().GetTime().DeltaTime();
     if (options_.answerForReader && interactionTime_ >= options_.answerDelay) AnswerForReader();
 }
@@ -125,10 +127,52 @@ void PlayerStoryFlow::OnBacklogVisible(bool visible) {
     Engine::SetPaused(visible);
 }
 
+Button* PlayerStoryFlow::AgreeingButton() const {
+    if (Button* button = modals_->DefaultButton()) return button;
+    // The game-end menu agrees with going on to the next episode, when there is one.
+    const ui::GameModalUI* root = modals_->Root();
+    if (!modals_->GameEndShown() || !root || !root->_gameEnd.Get()) return nullptr;
+    Entity* season = root->_gameEnd->_selectSeason.Get();
+    return season && season->ActiveInHierarchy() ? season->GetComponent<Button>() : nullptr;
+}
+
+// Once per modal request, when its view has started (its fixed labels are in the reader's language).
+void PlayerStoryFlow::LogShownDialog() {
+    const ui::GameModalUI* root = modals_ ? modals_->Root() : nullptr;
+    if (!root || !root->HasModals()) return;
+    const void* top = root->Top().get();
+    if (top == loggedDialog_) return;
+    const auto dialog = ui::ReadShownDialog(root->GetEntity(), AgreeingButton());
+    if (!dialog) return;
+    for (const auto* view : root->GetEntity().GetComponentsInChildren<ui::ModalView>())
+        if (view->IsVisible() && !view->HasStarted()) return;
+    loggedDialog_ = top;
+    Log::Info(Stamp() + "dialog shown: " + dialog->Describe());
+}
+
 void PlayerStoryFlow::AnswerForReader() {
     interactionTime_ = 0;
     if (PopupCount() > 0) {
-        if (Button* button = modals_->DefaultButton()) {
+        const ui::GameModalUI* root = modals_->Root();
+        const auto dialog = root ? ui::ReadShownDialog(root->GetEntity(), AgreeingButton()) : std::nullopt;
+        if (!dialog) return;
+        Button* button = nullptr;
+        if (nextDialogAnswer_ < options_.dialogAnswers.size()) {
+            const int wanted = options_.dialogAnswers[nextDialogAnswer_++];
+            button = dialog->ButtonAt(wanted);
+            if (!button)
+                Log::Warning(Stamp() + "--answer " + std::to_string(wanted) + " is not offered (" +
+                             std::to_string(dialog->buttons.size()) + " buttons on " + dialog->name +
+                             "): taking the first");
+        }
+        // Nobody answers the end of the story for the reader unless told to.
+        if (!button && modals_->GameEndShown() && !AgreeingButton()) {
+            if (!gameEndLeftOpen_) Log::Info(Stamp() + "the story is over: the game-end menu stays open");
+            gameEndLeftOpen_ = true;
+            return;
+        }
+        if (!button) button = dialog->ButtonAt(0);
+        if (button) {
             Log::Info(Stamp() + "dialog answered: " + button->GetEntity().Name());
             button->Press();
         }
@@ -149,37 +193,57 @@ void PlayerStoryFlow::AnswerForReader() {
     if (Button* button = items[pick]->GetComponent<Button>()) button->Press();
 }
 
+const std::vector<std::string>* PlayerStoryFlow::PlayingEpisode() const {
+    for (const auto& episode : episodes_)
+        if (std::find(episode.begin(), episode.end(), playingId_) != episode.end()) return &episode;
+    return nullptr;
+}
+
+std::string PlayerStoryFlow::NextEpisodeStart() const {
+    bool after = false;
+    for (const auto& episode : episodes_) {
+        if (after && !episode.empty()) return episode.front();
+        after = after || std::find(episode.begin(), episode.end(), playingId_) != episode.end();
+    }
+    return {};
+}
+
 // --- end menus ----------------------------------------------------------------------------------------------
 
 // The menus answer once (GameModalRoot), and each answer closes them before the next chapter starts.
 
 void PlayerStoryFlow::ShowChapterEndMenu() {
+    const std::vector<std::string>* episode = PlayingEpisode();
+    auto it =
+        episode ? std::find(episode->begin(), episode->end(), playingId_) : std::vector<std::string>::const_iterator();
+    if (!episode || it == episode->end() || ++it == episode->end()) {
+        // The episode's last chapter: its end is the episode's end.
+        Log::Info(Stamp() + "the episode's last chapter is over");
+        ShowGameEndMenu();
+        return;
+    }
     Log::Info(Stamp() + "chapter-end menu");
     modals_->CloseAll();
     auto restart = [this] { PlayChapter(playingId_, "restart chapter"); };
-    auto next = [this] {
-        auto it = std::find(chapterIds_.begin(), chapterIds_.end(), playingId_);
-        if (it == chapterIds_.end() || ++it == chapterIds_.end()) {
-            modals_->CloseAll();
-            Log::Info(Stamp() + "the drama's last chapter is over");
-            ShowGameEndMenu();
-            return;
-        }
-        PlayChapter(*it, "continue");
-    };
+    auto next = [this, id = *it] { PlayChapter(id, "continue"); };
     // Restarting is free here (no tickets in this player); there is no drama list to go back to.
     modals_->ShowChapterEnd(true, restart, next, nullptr);
 }
 
 void PlayerStoryFlow::ShowGameEndMenu() {
-    Log::Info(Stamp() + "game-end menu");
+    const std::string nextEpisode = NextEpisodeStart();
+    Log::Info(Stamp() + (nextEpisode.empty() ? "game-end menu" : "episode-end menu"));
     modals_->CloseAll();
     auto restartChapter = [this] { PlayChapter(playingId_, "restart chapter"); };
     auto restartEpisode = [this] {
-        PlayChapter(chapterIds_.empty() ? playingId_ : chapterIds_.front(), "restart episode");
+        const std::vector<std::string>* episode = PlayingEpisode();
+        PlayChapter(!episode || episode->empty() ? playingId_ : episode->front(), "restart episode");
     };
-    // No season list and no drama list in this player: those buttons stay hidden.
-    modals_->ShowGameEnd(restartChapter, restartEpisode, nullptr, nullptr);
+    // No season list in this player: the season button goes on to the next episode. No drama list.
+    ui::GameModalPort::Callback nextSeason;
+    if (!nextEpisode.empty()) nextSeason = [this, nextEpisode] { PlayChapter(nextEpisode, "next episode"); };
+    gameEndLeftOpen_ = false;
+    modals_->ShowGameEnd(restartChapter, restartEpisode, std::move(nextSeason), nullptr);
 }
 
 void PlayerStoryFlow::PlayChapter(const std::string& chapterId, const char* why) {

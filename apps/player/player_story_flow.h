@@ -13,11 +13,19 @@
 // Everything shown is also logged at info level ("line", "choice offered", "chose", "popup",
 // "chapter end"), so headless runs can be read.
 //
+// Each dialog is logged once when it shows ("dialog shown: " with its view, texts and numbered button
+// captions, the agreeing button first: OK, Yes, continue, the next episode).
+//
 // With `answerForReader` (headless runs) it presses the buttons itself, through the same Button::Press a
 // click uses, once a choice list or dialog has been up for `answerDelay` seconds: choices by the next index
 // of `answers` (the first button when the list is used up or names a button that is not offered, with a
-// warning), dialogs with their own agreeing button (OK, Yes, continue). The game-end menu is left open:
+// warning), dialogs by the next index of `dialogAnswers` in that caption list (its first, agreeing button
+// without one). A game-end menu with no next episode is left open unless `dialogAnswers` names a button:
 // the story is over.
+//
+// The chapters follow each other through the drama: at the end of an episode's last chapter, when a later
+// episode exists, the game-end menu offers it on its season button (this player has no season list; the
+// button plays the next episode's first chapter).
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +56,7 @@ public:
     struct Options {
         bool answerForReader = false;
         std::vector<int> answers;
+        std::vector<int> dialogAnswers;
         float answerDelay = 1.0f; // seconds a list or popup stays up before it is answered
     };
 
@@ -56,8 +65,8 @@ public:
     ~PlayerStoryFlow() override;
 
     std::function<void(const std::string& chapterId)> onJumpToChapter;
-    // The drama's chapters in order and the one playing (the end menus' continue and restart).
-    void SetChapters(std::vector<std::string> chapterIds, std::string playingId);
+    // The drama's chapters by episode, in order, and the one playing (the end menus' continue and restart).
+    void SetChapters(std::vector<std::vector<std::string>> episodes, std::string playingId);
 
     ui::GameUIView* View() const { return view_; }
     ui::GameUIController* Controller() const { return controller_.get(); }
@@ -99,6 +108,11 @@ private:
     void ShowGameEndMenu();
     void PlayChapter(const std::string& chapterId, const char* why);
     void AnswerForReader();
+    void LogShownDialog();
+    platform::Button* AgreeingButton() const;
+    // The episode of the playing chapter, and the first chapter of the episode after it (empty: none).
+    const std::vector<std::string>* PlayingEpisode() const;
+    std::string NextEpisodeStart() const;
     std::string Stamp() const;
 
     Options options_;
@@ -107,12 +121,15 @@ private:
     TranscriptRecorder transcript_;
     platform::SinkToken flowToken_;
     std::unique_ptr<ui::GameModalRoot> modals_;
-    std::vector<std::string> chapterIds_;
+    std::vector<std::vector<std::string>> episodes_;
     std::string playingId_;
     bool backlogShown_ = false;
     bool transcriptRegistered_ = false;
     float interactionTime_ = 0; // seconds the current list / popup has been up
     size_t nextAnswer_ = 0;
+    size_t nextDialogAnswer_ = 0;
+    const void* loggedDialog_ = nullptr; // the modal request last logged
+    bool gameEndLeftOpen_ = false;
 };
 
 } // namespace narravel::player

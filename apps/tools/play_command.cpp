@@ -88,6 +88,7 @@ constexpr FlagInfo kFlags[] = {
     {"--frames", true, &ParseFrames},
     {"--step", true, &ParseStep},
     {"--choose", true, &ParseChooseOption},
+    {"--answer", true, &ParseAnswerOption},
     {"--capture", true,
      [](PlayOptions& o, const std::string& v, std::string& error) {
          if (v.empty()) {
@@ -184,6 +185,7 @@ void AttachPlayerView(PlaySession& session, bool& captured) {
         player::DramaViewOptions view;
         view.answerForReader = true;
         view.answers = s.Options().choose.value_or(std::vector<int>{});
+        view.dialogAnswers = s.Options().answer;
         auto* drama = player::DramaView::Create(s.GetWorld(), s.GetFolder(), std::move(view));
         std::shared_ptr<player::DramaData::Chapter> entry;
         std::string error;
@@ -364,7 +366,7 @@ void PlaySession::Run() {
     player::AddTransitionModule(*world_);
     // Lines and choices as the reader meets them; with --capture the player's view (AttachPlayerView) is
     // the content module's UI instead.
-    if (options_.captureDir.empty()) AttachContentTrace(*this, options_.choose);
+    if (options_.captureDir.empty()) AttachContentTrace(*this, options_.choose, options_.answer);
     logModule_ = std::make_unique<LogModule>(*chapter_);
     for (const SetupHook& hook : setupHooks_)
         hook(*this);

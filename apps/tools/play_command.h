@@ -2,13 +2,14 @@
 // "play": plays one chapter of a drama folder headless, at a fixed frame step, and prints what happened.
 //
 //   narravel-tool play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]
-//                                [--capture DIR --at T1,T2,...]
+//                                [--answer 1,0] [--capture DIR --at T1,T2,...]
 //
 // DRAMA_DIR holds "drama.dat" (a Data.DramaData or a bare DramaData record file) and the chapter files it
 // names (`DramaData.Chapter.path`, relative to the folder); it may also be a ZIP archive of such a folder
 // (player/drama_folder.h). The chapter (by default the first one of the
 // drama) is loaded through DramaLoader, given to a real Engine with the General, Content (play_content.h:
-// lines advance by themselves, choices are answered from --choose or take their first button) and logging
+// lines advance by themselves, choices are answered from --choose or take their first button, dialogs from
+// --answer or with their first, agreeing button) and logging
 // modules, started at its first state and run for N frames of a manual clock. With --log every frame in
 // which something happened is printed: the commands whose events fired, the jumps and conditions taken
 // and the variables that changed; the run always ends with a summary of the story variables. Then every
@@ -21,9 +22,11 @@
 // picture at given times); the loop itself needs no change.
 //
 // --capture renders the player's own view (player/drama_view.h: scene camera, story UI, Content and Scene2D
-// modules, lines in auto mode, --choose answers pressed on its buttons, the first button without them) on
+// modules, lines in auto mode, --choose and --answer answers pressed on its buttons, the first button
+// without them) on
 // a headless 540 x 960 screen and writes the frame at each --at time (frame-clock seconds) to
-// DIR/frame_<t>.png, as narravel-player does; the view logs its lines and choices as "log info:" lines.
+// DIR/frame_<t>.png, as narravel-player does; the view logs its lines, choices and dialogs (with their
+// numbered button captions) as "log info:" lines.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -48,13 +51,15 @@ class EngineModule;
 namespace narravel::tools {
 
 inline constexpr std::string_view kPlayUsage =
-    "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0]\n"
+    "  play DRAMA_DIR [--chapter ID] [--frames N] [--step SECONDS] [--log] [--choose 1,0] [--answer 1,0]\n"
     "                                    play a chapter headless at a fixed step (DRAMA_DIR may be a ZIP\n"
     "                                    archive of the folder); --log prints every frame\n"
     "                                    (commands fired, jumps taken, variables changed, lines shown);\n"
     "                                    lines advance by themselves and each choice list takes the next\n"
     "                                    button of --choose (the first button without it; when the list\n"
-    "                                    runs out the story waits); exit code 1 when a file the drama\n"
+    "                                    runs out the story waits); each dialog is answered with the\n"
+    "                                    next button of --answer (0 = the agreeing one, the default);\n"
+    "                                    exit code 1 when a file the drama\n"
     "                                    names (a chapter, a scene) is missing or damaged\n"
     "       [--capture DIR --at T1,T2]   render the player's view headless and write the frames at these\n"
     "                                    times (seconds) to DIR/frame_<t>.png\n"
@@ -68,6 +73,7 @@ struct PlayOptions {
     double step = 1.0 / 30.0; // seconds per frame
     bool log = false;
     std::optional<std::vector<int>> choose; // --choose: answers (play_content.h); none: first buttons
+    std::vector<int> answer;                // --answer: dialog buttons (play_content.h); none: the first
     std::string captureDir;                 // --capture: the player's view is rendered and captured
     std::vector<double> captureTimes;       // --at: ascending frame-clock times
     std::string caFile;                     // --ca-file: PEM CAs trusted for an https drama address

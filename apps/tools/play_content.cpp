@@ -42,26 +42,35 @@ public:
     }
     void CloseModals() override { popups.clear(); }
     void ShowMessage(const std::string& title, const std::string& text, Callback onOk) override {
-        session_.Note("  popup " + Quoted(title) + " " + Quoted(text));
-        popups.push_back(std::move(onOk));
+        Open("popup " + Quoted(title) + " " + Quoted(text), {{"OK", std::move(onOk)}});
     }
-    void ShowYesNo(const std::string& title, const std::string& text, Callback onYes, Callback) override {
-        session_.Note("  yes/no popup " + Quoted(title) + " " + Quoted(text) + " (answered yes)");
-        popups.push_back(std::move(onYes));
+    void ShowYesNo(const std::string& title, const std::string& text, Callback onYes, Callback onNo) override {
+        Open("yes/no popup " + Quoted(title) + " " + Quoted(text),
+             {{"Yes", std::move(onYes)}, {"No", std::move(onNo)}});
     }
-    void ShowBanner(std::shared_ptr<platform::Texture>, Callback, Callback onClose) override {
-        session_.Note("  banner (closed)");
-        popups.push_back(std::move(onClose));
+    void ShowBanner(std::shared_ptr<platform::Texture>, Callback onClick, Callback onClose) override {
+        Open("banner", {{"Close", std::move(onClose)}, {"Open", std::move(onClick)}});
     }
 
+    // A dialog's buttons, the agreeing one first (as --answer numbers them).
+    struct Popup {
+        std::vector<std::pair<std::string, Callback>> buttons;
+    };
     struct Question {
         std::string text;
         Callback onChoice;
     };
     std::vector<Question> questions;
-    std::vector<Callback> popups;
+    std::vector<Popup> popups;
 
 private:
+    void Open(std::string line, std::vector<std::pair<std::string, Callback>> buttons) {
+        for (size_t i = 0; i < buttons.size(); ++i)
+            line += " [" + std::to_string(i) + "] " + Quoted(buttons[i].first);
+        session_.Note("  " + line);
+        popups.push_back({std::move(buttons)});
+    }
+
     PlaySession& session_;
 };
 
@@ -89,8 +98,8 @@ private:
 };
 
 struct ContentTrace {
-    ContentTrace(PlaySession& session, std::optional<std::vector<int>> list)
-        : ui(session), flow(session), choices(std::move(list)) {}
+    ContentTrace(PlaySession& session, std::optional<std::vector<int>> list, std::vector<int> dialogAnswers)
+        : ui(session), flow(session), choices(std::move(list)), answers(std::move(dialogAnswers)) {}
     ~ContentTrace() {
         if (Content::GetUI() == &ui) Content::SetUI(nullptr);
         if (Content::GetFlowHandler() == &flow) Content::SetFlowHandler(nullptr);
@@ -99,14 +108,27 @@ struct ContentTrace {
     TraceFlow flow;
     std::optional<std::vector<int>> choices; // none: the first button of every list
     size_t next = 0;
+    std::vector<int> answers; // --answer: the button of each dialog; none: the first
+    size_t nextAnswer = 0;
     bool waiting = false; // told once that the story waits at the current list
 };
 
 void Answer(ContentTrace& trace, PlaySession& session) {
     if (!trace.ui.popups.empty()) {
-        auto press = std::move(trace.ui.popups.back());
+        auto popup = std::move(trace.ui.popups.back());
         trace.ui.popups.pop_back();
-        if (press) press();
+        size_t pick = 0;
+        if (trace.nextAnswer < trace.answers.size()) {
+            const int wanted = trace.answers[trace.nextAnswer++];
+            if (wanted >= 0 && static_cast<size_t>(wanted) < popup.buttons.size())
+                pick = static_cast<size_t>(wanted);
+            else
+                session.Note("  --answer " + std::to_string(wanted) + " is not offered (" +
+                             std::to_string(popup.buttons.size()) + " buttons): taking the first");
+        }
+        if (pick >= popup.buttons.size()) return;
+        session.Note("  answered " + std::to_string(pick) + " " + Quoted(popup.buttons[pick].first));
+        if (auto press = std::move(popup.buttons[pick].second)) press();
         return;
     }
     auto& questions = trace.ui.questions;
@@ -135,8 +157,10 @@ void Answer(ContentTrace& trace, PlaySession& session) {
 
 } // namespace
 
-bool ParseChooseOption(PlayOptions& options, const std::string& value, std::string& error) {
-    std::vector<int> choices;
+namespace {
+
+bool ParseIndexList(const std::string& option, const std::string& value, std::vector<int>& choices,
+                    std::string& error) {
     size_t at = 0;
     while (at < value.size()) {
         const size_t comma = value.find(',', at);
@@ -145,23 +169,35 @@ bool ParseChooseOption(PlayOptions& options, const std::string& value, std::stri
         const auto [stop, ec] = std::from_chars(value.data() + at, value.data() + end, index);
         if (ec != std::errc() || stop != value.data() + end || index < 0 || index > kMaxIndex ||
             choices.size() >= kMaxChoices) {
-            error = "--choose wants button indices from 0 to " + std::to_string(kMaxIndex) +
+            error = option + " wants button indices from 0 to " + std::to_string(kMaxIndex) +
                     " separated by commas (as in 1,0), not '" + value + "'";
             return false;
         }
         choices.push_back(index);
         at = end + 1;
         if (comma != std::string::npos && at == value.size()) {
-            error = "--choose ends with a comma: '" + value + "'";
+            error = option + " ends with a comma: '" + value + "'";
             return false;
         }
     }
+    return true;
+}
+
+} // namespace
+
+bool ParseChooseOption(PlayOptions& options, const std::string& value, std::string& error) {
+    std::vector<int> choices;
+    if (!ParseIndexList("--choose", value, choices, error)) return false;
     options.choose = std::move(choices);
     return true;
 }
 
-void AttachContentTrace(PlaySession& session, std::optional<std::vector<int>> choices) {
-    auto trace = std::make_shared<ContentTrace>(session, std::move(choices));
+bool ParseAnswerOption(PlayOptions& options, const std::string& value, std::string& error) {
+    return ParseIndexList("--answer", value, options.answer, error);
+}
+
+void AttachContentTrace(PlaySession& session, std::optional<std::vector<int>> choices, std::vector<int> answers) {
+    auto trace = std::make_shared<ContentTrace>(session, std::move(choices), std::move(answers));
     Content::SetUI(&trace->ui);
     Content::SetFlowHandler(&trace->flow);
     session.GetWorld().CreateEntity("Content")->AddComponent<Content>();

@@ -156,6 +156,25 @@ Rgba MiraBreath(float x, float y) {
     return {1 - Smooth(0.3f, 1, d), 0, 0, 1};
 }
 
+// The island of the second episode, 270 x 480 (y down): sky, a green hill, the sea and a sandy beach.
+Rgba Island(float x, float y) {
+    Rgba c = Mix({0.98f, 0.78f, 0.55f, 1}, {0.45f, 0.65f, 0.9f, 1}, Smooth(240, 0, y));
+    const float hill = 215 - 70 * std::exp(-((x - 170) * (x - 170)) / 4000.0f);
+    if (y > hill) c = Mix({0.3f, 0.62f, 0.32f, 1}, {0.18f, 0.42f, 0.22f, 1}, Smooth(hill, 240, y));
+    if (y > 240) c = Mix({0.2f, 0.5f, 0.68f, 1}, {0.1f, 0.3f, 0.5f, 1}, Smooth(240, 330, y));
+    const float shore = 330 + 12 * std::sin(x * 0.03f);
+    if (y > shore) c = Mix({0.93f, 0.84f, 0.62f, 1}, {0.84f, 0.72f, 0.5f, 1}, Smooth(shore, 480, y));
+    return c;
+}
+
+// A poster for the banner popup, 240 x 320: a warm card with a sun over a blue band.
+Rgba Poster(float x, float y) {
+    Rgba c = Mix({1, 0.86f, 0.55f, 1}, {0.95f, 0.55f, 0.35f, 1}, y / 320);
+    c = Over(c, WithAlpha({1, 0.97f, 0.75f, 1}, Inside(Circle(x, y, 120, 130, 50))));
+    if (y > 200 && y < 250) c = Mix(c, {0.15f, 0.35f, 0.7f, 1}, 0.85f);
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +200,8 @@ int main(int argc, char** argv) {
     webp(
         "theo.webp", 160, 320,
         [](float x, float y) { return Figure(x, y, {0.25f, 0.4f, 0.62f, 1}, {0.15f, 0.12f, 0.1f, 1}, true); }, 90);
+    png("island.png", 270, 480, Island);
+    png("poster.png", 240, 320, Poster);
     if (!ok) std::fprintf(stderr, "narravel-sample-pictures: a picture could not be written\n");
     return ok ? 0 : 1;
 }

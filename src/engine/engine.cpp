@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <typeinfo>
 
@@ -78,6 +79,44 @@ void ReportUnhandledKind(const Command& command) {
     platform::Log::Warning("No engine module handles command kind " +
                            (info ? info->FullName() : std::string(typeid(command).name())));
 }
+
+// A command that starts before the timeline block it falls into opens never fires at its start (the
+// timeline drops such entries): a command listed before a wait point but timed after it stretches that
+// block past the commands that follow the wait. Silent, this strands the reader at the wait, so it is
+// named once per prepared list.
+class LateCommandReport {
+public:
+    void Check(const StoryTimeline& timeline, const Command& command) {
+        const int32_t opens = timeline.GetBlock(timeline.BlockCount() - 1).start;
+        const int32_t start = StoryTimeline::ToMilliseconds(command.startTime);
+        if (start >= opens) return;
+        if (count_++ == 0) {
+            startMs_ = start;
+            opensMs_ = opens;
+        }
+        if (count_ <= kNamed) {
+            const drama::RecordInfo* info = drama::RecordRegistry::Global().FindFor(command);
+            names_ += (names_.empty() ? "" : ", ") + ("\"" + command.id + "\"") +
+                      (info ? " (" + info->FullName() + ")" : std::string());
+        }
+    }
+    void Report() const {
+        if (count_ == 0) return;
+        char times[96];
+        std::snprintf(times, sizeof times, "starts at %.2f s, before its timeline block opens at %.2f s",
+                      startMs_ * 0.001, opensMs_ * 0.001);
+        platform::Log::Warning(std::to_string(count_) + " command(s) start before the timeline block they fall into " +
+                               "(a command listed before a wait point is timed after it), so what they do at their " +
+                               "start is dropped and jumps to them go nowhere; the first " + times + ": " + names_ +
+                               (count_ > kNamed ? ", ..." : ""));
+    }
+
+private:
+    static constexpr size_t kNamed = 4;
+    size_t count_ = 0;
+    std::string names_;
+    int32_t startMs_ = 0, opensMs_ = 0;
+};
 
 bool Offered(const EngineModule& module, const Command& command) {
     const CommandHandlers* handlers = module.Handlers();
@@ -625,7 +664,9 @@ void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, co
             WalkScope scope;
             const auto snapshot = S().modules;
             const uint64_t version = S().version;
+            LateCommandReport late;
             for (const auto& command : *commands) {
+                late.Check(*t, *command);
                 if (request->resumeCommandId && !resumeFound && command->id == *request->resumeCommandId) {
                     resumeFound = true;
                     // Fires just before the saved command's own entries: the replay ends there.
@@ -653,6 +694,7 @@ void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, co
                 // Unclaimed commands still need an entry so that jumps to them work.
                 if (!handled && !command->id.empty()) t->AddEvent(command->id, command->startTime, [](float) {});
             }
+            late.Report();
         }
         if (request->resumeCommandId && !resumeFound)
             platform::Log::Warning("Command \"" + *request->resumeCommandId +

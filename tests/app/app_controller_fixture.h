@@ -264,17 +264,21 @@ inline const std::filesystem::path& PackedSampleDrama() {
         app::RegisterBuiltNodeRecords();
         const fs::path out = fs::temp_directory_path() / ("narravel-app-sample-" + std::to_string(::getpid()));
         fs::remove_all(out);
-        LayOutSample(fs::path(NARRAVEL_SOURCE_DIR) / "samples" / "sample-drama", out,
-                     [](const fs::path& source, const fs::path& target) {
-                         std::ifstream in(source);
-                         auto json = drama::RecordJson::Json::parse(in);
-                         // The server's package holds the bare drama record, not the app's local copy.
-                         if (target.filename() == "drama.dat" && json.contains("drama")) json = json["drama"];
-                         const auto bytes = drama::RecordJson::Pack(json);
-                         std::ofstream(target, std::ios::binary)
-                             .write(reinterpret_cast<const char*>(bytes.data()),
-                                    static_cast<std::streamsize>(bytes.size()));
-                     });
+        LayOutSample(
+            fs::path(NARRAVEL_SOURCE_DIR) / "samples" / "sample-drama", out,
+            [](const fs::path& source, const fs::path& target) {
+                std::ifstream in(source);
+                auto json = drama::RecordJson::Json::parse(in);
+                // The server's package holds the bare drama record, not the app's local copy.
+                if (target.filename() == "drama.dat" && json.contains("drama")) json = json["drama"];
+                // These tests start on a one-episode drama (a second one opens the season list
+                // first): the sample's first episode.
+                if (target.filename() == "drama.dat" && json.contains("episodes") && json["episodes"].size() > 1)
+                    json["episodes"].erase(json["episodes"].begin() + 1, json["episodes"].end());
+                const auto bytes = drama::RecordJson::Pack(json);
+                std::ofstream(target, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            });
         return out;
     }();
     // Removed when the program ends.

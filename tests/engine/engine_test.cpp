@@ -656,6 +656,44 @@ TEST_F(EngineTest, UnclaimedCommandsStillGetAJumpTarget) {
     EXPECT_EQ(t->Time(), StoryTimeline::ToMilliseconds(2));
 }
 
+// A command listed before a wait point but timed after it stretches the wait's block, so the commands after
+// the wait that start earlier are dropped by the timeline: the reader's tap then leads nowhere. The engine
+// names them; a list in time order is prepared without a word.
+TEST_F(EngineTest, CommandsStartingBeforeTheirBlockOpensAreNamed) {
+    struct Case {
+        const char* name;
+        CommandList commands;
+        const char* warning; // nullptr: none
+    };
+    const Case cases[] = {
+        {"in order",
+         {Cmd(Kind::Plain, "a", 0), Cmd(Kind::Wait, "w", 0.5f), Cmd(Kind::Plain, "b", 1), Cmd(Kind::Plain, "late", 4)},
+         nullptr},
+        {"timed after the wait it is listed before",
+         {Cmd(Kind::Plain, "a", 0), Cmd(Kind::Plain, "late", 4.5f), Cmd(Kind::Wait, "w", 0.5f),
+          Cmd(Kind::Plain, "b", 1), Cmd(Kind::Plain, "c", 5)},
+         "the first starts at 1.00 s, before its timeline block opens at 4.50 s: \"b\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::ResetStaticsForTesting();
+        engine = std::make_unique<Engine>();
+        ScriptModule m;
+        Engine::RegisterModule(&m, false, 0);
+        test::LogCapture capture;
+        Engine::SetChapter(MakeChapter("C", {{"S1", c.commands}}));
+        Engine::Load("S1");
+        if (c.warning) {
+            EXPECT_EQ(capture.Count(platform::LogLevel::Warning), 1u);
+            EXPECT_TRUE(capture.Contains(platform::LogLevel::Warning, c.warning));
+            EXPECT_FALSE(engine->CurrentTimeline()->HasEvent("b")) << "the timeline dropped it";
+        } else {
+            EXPECT_EQ(capture.Count(platform::LogLevel::Warning), 0u);
+        }
+        Engine::UnregisterModule(&m);
+    }
+}
+
 TEST_F(EngineTest, SettingsAndContentModeReachTheirModules) {
     FakeEngineModule m;
     Engine::RegisterModule(&m, false, 0);

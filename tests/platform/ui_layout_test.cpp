@@ -74,6 +74,26 @@ TEST_F(UiTest, ChildrenFollowAParentResize) {
     EXPECT_FLOAT_EQ(child->GetTransform().LocalPosition().y, 150);
 }
 
+// Code that moves a UI entity as a plain transform (a layout command of the story) keeps its move through
+// later placings: the move becomes part of the anchored position.
+TEST_F(UiTest, AMoveOfTheTransformSurvivesTheNextPlacing) {
+    Entity* parent = world.CreateEntity("parent");
+    auto& pr = GetOrAddRect(*parent);
+    pr.SetSizeDelta({400, 200});
+    Entity* child = world.CreateEntity("child", parent);
+    auto& r = GetOrAddRect(*child);
+    r.SetAnchors({0, 0}, {1, 0});
+    r.SetSizeDelta({0, 50});
+    const Vector3 before = child->GetTransform().LocalPosition(); // (0, -100): the bottom edge's middle
+    child->GetTransform().SetLocalPosition({before.x + 60, before.y, before.z});
+    r.ForceUpdateRectTransforms();
+    EXPECT_FLOAT_EQ(child->GetTransform().LocalPosition().x, before.x + 60);
+    EXPECT_FLOAT_EQ(r.anchoredPosition().x, 60);
+    pr.SetSizeDelta({600, 300}); // still moved by 60 from where the anchors put it
+    EXPECT_FLOAT_EQ(child->GetTransform().LocalPosition().x, before.x + 60);
+    EXPECT_FLOAT_EQ(child->GetTransform().LocalPosition().y, -150);
+}
+
 struct ScalerCase {
     const char* name;
     CanvasScaler::ScaleMode mode;

@@ -6,13 +6,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <span>
 
 #include <unistd.h>
 
+#include "drama/commands/scene2d_commands.h"
 #include "drama/record_json.h"
+#include "drama/record_registry.h"
 #include "drama/registered_types.h"
 #include "engine/engine.h"
+#include "engine/engine_module.h"
 #include "modules/content_module.h"
 #include "modules/experimental_module.h"
 #include "modules/transcript_recorder.h"
@@ -339,8 +343,83 @@ TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContin
         ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << all;
         at = found + line.size();
     }
-    EXPECT_EQ(all.find("continue: chapter", at), std::string::npos) << "continue ran once";
+    EXPECT_EQ(all.find("continue: chapter ch2", at), std::string::npos) << "continue ran once";
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+}
+
+// A TextBoxLeftMargin command moves the text box sideways, and it stays moved on screen (the canvas's
+// layout keeps the move): the box's left end is bare background afterwards.
+TEST_F(PlayerDramaTest, TheTextBoxLeftMarginCommandMovesTheTextBoxOnScreen) {
+    using Json = drama::RecordJson::Json;
+    constexpr int kW = 270, kH = 480;
+    const Json commands = Json::array({Json{{"$type", "Narravel.Player.Commands.UI.Text"},
+                                            {"id", "t"},
+                                            {"startTime", 0},
+                                            {"speaker", "Mira"},
+                                            {"text", "Over here."},
+                                            {"disableTyping", true}},
+                                       Json{{"$type", "Narravel.Player.Commands.Experimental.TextBoxLeftMargin"},
+                                            {"id", "m"},
+                                            {"startTime", 0.5},
+                                            {"value", 200}}});
+    const Json chapter = {
+        {"$type", "Narravel.Player.Chapter"},
+        {"id", "ch1"},
+        {"states",
+         Json::array({Json{{"$type", "Narravel.Player.Chapter+CommandState"}, {"id", "s"}, {"commands", commands}}})}};
+    const auto bytes = drama::RecordJson::Pack(chapter);
+    std::ofstream(dir / "chapter1.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::vector<Color32> pixels;
+    {
+        platform::Host host(Headless(kW, kH, 10, 1.5));
+        ASSERT_TRUE(host.Start());
+        std::string error;
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::string("ch1"), {}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        EXPECT_EQ(host.Run(), 0);
+        pixels = platform::Graphics::ReadScreenPixels();
+        EXPECT_FLOAT_EQ(view->UI()->View()->_textBox->GetTransform().LocalPosition().x, 200);
+    }
+    ASSERT_EQ(pixels.size(), size_t(kW) * kH);
+    // 200 of the canvas's 1080 units are 50 pixels here: the box now starts past x = 12, and reaches x = 60.
+    const Color32 background = At(pixels, kW, kW / 2, kH / 4);
+    EXPECT_TRUE(Near(At(pixels, kW, 12, kH - kH * 60 / 480), background, 3)) << "the box left its left end";
+    EXPECT_FALSE(Near(At(pixels, kW, 70, kH - kH * 60 / 480), background, 3)) << "the box is drawn further right";
+}
+
+// --answer picks a dialog's button by its number in the logged caption list: 1 on the chapter-end menu
+// plays the chapter again where the default (its first, agreeing button) goes on to the next.
+TEST_F(PlayerDramaTest, AnAnswerListPressesTheNumberedButtonOfEachDialog) {
+    struct Case {
+        std::vector<int> dialogAnswers;
+        const char* pressed;
+        const char* then;
+    };
+    for (const Case& c : {Case{{}, "dialog answered: BtnContinue", "continue: chapter ch2"},
+                          Case{{1}, "dialog answered: BtnRestartFree", "restart chapter: chapter ch1"}}) {
+        LogCapture log;
+        {
+            platform::Host host(Headless(90, 160, 10, 14));
+            ASSERT_TRUE(host.Start());
+            std::string error;
+            ASSERT_NE(
+                player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {1}, true, error, {}, c.dialogAnswers),
+                nullptr)
+                << error;
+            EXPECT_EQ(host.Run(), 0);
+        }
+        std::string all;
+        for (const auto& entry : log.Entries())
+            all += entry.message + "\n";
+        const size_t shown = all.find(
+            "dialog shown: ModalChapterEnd \"End of the chapter\" [0] \"Next chapter\" [1] \"Play the chapter again\"");
+        ASSERT_NE(shown, std::string::npos) << all;
+        const size_t pressed = all.find(c.pressed, shown);
+        ASSERT_NE(pressed, std::string::npos) << all;
+        EXPECT_NE(all.find(c.then, pressed), std::string::npos) << all;
+        ResetStatics();
+    }
 }
 
 #if NARRAVEL_HAVE_SCENE2D
@@ -377,6 +456,29 @@ TEST_F(PlayerDramaTest, TheSceneChapterDrawsItsPicture) {
     const Color32 sun = At(pixels, kW, kW * 430 / 540, kH * 505 / 960);
     EXPECT_GT(int(sun.r), 200) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
     EXPECT_GT(int(sun.r) - int(sun.b), 40) << int(sun.r) << "," << int(sun.g) << "," << int(sun.b);
+}
+
+// The scene chapter reads on past its first line to the second, and nothing of it is dropped on the way.
+TEST_F(PlayerDramaTest, TheSceneChapterReadsOnPastItsFirstLine) {
+    LogCapture log;
+    {
+        platform::Host host(Headless(108, 192, 10, 8));
+        ASSERT_TRUE(host.Start());
+        player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+        std::string error;
+        ASSERT_NE(player::StartDrama(host.GetWorld(), dir.string(), std::string("ch2"), {}, true, error), nullptr)
+            << error;
+        EXPECT_EQ(host.Run(), 0);
+        player::ResourceProvider::SetProvider(nullptr);
+    }
+    std::string all;
+    for (const auto& entry : log.Entries())
+        all += entry.message + "\n";
+    const size_t first = all.find("line: Mira: Look, the shore is already far behind.");
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_NE(all.find("line: Theo: Hold on to the rail!", first), std::string::npos) << all;
+    EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
 }
 
 // Reads the screen back once the world's clock passes each of the given times.
@@ -503,6 +605,132 @@ TEST_F(PlayerDramaTest, TheDeckhandIsDrawnAndADragOnItsHeadBendsItUntilTheSpring
     const Color32 face = At(pixels, kW, 54, kH - 100);
     EXPECT_GT(int(face.r), 180) << int(face.r) << "," << int(face.g) << "," << int(face.b);
     EXPECT_GT(int(face.r) - int(face.b), 50) << int(face.r) << "," << int(face.g) << "," << int(face.b);
+}
+// Notes the kind of every command that fires while the story plays, and each object transition's type and
+// direction. It claims nothing: the other modules play the commands.
+class FiredKinds final : public player::EngineModule {
+public:
+    std::set<std::string> kinds;
+    std::set<std::pair<int, bool>> objectTransitions;
+
+    void SetEnabled(bool) override {}
+    void Preload(const player::CommandList&, player::AssetRequestSink&) override {}
+    void ApplyAll(player::StoryTimeline&, const player::CommandList&, player::AssetSource&) override {}
+    void UpdateModule(player::StoryTimeline&, float) override {}
+    bool Apply(player::StoryTimeline& timeline, const player::CommandPtr& command, player::AssetSource&) override {
+        timeline.AddEvent(std::nullopt, command->startTime, [this, command](float) {
+            if (const auto* info = drama::RecordRegistry::Global().FindFor(*command)) kinds.insert(info->FullName());
+            using Transition = player::commands::scene2d::ObjectTransition;
+            if (const auto* t = dynamic_cast<const Transition*>(command.get()))
+                objectTransitions.insert({static_cast<int>(t->type), t->outTransition});
+        });
+        return false;
+    }
+};
+
+// The whole sample, headless with the default answers, from the first chapter of the first episode to the
+// game end of the second: every chapter in order, each chapter-end menu and the episode-end menu answered,
+// every dialog logged with its buttons, and every command kind of the vocabulary played on the way.
+TEST_F(PlayerDramaTest, TheDefaultPathThroughTheSamplePlaysEveryCommandKindToTheGameEnd) {
+    LogCapture log;
+    FiredKinds fired;
+    {
+        platform::Host host(Headless(108, 192, 10, 108));
+        ASSERT_TRUE(host.Start());
+        player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+        std::string error;
+        auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {}, true, error);
+        ASSERT_NE(view, nullptr) << error;
+        player::Engine::RegisterModule(&fired, false, -1);
+        EXPECT_EQ(host.Run(), 0);
+        EXPECT_TRUE(view->UI()->Modals()->GameEndShown()) << "the story ends on the game-end menu";
+        player::Engine::UnregisterModule(&fired);
+        player::ResourceProvider::SetProvider(nullptr);
+    }
+    std::string all;
+    size_t errors = 0;
+    for (const auto& entry : log.Entries()) {
+        all += entry.message + "\n";
+        // The object transitions' blur and wipe shaders come with their materials.
+        if (entry.level == platform::LogLevel::Error &&
+            entry.message.rfind("Shader not found: \"ObjectTransition/", 0) != 0)
+            ++errors;
+    }
+    EXPECT_EQ(errors, 0u) << all;
+    const std::vector<std::string> expected = {
+        "Playing chapter ch1",
+        "line: Mira: The ferry leaves at nine. Do we have the fare?",
+        "chose 0: Stay on deck",
+        "jump to chapter ch2",
+        "line: Theo: Hold on to the rail!",
+        "dialog shown: ModalChapterEnd \"End of the chapter\" [0] \"Next chapter\" [1] \"Play the chapter again\"",
+        "dialog answered: BtnContinue",
+        "Playing chapter ch3",
+        "finished! False",
+        "line: Mira: It slips into the fog. We drift on.",
+        "Playing chapter transitions",
+        "Playing chapter deckhand",
+        "line: Deckhand: Go on, push my head. It springs right back.",
+        "episode-end menu",
+        "dialog shown: ModalGameEnd \"The End\" [0] \"Choose a season\"",
+        "next episode: chapter island",
+        "line: Theo: Land at last!",
+        "line: Mira: The camera finds us wherever we stand.",
+        "line: Deckhand: A new coat for the island, and the same old wave.",
+        "dialog shown: ModalMessage \"A note in a bottle\" \"Meet us at the lighthouse at dusk.\" [0] \"OK\"",
+        "dialog shown: ModalConfirm \"The lighthouse\" \"Follow the note?\" [0] \"Yes\" [1] \"No\"",
+        "dialog shown: ModalBanner",
+        "line: The lighthouse log, in faded ink:",
+        "choice offered 0: Light the great lantern",
+        "chose 0: Light the great lantern",
+        "AI chat with keeper",
+        "line: Theo: The lantern is lit.",
+        "continue: chapter home",
+        "line: The ferry carries them home. The end.",
+        "episode end",
+        "game-end menu",
+        "the story is over",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = all.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << all;
+        at = found + line.size();
+    }
+
+    // Every command kind of the vocabulary fired, but for the bases of other kinds, the stand-in for an
+    // unknown record, the plain line (rewritten into a Text and a WaitInput before it plays) and the text
+    // arrow, which no module plays.
+    const std::set<std::string> notPlayed = {
+        "Narravel.Player.Commands.InteractiveCommand",
+        "Narravel.Player.Commands.UnknownCommand",
+        "Narravel.Player.Commands.Content",
+        "Narravel.Player.Commands.Audio.PlayCommand",
+        "Narravel.Player.Commands.Scene2D.MoveObject",
+        "Narravel.Player.Commands.Scene2D.MoveCamera",
+        "Narravel.Player.Commands.SceneTransition.TransitionCommand",
+        "Narravel.Player.Commands.UI.TextArrow",
+    };
+    const drama::RecordInfo* base = drama::RecordRegistry::Global().FindByName("Narravel.Player.Command");
+    ASSERT_NE(base, nullptr);
+    size_t kinds = 0;
+    for (const drama::RecordInfo* info : drama::RecordRegistry::Global().All()) {
+        if (!info->FullName().starts_with("Narravel.Player.Commands.") || !info->DerivesFrom(*base)) continue;
+        if (notPlayed.contains(info->FullName())) continue;
+        ++kinds;
+        EXPECT_TRUE(fired.kinds.contains(info->FullName())) << info->FullName() << " never played";
+    }
+    EXPECT_GE(kinds, 50u);
+    // Object transitions of every type (the old FadeIn and FadeOut play as Fade in and out).
+    using Type = player::commands::scene2d::ObjectTransition::Type;
+    for (Type type : {Type::Fade, Type::Blur, Type::Flip, Type::PopBottom, Type::PopLeft, Type::PopRight,
+                      Type::WipeBottom, Type::WipeLeft, Type::WipeRight}) {
+        const bool either = fired.objectTransitions.contains({static_cast<int>(type), false}) ||
+                            fired.objectTransitions.contains({static_cast<int>(type), true});
+        EXPECT_TRUE(either) << "object transition type " << static_cast<int>(type);
+    }
+    EXPECT_TRUE(fired.objectTransitions.contains({static_cast<int>(Type::Fade), true}));
+    EXPECT_TRUE(fired.objectTransitions.contains({static_cast<int>(Type::Fade), false}));
 }
 #endif
 
@@ -716,9 +944,13 @@ TEST(PlayerArgs, ChapterAndChooseJoinTheHostOptions) {
         bool ok;
         std::vector<int> answers;
         const char* error;
+        std::vector<int> dialogAnswers = {};
     };
     const Case cases[] = {
         {{"--headless", "--choose", "1,0", "--chapter", "ch2", "--frames", "3"}, true, {1, 0}, ""},
+        {{"--answer", "1,0", "--choose", "2"}, true, {2}, "", {1, 0}},
+        {{"--answer", "x"}, false, {}, "--answer wants button indices"},
+        {{"--answer"}, false, {}, "--answer wants a value"},
         {{"--choose", "2"}, true, {2}, ""},
         {{"--choose", ""}, true, {}, ""},
         {{"--choose", "1,"}, false, {}, "--choose wants button indices"},
@@ -733,6 +965,7 @@ TEST(PlayerArgs, ChapterAndChooseJoinTheHostOptions) {
         ASSERT_EQ(parsed.has_value(), c.ok) << c.args.back() << ": " << error;
         if (c.ok) {
             EXPECT_EQ(parsed->answers, c.answers);
+            EXPECT_EQ(parsed->dialogAnswers, c.dialogAnswers);
         } else {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }

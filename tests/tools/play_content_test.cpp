@@ -141,9 +141,41 @@ TEST_F(PlayContentTest, ControlCharactersFromContentAreEscapedInEveryLine) {
 }
 
 TEST_F(PlayContentTest, BadAnswerListsAreUsageErrors) {
-    for (const char* value : {"1,x", "-1", "1,", "1,,2", "1000"}) {
-        EXPECT_EQ(Run({dir.string(), "--choose", value}), 2) << value;
-        EXPECT_THAT(err.str(), HasSubstr("narravel-tool: --choose")) << value;
+    for (const char* option : {"--choose", "--answer"})
+        for (const char* value : {"1,x", "-1", "1,", "1,,2", "1000"}) {
+            EXPECT_EQ(Run({dir.string(), option, value}), 2) << option << " " << value;
+            EXPECT_THAT(err.str(), HasSubstr(std::string("narravel-tool: ") + option)) << value;
+        }
+}
+
+// The sample's island chapter: a message, then a yes/no question. Each is logged with its numbered buttons;
+// without --answer each takes its first (agreeing) button, with it the listed ones.
+TEST_F(PlayContentTest, DialogsAreLoggedWithTheirButtonsAndAnsweredFromTheAnswerList) {
+    struct Case {
+        std::vector<std::string> answer;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{},
+         {"popup \"A note in a bottle\" \"Meet us at the lighthouse at dusk.\" [0] \"OK\"", "answered 0 \"OK\"",
+          "yes/no popup \"The lighthouse\" \"Follow the note?\" [0] \"Yes\" [1] \"No\"", "answered 0 \"Yes\"",
+          "state \"lighthouse\" starts"}},
+        {{"--answer", "0,1"}, {"answered 0 \"OK\"", "answered 1 \"No\"", "state \"stay\" starts"}},
+        {{"--answer", "0,7"},
+         {"answered 0 \"OK\"", "--answer 7 is not offered (2 buttons): taking the first", "answered 0 \"Yes\"",
+          "state \"lighthouse\" starts"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {dir.string(), "--chapter", "island", "--frames", "1200", "--log"};
+        args.insert(args.end(), c.answer.begin(), c.answer.end());
+        ASSERT_EQ(Run(args), 0) << err.str();
+        const std::string text = out.str();
+        size_t at = 0;
+        for (const std::string& line : c.expected) {
+            const size_t found = text.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << text;
+            at = found + line.size();
+        }
     }
 }
 

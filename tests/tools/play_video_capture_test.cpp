@@ -34,11 +34,13 @@ TEST_F(PlayVideoCaptureTest, TheSceneChapterShowsTheSeaVideo) {
     std::string why;
     auto picture = platform::ImageDecoder::Decode(png, why);
     ASSERT_TRUE(picture) << why;
-    // Beside the title, a third of the way down: the video's dark sea (0x102850).
+    // Beside the title, a third of the way down: the video's dark sea (0x102850) under the storm light that
+    // the chapter brings onto the background layer over a second (0.6, 0.6, 0.8 at half saturation; most of
+    // the way there at this time), where the harbour picture is light without it.
     const uint8_t* p = picture->rgba.data() + (size_t(picture->height / 3) * picture->width + 10) * 4;
-    EXPECT_NEAR(p[0], 0x10, 8);
-    EXPECT_NEAR(p[1], 0x28, 8);
-    EXPECT_NEAR(p[2], 0x50, 8);
+    EXPECT_NEAR(p[0], 16, 8);
+    EXPECT_NEAR(p[1], 25, 8);
+    EXPECT_NEAR(p[2], 52, 8);
 }
 
 } // namespace

@@ -106,11 +106,15 @@ void RectTransform::PlaceSelf() {
     float rx = Lerp(anchorMin_.x, anchorMax_.x, pivot_.x), ry = Lerp(anchorMin_.y, anchorMax_.y, pivot_.y);
     Transform& t = e->GetTransform();
     Vector3 old = t.LocalPosition();
+    if (placed_ && !(old == placedAt_))
+        anchoredPosition_ = anchoredPosition_ + Vector2{old.x - placedAt_.x, old.y - placedAt_.y};
     Vector3 now{pr.x + pr.width * rx + anchoredPosition_.x, pr.y + pr.height * ry + anchoredPosition_.y, old.z};
     if (!(now == old)) {
         t.SetLocalPosition(now);
         hasChanged = true;
     }
+    placed_ = true;
+    placedAt_ = t.LocalPosition();
 }
 
 void RectTransform::ForceUpdateRectTransforms() {

@@ -12,6 +12,8 @@
 // - Every setter places this transform and its RectTransform descendants at once. Re-parenting does not
 //   (the canvas places everything again before it draws, or call ForceUpdateRectTransforms).
 // - `hasChanged` is set whenever the rectangle or its placement changes; readers clear it.
+// - A write to the Transform's local position between two placings (code that moves the entity as a plain
+//   transform) is kept: the next placing takes the move into `anchoredPosition`, so layout does not undo it.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -73,6 +75,9 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 sizeDelta_{100, 100};
     Vector2 anchoredPosition_{0, 0};
+    // Where the last placing put the Transform (a move from elsewhere shows as a difference).
+    bool placed_ = false;
+    Vector3 placedAt_{};
 };
 
 // The entity's RectTransform, added when missing.
