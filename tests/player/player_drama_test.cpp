@@ -687,7 +687,7 @@ TEST_F(PlayerDramaTest, TheDefaultPathThroughTheSamplePlaysEveryCommandKindToThe
         "line: Theo: The lantern is lit.",
         "continue: chapter home",
         "line: The ferry carries them home. The end.",
-        "episode end",
+        "chapter end",
         "game-end menu",
         "the story is over",
     };
@@ -710,6 +710,9 @@ TEST_F(PlayerDramaTest, TheDefaultPathThroughTheSamplePlaysEveryCommandKindToThe
         "Narravel.Player.Commands.Scene2D.MoveCamera",
         "Narravel.Player.Commands.SceneTransition.TransitionCommand",
         "Narravel.Player.Commands.UI.TextArrow",
+        // The app gives it no effect, so the story stops where it stands: the sample keeps it on the
+        // branch the default answers do not take (the island's unlit path), and ends with a chapter end.
+        "Narravel.Player.Commands.UI.EpisodeEnd",
     };
     const drama::RecordInfo* base = drama::RecordRegistry::Global().FindByName("Narravel.Player.Command");
     ASSERT_NE(base, nullptr);
