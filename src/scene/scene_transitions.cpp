@@ -219,9 +219,9 @@ bool SceneTransitions::ApplyZoom(StoryTimeline& timeline, const std::shared_ptr<
 }
 
 bool SceneTransitions::ApplyShader(StoryTimeline& timeline, const std::shared_ptr<const cmd::Shader>& c, AssetSource&) {
-    // Without a name there is nothing to look up: not this module's command.
-    if (c->name.empty()) return false;
-    SetLibraryTransition(timeline, *c, c->name);
+    // Without a name (null) there is nothing to look up: not this module's command.
+    if (!c->name) return false;
+    SetLibraryTransition(timeline, *c, *c->name);
     return true;
 }
 

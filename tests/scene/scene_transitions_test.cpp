@@ -236,6 +236,25 @@ TEST_F(Transitions, ShaderWithoutNameIsNotHandled) {
     EXPECT_EQ(lookups, 0);
 }
 
+TEST_F(Transitions, ShaderWithAnEmptyNameIsLookedUpAndPlaysTheBlend) {
+    std::vector<std::string> lookups;
+    module->findShader = [&](const std::string& name) {
+        lookups.push_back(name);
+        return SceneTransitions::FindShippedShader(name);
+    };
+    auto command = Make<cmd::Shader>(0, 1);
+    command->name = "";
+    ASSERT_TRUE(module->Apply(*timeline, command, assets));
+    EXPECT_EQ(lookups, std::vector<std::string>{""});
+    EXPECT_GT(Entries(), 0u);
+    timeline->Advance(0);
+    EXPECT_TRUE(module->_blendTransition->IsVisible());
+    EXPECT_FALSE(module->_shaderTransition->IsVisible());
+    timeline->Advance(2);
+    EXPECT_FALSE(AnyVisible());
+    EXPECT_TRUE(module->LiveCaptures().empty());
+}
+
 TEST_F(Transitions, MaskWithoutItsPictureBlendsWithoutNewEntries) {
     auto mask = Make<cmd::Mask>(0, 1);
     mask->maskTexture = "mask.png";
