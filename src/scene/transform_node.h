@@ -117,6 +117,7 @@ protected:
     bool activeApplied_ = false; // set by the first SetActive; until then the flag is applied even unchanged
     tsl::ordered_map<std::string, platform::Ref<platform::Transform>> layerTransforms_;
     std::vector<std::unique_ptr<SceneGraph::Node>> children_;
+    std::vector<int> childIds_; // the name id of each child, in the order of children_
 
     // Marks the list of children to update out of date, here and in every group above (whose lists may
     // have left this one out as idle); every change to children_ calls it.
