@@ -35,6 +35,7 @@ public:
         camera->targetTexture.reset();
     }
     void SetVisible(bool) override {}
+    void SetCovered(bool covered) override { camera->covered = covered; }
     platform::Camera* camera = nullptr;
 };
 
@@ -112,10 +113,14 @@ template <class C> void FrameRatio(benchmark::State& state) {
         stage.timeline->Advance(0.016f); // progress step (the zoom re-captures here)
         stage.Frame();
         auto t1 = Clock::now();
+        // The same frame without the transition: no overlay, and the scene draws on the screen as usual.
+        const bool covered = stage.scene->camera->covered;
         stage.module->_root->GetEntity().SetActive(false);
+        stage.scene->camera->covered = false;
         stage.Frame();
         auto t2 = Clock::now();
         stage.module->_root->GetEntity().SetActive(true);
+        stage.scene->camera->covered = covered;
         with += t1 - t0;
         without += t2 - t1;
     }
