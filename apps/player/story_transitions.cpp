@@ -4,6 +4,7 @@
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
 #include "platform/gfx/camera.h"
+#include "platform/gfx/shader.h"
 #include "scene/object_imposter_capture.h"
 #include "scene/scene_2d.h"
 #include "scene/scene_transitions.h"
@@ -41,6 +42,8 @@ void ConnectTransitions(platform::World& world, Scene2D& scene, platform::Camera
     camera->cullingMask = 1u << kImposterLayer;
     camera->platform::Behaviour::SetEnabled(false); // renders on demand only
     scene.imposterRenderCamera = camera;
+    // The material of a Fade object transition, and of any whose own shader is missing.
+    scene.objectFadeShader = platform::Shader::Find("ObjectTransition/Fade");
     Scene2D::SetObjectTransitionContract(&ImposterCapture());
 }
 

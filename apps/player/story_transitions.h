@@ -4,7 +4,8 @@
 //   them over the scene (registers with the engine while enabled). Captures start once a scene is
 //   connected.
 // - ConnectTransitions: gives the registered transitions module the scene to capture, keeps the scene
-//   camera off the overlays' layer, and installs the object imposter capture with its own camera.
+//   camera off the overlays' layer, installs the object imposter capture with its own camera and gives
+//   the scene its default object transition shader.
 namespace narravel::platform {
 class World;
 class Camera;

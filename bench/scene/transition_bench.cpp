@@ -1,6 +1,7 @@
 // Scene transitions: the cost of one 1080 x 1920 frame while a full-screen transition runs (the blend's
 // overlay draw; the zoom's per-frame re-capture of the next scene plus its overlay) against the same frame
 // without one. Each benchmark times both frames in the same run and reports their ratio (goal: under 1.5).
+// The scene is four full-screen pictures, so the frame without a transition does a scene's work.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "platform/gfx/render_device.h"
 #include "platform/gfx/render_texture.h"
 #include "platform/gfx/renderer.h"
+#include "platform/gfx/shader.h"
 #include "platform/gfx/texture.h"
 #include "scene/scene_transitions.h"
 
@@ -33,6 +35,7 @@ public:
         camera->targetTexture.reset();
     }
     void SetVisible(bool) override {}
+    void SetCovered(bool covered) override { camera->covered = covered; }
     platform::Camera* camera = nullptr;
 };
 
@@ -59,10 +62,15 @@ struct Stage {
         auto* camera = cameraEntity->AddComponent<platform::Camera>();
         camera->orthographicSize = 9.6f;
         camera->cullingMask = ~(1u << SceneTransitions::kOverlayLayer);
+        // Four pictures covering the whole 10.8 x 19.2-unit view, drawn with the sprite material (a quad
+        // renderer without a material draws nothing).
+        auto material = std::make_shared<platform::Material>(platform::Shader::Find("Sprites/Default"));
         for (int i = 0; i < 4; ++i) {
             auto* e = world.CreateEntity("layer");
             e->GetTransform().SetLocalPosition({0, 0, float(4 - i)});
+            e->GetTransform().SetLocalScale({1, 19.2f / 10.8f, 1});
             auto* quad = e->AddComponent<platform::QuadRenderer>();
+            quad->SetSharedMaterial(material);
             quad->SetTexture(platform::Texture::White());
             quad->SetPixelsPerUnit(4.0f / 10.8f); // a 4-pixel texture over the 10.8-unit wide view
             quad->SetColor({0.2f * float(i + 1), 0.5f, 0.8f, 1});
@@ -105,10 +113,14 @@ template <class C> void FrameRatio(benchmark::State& state) {
         stage.timeline->Advance(0.016f); // progress step (the zoom re-captures here)
         stage.Frame();
         auto t1 = Clock::now();
+        // The same frame without the transition: no overlay, and the scene draws on the screen as usual.
+        const bool covered = stage.scene->camera->covered;
         stage.module->_root->GetEntity().SetActive(false);
+        stage.scene->camera->covered = false;
         stage.Frame();
         auto t2 = Clock::now();
         stage.module->_root->GetEntity().SetActive(true);
+        stage.scene->camera->covered = covered;
         with += t1 - t0;
         without += t2 - t1;
     }

@@ -129,6 +129,9 @@ public:
     virtual int GetRenderDepth() = 0;
     virtual void RenderInto(platform::RenderTexture& target) = 0;
     virtual void SetVisible(bool visible) = 0;
+    // While set, everything the module draws on the screen is hidden under an opaque full-screen overlay,
+    // so it may skip that drawing (RenderInto still draws).
+    virtual void SetCovered(bool /*covered*/) {}
 };
 
 // Opaque base of the state objects IModuleState hands out.

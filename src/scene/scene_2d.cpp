@@ -436,6 +436,12 @@ void Scene2D::SetVisible(bool visible) {
     if (platform::Entity* e = EntityOrNull()) e->SetActive(visible);
 }
 
+void Scene2D::SetCovered(bool covered) {
+    // Only a camera drawing to the screen is covered; one with a target of its own draws on.
+    platform::Camera* camera = sceneRenderCamera.Get();
+    if (camera && !camera->targetTexture) camera->covered = covered;
+}
+
 int Scene2D::GetRenderDepth() {
     platform::Camera* camera = mainCamera.Get();
     return camera ? static_cast<int>(camera->depth) : 0;

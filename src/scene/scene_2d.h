@@ -133,6 +133,7 @@ public:
     int GetRenderDepth() override;
     void RenderInto(platform::RenderTexture& target) override;
     void SetVisible(bool visible) override;
+    void SetCovered(bool covered) override;
     // IModuleState.
     std::shared_ptr<EngineHook> CaptureState() override;
     void RestoreState(std::shared_ptr<EngineHook> state) override;

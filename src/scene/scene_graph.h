@@ -106,11 +106,19 @@ public:
         virtual bool HitTest(platform::Vector2 /*worldPoint*/) { return false; }
         // Names of the scene layers the node draws into; nullopt when none.
         virtual std::optional<std::vector<std::string>> GetLayers() { return std::nullopt; }
-        virtual void Update(float /*dt*/) {}
+        // The default does nothing and says so (HasEmptyUpdate), so a group can leave the node out of later
+        // updates without touching it.
+        virtual void Update(float /*dt*/) { emptyUpdate_ = true; }
+        bool HasEmptyUpdate() const { return emptyUpdate_; }
+        // True when an Update of the node is known to do nothing (a group: nothing below it updates).
+        virtual bool IsIdleInUpdate() const { return emptyUpdate_; }
         virtual void Release() {}
 
     protected:
         explicit Node(std::string_view name) : nameId(GetNameId(name, true)) {}
+
+    private:
+        bool emptyUpdate_ = false;
     };
 
     // What the scene keeps of an object while preparing a chapter's commands.

@@ -24,6 +24,7 @@ struct SceneTransitions::Transition {
     std::shared_ptr<platform::RenderTexture> next;     // library
     std::shared_ptr<platform::Texture> mask;           // Mask: the loaded mask picture
     bool blendFallback = false;                        // Mask without its picture
+    bool covers = false;                               // library: its overlay hides the scene on the screen
 };
 
 SceneTransitions::SceneTransitions() : findShader(&SceneTransitions::FindShippedShader) { RegisterHandlers(); }
@@ -35,6 +36,8 @@ SceneTransitions::SceneTransitions(const SceneTransitions& other)
       findShader(other.findShader) {
     RegisterHandlers();
 }
+
+SceneTransitions::~SceneTransitions() { UncoverScene(); }
 
 void SceneTransitions::RegisterHandlers() {
     handlers_.On<cmd::Fade>(&SceneTransitions::ApplyFade);
@@ -83,6 +86,7 @@ void SceneTransitions::ApplyAll(StoryTimeline&, const CommandList&, AssetSource&
     for (auto& texture : liveCaptures_)
         RenderTextureBudget::Release(texture);
     liveCaptures_.clear();
+    UncoverScene();
 }
 
 void SceneTransitions::UpdateModule(StoryTimeline&, float) {}
@@ -219,9 +223,9 @@ bool SceneTransitions::ApplyZoom(StoryTimeline& timeline, const std::shared_ptr<
 }
 
 bool SceneTransitions::ApplyShader(StoryTimeline& timeline, const std::shared_ptr<const cmd::Shader>& c, AssetSource&) {
-    // Without a name there is nothing to look up: not this module's command.
-    if (c->name.empty()) return false;
-    SetLibraryTransition(timeline, *c, c->name);
+    // Without a name (null) there is nothing to look up: not this module's command.
+    if (!c->name) return false;
+    SetLibraryTransition(timeline, *c, *c->name);
     return true;
 }
 
@@ -245,6 +249,12 @@ void SceneTransitions::SetLibraryTransition(StoryTimeline& timeline, const cmd::
                 o->SetShader(s.shader, "progress");
                 o->SetMainTexture(s.previous);
                 o->SetVisible(true);
+                // An opaque overlay that shows the scene re-captured every frame hides the scene's own
+                // screen drawing, which is then skipped. (The transition shaders never discard.)
+                if (o->HasToTexture() && !s.shader->blend().enabled && !s.covers) {
+                    s.covers = true;
+                    CoverScene(true);
+                }
             }
         },
         [this](Transition& s, float k) {
@@ -265,6 +275,10 @@ void SceneTransitions::SetLibraryTransition(StoryTimeline& timeline, const cmd::
             }
             ReleaseRT(s.previous);
             ReleaseRT(s.next);
+            if (s.covers) {
+                s.covers = false;
+                CoverScene(false);
+            }
         });
 }
 
@@ -284,6 +298,19 @@ std::shared_ptr<platform::RenderTexture> SceneTransitions::RenderToTexture() {
     liveCaptures_.push_back(texture);
     scene->RenderInto(*texture);
     return texture;
+}
+
+void SceneTransitions::CoverScene(bool cover) {
+    const bool was = covers_ > 0;
+    covers_ = cover ? covers_ + 1 : std::max(covers_ - 1, 0);
+    if ((covers_ > 0) != was)
+        if (auto* scene = dynamic_cast<IRenderLayer*>(_scene2D.Get())) scene->SetCovered(covers_ > 0);
+}
+
+void SceneTransitions::UncoverScene() {
+    if (covers_ == 0) return;
+    covers_ = 0;
+    if (auto* scene = dynamic_cast<IRenderLayer*>(_scene2D.Get())) scene->SetCovered(false);
 }
 
 void SceneTransitions::ReleaseRT(std::shared_ptr<platform::RenderTexture>& slot) {

@@ -48,6 +48,7 @@ public:
     using ShaderLookup = std::function<std::shared_ptr<platform::Shader>(const std::string& name)>;
 
     SceneTransitions();
+    ~SceneTransitions() override;
     SceneTransitions(const SceneTransitions& other);
     std::unique_ptr<platform::Component> Clone() const override { return CloneByCopy(*this); }
 
@@ -115,11 +116,16 @@ private:
     void BlendEnd(Transition& state);
 
     std::shared_ptr<platform::RenderTexture> RenderToTexture();
+    // Counts the running transitions whose overlay hides the scene on the screen: while there are any the
+    // scene's own screen drawing is skipped (it is captured every frame anyway).
+    void CoverScene(bool cover);
+    void UncoverScene();
     void ReleaseRT(std::shared_ptr<platform::RenderTexture>& slot);
 
     std::optional<std::unordered_map<std::string, std::shared_ptr<platform::Shader>>> shaderCache_;
     std::vector<std::shared_ptr<platform::RenderTexture>> liveCaptures_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int covers_ = 0;
     CommandHandlerTable<SceneTransitions> handlers_;
 };
 

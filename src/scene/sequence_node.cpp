@@ -8,14 +8,17 @@ SequenceNode::Node::Node(std::string name, GroupNode* parent, std::shared_ptr<co
     : GroupNode(std::move(name), parent), description_(std::move(description)) {
     // A parent that hides new children has already cleared active_ inside the base constructor.
     loop_ = description_ ? description_->loop : true;
-    if (description_)
+    if (description_) {
         for (const Frame& f : description_->frames)
             totalDuration_ += f.delay;
+        frameNameIds_.assign(description_->frames.size(), kUnresolved);
+    }
     SetActive(active_);
 }
 
 void SequenceNode::Node::SetActive(bool active) {
     GroupNode::SetActive(active);
+    applied_ = false;
     if (!loop_) time_ = 0;
 }
 
@@ -35,21 +38,51 @@ void SequenceNode::Node::Update(float dt) {
             if (time_ > totalDuration_) time_ = totalDuration_;
         }
     }
+    // Still inside the frame last shown: nothing to change.
+    if (applied_ && frame_ != kNoFrame && frameStart_ <= time_ && time_ < frameEnd_) return;
     // Only the frame due now is active. Each child's flag is set once, so the shown frame is not
-    // switched off and on again every update.
+    // switched off and on again.
     SceneGraph::Node* shown = nullptr;
+    size_t frame = kNoFrame;
+    float start = 0, end = 0;
+    bool final = true;
     if (description_) {
-        float start = 0;
-        for (const Frame& f : description_->frames) {
-            if (start <= time_ && time_ < start + f.delay) {
-                if (f.node) shown = FindChild(f.node->id); // a frame without a node shows nothing
+        const auto& frames = description_->frames;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (start <= time_ && time_ < start + frames[i].delay) {
+                frame = i;
+                end = start + frames[i].delay;
+                shown = FrameChild(i, final);
                 break;
             }
-            start += f.delay;
+            start += frames[i].delay;
         }
     }
-    for (auto& child : children_)
-        child->SetActive(child.get() == shown);
+    if (!applied_ || frame != frame_ || shown != shown_)
+        for (auto& child : children_)
+            child->SetActive(child.get() == shown);
+    applied_ = true;
+    frame_ = final ? frame : kNoFrame; // an unknown frame node is looked for again next time
+    frameStart_ = start;
+    frameEnd_ = end;
+    shown_ = shown;
+}
+
+SceneGraph::Node* SequenceNode::Node::FrameChild(size_t frame, bool& final) {
+    const Frame& f = description_->frames[frame];
+    if (!f.node) return nullptr; // a frame without a node shows nothing
+    int& id = frameNameIds_[frame];
+    if (id == kUnresolved) {
+        const int found = GetNameId(f.node->id, false);
+        if (found == -1 && !f.node->id.empty()) {
+            final = false; // no node of that name yet
+            return nullptr;
+        }
+        id = found;
+    }
+    SceneGraph::Node* child = id < 0 ? nullptr : FindChildById(id);
+    if (!child && id >= 0) final = false; // its node may still be built
+    return child;
 }
 
 SceneGraph::NodeList SequenceNode::Expand(const SceneGraph::NodeDescriptionPtr& description,

@@ -41,8 +41,26 @@ public:
         float time() const { return time_; }
         float totalDuration() const { return totalDuration_; }
 
+    protected:
+        void OnChildrenChanged() override { applied_ = false; }
+
     private:
+        static constexpr size_t kNoFrame = static_cast<size_t>(-1);
+        // The child shown for a frame; final is cleared while the frame's node is not yet known by name.
+        SceneGraph::Node* FrameChild(size_t frame, bool& final);
+
         std::shared_ptr<const Description> description_;
+        // The name id of each frame's node, looked up once (names do not change while the node lives):
+        // kUnresolved until then, and again while the name is not yet known.
+        static constexpr int kUnresolved = -2;
+        std::vector<int> frameNameIds_;
+        // The frame last shown, its time window and child (compared, never followed); applied_ is cleared
+        // whenever the children's flags may have been changed from outside (shown, hidden, children
+        // added or removed), so the next update sets them again.
+        size_t frame_ = kNoFrame;
+        float frameStart_ = 0, frameEnd_ = 0;
+        const SceneGraph::Node* shown_ = nullptr;
+        bool applied_ = false;
         float time_ = 0;
         float totalDuration_ = 0;
         bool loop_ = true;

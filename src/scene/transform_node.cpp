@@ -35,7 +35,10 @@ void GroupNode::SetDepth(float z) {
 }
 
 void GroupNode::SetActive(bool active) {
+    // The layer objects follow active_ (each is made with it), so an unchanged flag leaves them as they are.
+    if (active == active_ && activeApplied_) return;
     active_ = active;
+    activeApplied_ = true;
     for (auto& [layer, ref] : layerTransforms_)
         if (Transform* t = ref.Get()) t->GetEntity().SetActive(active);
 }
@@ -85,10 +88,27 @@ std::optional<std::vector<std::string>> GroupNode::GetLayers() {
     return result;
 }
 
+void GroupNode::ChildrenChanged() {
+    OnChildrenChanged();
+    for (GroupNode* g = this; g; g = g->parent_)
+        g->updatingValid_ = false;
+}
+
 void GroupNode::Update(float dt) {
     if (!active_) return;
+    if (updatingValid_) {
+        for (size_t i = 0; i < updating_.size(); ++i) {
+            updating_[i]->Update(dt);
+            if (!updatingValid_) return; // an update changed the children: the list is made again next time
+        }
+        return;
+    }
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->Update(dt);
+    updating_.clear();
+    for (const auto& child : children_)
+        if (!child->IsIdleInUpdate()) updating_.push_back(child.get());
+    updatingValid_ = true;
 }
 
 void GroupNode::Release() {
@@ -96,18 +116,26 @@ void GroupNode::Release() {
     for (size_t i = 0; i < children_.size(); ++i)
         children_[i]->Release();
     children_.clear();
+    childIds_.clear();
+    updatingValid_ = false; // only here: a released node may already be out of its parent
+    OnChildrenChanged();
     DestroyLayerObjects();
 }
 
 void GroupNode::AddChild(SceneGraph::Node* child) {
-    if (child) children_.emplace_back(child);
+    if (!child) return;
+    children_.emplace_back(child);
+    childIds_.push_back(child->nameId);
+    ChildrenChanged();
 }
 
 std::unique_ptr<SceneGraph::Node> GroupNode::RemoveChild(SceneGraph::Node* child) {
     auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
     if (it == children_.end()) return nullptr;
     std::unique_ptr<SceneGraph::Node> taken = std::move(*it);
+    childIds_.erase(childIds_.begin() + (it - children_.begin()));
     children_.erase(it);
+    ChildrenChanged();
     return taken;
 }
 
@@ -173,9 +201,9 @@ SceneGraph::Node* GroupNode::FindChild(std::string_view name) const {
 }
 
 SceneGraph::Node* GroupNode::FindChildById(int id) const {
-    for (const auto& c : children_)
-        if (c->nameId == id) return c.get();
-    return nullptr;
+    // The ids sit side by side, so a large group is searched without reading each child.
+    const auto it = std::find(childIds_.begin(), childIds_.end(), id);
+    return it == childIds_.end() ? nullptr : children_[static_cast<size_t>(it - childIds_.begin())].get();
 }
 
 GroupNode* GroupNode::Root() {
@@ -250,6 +278,8 @@ void GroupNode::Prune(const std::set<int>& keep) {
         } else {
             child->Release();
             children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+            childIds_.erase(childIds_.begin() + static_cast<std::ptrdiff_t>(i));
+            ChildrenChanged();
         }
     }
 }

@@ -27,6 +27,15 @@
 namespace narravel::player::scene2dnodes {
 
 class GroupNode : public SceneGraph::Node {
+    // First, so that an update reads one cache line of a group: whether it is shown and what to update.
+    // The children whose Update does something, in order: made by the first update after a change, so a
+    // large group's frame visits only them (an idle child is not even read).
+    std::vector<SceneGraph::Node*> updating_;
+    bool updatingValid_ = false;
+
+protected:
+    bool active_ = true;
+
 public:
     // Adds itself to parent's children (parent may be null only for structural roots).
     GroupNode(std::string name, GroupNode* parent);
@@ -42,6 +51,9 @@ public:
     bool HitTest(platform::Vector2 worldPoint) override;
     std::optional<std::vector<std::string>> GetLayers() override;
     void Update(float dt) override;
+    // Idle once its list is made and empty. A kind overriding Update does not use the list and so is
+    // never idle.
+    bool IsIdleInUpdate() const override { return updatingValid_ && updating_.empty(); }
     // Hides the layer objects, releases and drops the children, then destroys the layer objects.
     void Release() override;
 
@@ -102,9 +114,16 @@ protected:
     platform::Vector3 scale_{1, 1, 1};
     bool flipX_ = false;
     GroupNode* parent_ = nullptr;
-    bool active_ = true;
+    bool activeApplied_ = false; // set by the first SetActive; until then the flag is applied even unchanged
     tsl::ordered_map<std::string, platform::Ref<platform::Transform>> layerTransforms_;
     std::vector<std::unique_ptr<SceneGraph::Node>> children_;
+    std::vector<int> childIds_; // the name id of each child, in the order of children_
+
+    // Marks the list of children to update out of date, here and in every group above (whose lists may
+    // have left this one out as idle); every change to children_ calls it.
+    void ChildrenChanged();
+    // Called on the group itself when its children changed (added, removed, released).
+    virtual void OnChildrenChanged() {}
 
 private:
     void DestroyLayerObjects();

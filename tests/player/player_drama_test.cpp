@@ -25,6 +25,7 @@
 #include "platform/core/entity.h"
 #include "platform/core/world.h"
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/png_writer.h"
 #include "platform/gfx_test_support.h"
 #include "platform/host/host.h"
 #include "platform/net/http_client.h"
@@ -537,6 +538,129 @@ TEST_F(PlayerDramaTest, TheSceneChapterShowsTheSpineCharacterChangingSkin) {
     EXPECT_EQ(headPixels(shots[0], true), 0);
     EXPECT_GT(headPixels(shots[1], true), 15) << "a blue head after the change";
     EXPECT_EQ(headPixels(shots[1], false), 0);
+}
+
+// Reads the screen back once the story timeline passes each of the given times (seconds), so that a
+// chapter's slower or faster start does not shift what is seen.
+class ScreenAtStoryTimes : public platform::Behaviour {
+public:
+    std::vector<double> times;
+    std::vector<std::vector<Color32>> pixels;
+
+protected:
+    void Update() override {
+        player::Engine* engine = player::Engine::Instance();
+        if (!engine || !engine->CurrentTimeline() || pixels.size() >= times.size()) return;
+        if (engine->CurrentTimeline()->Time() >= player::StoryTimeline::ToMilliseconds(float(times[pixels.size()])))
+            pixels.push_back(platform::Graphics::ReadScreenPixels());
+    }
+};
+
+// Object transitions on a solid orange card in the middle of a blue screen: half-way through a 2 s
+// transition the card is drawn part-way (its pixels differ from the frames before and after), and a
+// wipe has uncovered the side it starts from and not yet the other.
+TEST_F(PlayerDramaTest, ObjectTransitionsDrawTheObjectPartWayHalfWayThrough) {
+    constexpr int kW = 216, kH = 384;
+    const Color32 blue{30, 60, 200, 255}, orange{240, 160, 40, 255};
+    auto solid = [&](const char* name, Color32 c) {
+        std::vector<Color32> px(16 * 16, c);
+        ASSERT_TRUE(platform::WritePng((dir / "transitions" / name).string(), 16, 16, px));
+    };
+    solid("backdrop.png", blue);
+    solid("card.png", orange);
+    auto pack = [&](const char* name, const std::string& json) {
+        const auto bytes = drama::RecordJson::Pack(drama::RecordJson::Json::parse(json));
+        std::ofstream(dir / "transitions" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    auto image = [](const char* id, const char* path, int x, int y, int w, int h) {
+        return R"({"$type": "Narravel.Player.Scene2DNodes.ImageNode+Description", "id": ")" + std::string(id) +
+               R"(", "path": "transitions/)" + path + R"(", "layer": "pictures", "x": )" + std::to_string(x) +
+               ", \"y\": " + std::to_string(y) + ", \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) +
+               "}";
+    };
+    // The card covers the middle half of the 1080 x 1920 scene.
+    pack("scene.dat", R"({"$type": "Narravel.Player.Drama.Scene2DData", "width": 1080, "height": 1920,
+        "layers": [{"$type": "Narravel.Player.Scene2D+LayerDescription", "name": "pictures"}],
+        "descriptions": [)" +
+                          image("backdrop", "backdrop.png", 0, 0, 1080, 1920) + ", " +
+                          image("card", "card.png", 270, 480, 540, 960) + "]}");
+    // Screen points in the card: its centre, and a quarter in from each side (fractions of the screen).
+    struct Point {
+        double x, y;
+    };
+    const Point centre{0.5, 0.5}, left{0.375, 0.5}, right{0.625, 0.5}, bottom{0.5, 0.625}, top{0.5, 0.375};
+    struct Case {
+        const char* type;
+        bool out;
+        std::vector<Point> uncovered, covered; // at half-way, for wipes: the card whole there, and absent
+    };
+    const Case cases[] = {
+        {"Fade", true, {}, {}},
+        {"Blur", true, {}, {}},
+        {"WipeLeft", false, {left}, {right}},
+        {"WipeRight", false, {right}, {left}},
+        {"WipeBottom", false, {bottom}, {top}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.out ? " out" : " in"));
+        auto command = [&](const std::string& id, double start, const std::string& rest) {
+            return R"({"$type": "Narravel.Player.Commands.Scene2D.)" + id + R"(", "id": "c)" +
+                   std::to_string(int(start * 100)) + id + R"(", "startTime": )" + std::to_string(start) + ", " + rest +
+                   "}";
+        };
+        std::string commands = command("AddObject", 0, R"("objectID": "backdrop", "descriptionID": "backdrop")") +
+                               ", " + command("AddObject", 0, R"("objectID": "card", "descriptionID": "card")");
+        if (!c.out) // an in-transition starts from a hidden card
+            commands += ", " + command("ObjectTransition", 0.01,
+                                       R"("objectID": "card", "time": 0, "type": "Fade", "outTransition": true)");
+        commands += ", " + command("ObjectTransition", 0.5,
+                                   R"("objectID": "card", "time": 2, "type": ")" + std::string(c.type) +
+                                       R"(", "outTransition": )" + (c.out ? "true" : "false"));
+        // Keeps the chapter going past the last shot (shows the shown backdrop again).
+        commands += ", " + command("ObjectTransition", 3.5,
+                                   R"("objectID": "backdrop", "time": 0, "type": "Fade", "outTransition": false)");
+        pack("chapter.dat", R"({"$type": "Narravel.Player.Chapter", "id": "transitions", "states": [
+            {"$type": "Narravel.Player.Chapter+CommandState", "id": "only", "commands": [)" +
+                                commands + "]}]}");
+
+        LogCapture log;
+        std::vector<std::vector<Color32>> shots;
+        {
+            platform::Host host(Headless(kW, kH, 20, 5.0));
+            ASSERT_TRUE(host.Start());
+            player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+            std::string error;
+            auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::string("transitions"), {}, true, error);
+            ASSERT_NE(view, nullptr) << error;
+            auto* screen = host.GetWorld().CreateEntity("Screen")->AddComponent<ScreenAtStoryTimes>();
+            screen->times = {0.4, 1.5, 2.8};
+            EXPECT_EQ(host.Run(), 0);
+            shots = screen->pixels;
+            player::ResourceProvider::SetProvider(nullptr);
+        }
+        std::string all;
+        for (const auto& entry : log.Entries())
+            all += entry.message + "\n";
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+        ASSERT_EQ(shots.size(), 3u);
+        for (const auto& shot : shots)
+            ASSERT_EQ(shot.size(), size_t(kW) * kH);
+        auto at = [&](size_t shot, Point p) { return At(shots[shot], kW, int(p.x * kW), int(p.y * kH)); };
+        auto show = [](Color32 v) {
+            return std::to_string(v.r) + "," + std::to_string(v.g) + "," + std::to_string(v.b);
+        };
+        const Color32 before = c.out ? orange : blue, after = c.out ? blue : orange;
+        EXPECT_TRUE(Near(at(0, centre), before, 3)) << show(at(0, centre));
+        EXPECT_TRUE(Near(at(2, centre), after, 3)) << show(at(2, centre));
+        const Color32 half = at(1, centre);
+        EXPECT_FALSE(Near(half, before, 20)) << "part-way, not as before: " << show(half);
+        EXPECT_FALSE(Near(half, after, 20)) << "part-way, not as after: " << show(half);
+        for (Point p : c.uncovered)
+            EXPECT_TRUE(Near(at(1, p), after, 3)) << "uncovered: " << show(at(1, p));
+        for (Point p : c.covered)
+            EXPECT_TRUE(Near(at(1, p), before, 3)) << "still covered: " << show(at(1, p));
+    }
 }
 
 // Watches the deckhand's head bone every frame: how far the reader's drag bent it, and how far it is

@@ -9,10 +9,12 @@
 #include "engine/story_timeline.h"
 #include "platform/core/entity.h"
 #include "platform/gfx/graphics.h"
+#include "platform/gfx/render_texture.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx_test_support.h"
 #include "resources/texture_loader.h"
 #include "scene/render_texture_budget.h"
+#include "scene/scene_2d.h"
 #include "scene/scene_transitions.h"
 
 namespace narravel::test {
@@ -94,7 +96,9 @@ public:
         camera->targetTexture.reset();
     }
     void SetVisible(bool) override {}
+    void SetCovered(bool c) override { covered.push_back(c); }
     platform::Camera* camera = nullptr;
+    std::vector<bool> covered; // every SetCovered, in order
     platform::Color color{1, 0, 0, 1};
     int renders = 0;
 };
@@ -236,6 +240,25 @@ TEST_F(Transitions, ShaderWithoutNameIsNotHandled) {
     EXPECT_EQ(lookups, 0);
 }
 
+TEST_F(Transitions, ShaderWithAnEmptyNameIsLookedUpAndPlaysTheBlend) {
+    std::vector<std::string> lookups;
+    module->findShader = [&](const std::string& name) {
+        lookups.push_back(name);
+        return SceneTransitions::FindShippedShader(name);
+    };
+    auto command = Make<cmd::Shader>(0, 1);
+    command->name = "";
+    ASSERT_TRUE(module->Apply(*timeline, command, assets));
+    EXPECT_EQ(lookups, std::vector<std::string>{""});
+    EXPECT_GT(Entries(), 0u);
+    timeline->Advance(0);
+    EXPECT_TRUE(module->_blendTransition->IsVisible());
+    EXPECT_FALSE(module->_shaderTransition->IsVisible());
+    timeline->Advance(2);
+    EXPECT_FALSE(AnyVisible());
+    EXPECT_TRUE(module->LiveCaptures().empty());
+}
+
 TEST_F(Transitions, MaskWithoutItsPictureBlendsWithoutNewEntries) {
     auto mask = Make<cmd::Mask>(0, 1);
     mask->maskTexture = "mask.png";
@@ -289,6 +312,64 @@ TEST_F(Transitions, LibraryShaderRecapturesTheNextSceneAndHoldsAtMostTwo) {
     timeline->Advance(1);
     EXPECT_FALSE(AnyVisible());
     EXPECT_TRUE(module->LiveCaptures().empty());
+}
+
+// An opaque library overlay that re-captures the scene every frame hides the scene's own screen drawing
+// while it is up: the scene is told so at its start and told again at its end or at a new preparation.
+// Overlays the scene shows through (blend) never cover it.
+TEST_F(Transitions, AnOpaqueRecapturingOverlayCoversTheSceneWhileItIsUp) {
+    ASSERT_TRUE(module->Apply(*timeline, Make<cmd::Blend>(0, 1), assets));
+    ASSERT_TRUE(module->Apply(*timeline, Make<cmd::Zoom>(0, 1), assets));
+    timeline->Advance(0);
+    EXPECT_EQ(scene->covered, std::vector<bool>{true});
+    timeline->Advance(0.5f);
+    EXPECT_EQ(scene->covered, std::vector<bool>{true});
+    timeline->Advance(1);
+    EXPECT_EQ(scene->covered, (std::vector<bool>{true, false}));
+
+    scene->covered.clear();
+    timeline = std::make_shared<StoryTimeline>();
+    ASSERT_TRUE(module->Apply(*timeline, Make<cmd::WaterDrop>(0, 5), assets));
+    timeline->Advance(0);
+    timeline->Clear();
+    module->ApplyAll(*timeline, {}, assets);
+    EXPECT_EQ(scene->covered, (std::vector<bool>{true, false}));
+}
+
+// A covered camera is left out of the frame but draws when asked, and stays the main camera.
+TEST(CoveredCamera, IsSkippedByTheFrameOnly) {
+    auto* device = SharedDevice();
+    ASSERT_NE(device, nullptr);
+    platform::World world;
+    world.MakeCurrent();
+    auto* camera = world.CreateEntity("camera")->AddComponent<platform::Camera>();
+    camera->cullingMask = 0;
+    camera->backgroundColor = {0, 1, 0, 1};
+    platform::Camera::RenderAll();
+    camera->covered = true;
+    camera->backgroundColor = {1, 0, 0, 1};
+    platform::Camera::RenderAll();
+    EXPECT_TRUE(Near(At(platform::Graphics::ReadScreenPixels(), kScreen, 1, 1), {0, 255, 0, 255}, 2)) << "skipped";
+    EXPECT_EQ(platform::Camera::Main(), camera);
+    camera->Render();
+    EXPECT_TRUE(Near(At(platform::Graphics::ReadScreenPixels(), kScreen, 1, 1), {255, 0, 0, 255}, 2)) << "on demand";
+}
+
+// Scene2D: covering reaches the camera that draws the scene to the screen, not one with its own target.
+TEST_F(Transitions, TheStorySceneCoversOnlyItsScreenCamera) {
+    auto* e = world.CreateEntity("story scene");
+    auto* story = e->AddComponent<Scene2D>();
+    auto* camera = world.CreateEntity("story camera")->AddComponent<platform::Camera>();
+    story->sceneRenderCamera = camera;
+    story->SetCovered(true);
+    EXPECT_TRUE(camera->covered);
+    story->SetCovered(false);
+    EXPECT_FALSE(camera->covered);
+    camera->targetTexture = platform::RenderTexture::GetTemporary(4, 4, 0, platform::RenderTextureFormat::ARGB32);
+    story->SetCovered(true);
+    EXPECT_FALSE(camera->covered);
+    platform::RenderTexture::ReleaseTemporary(camera->targetTexture);
+    camera->targetTexture.reset();
 }
 
 TEST_F(Transitions, NewPreparationHidesEveryOverlayAndReturnsEveryTexture) {

@@ -111,6 +111,38 @@ TEST_F(Sequences, NestedSequencesStartHidden) {
     EXPECT_TRUE(innerNode->IsActive());
 }
 
+// Updates skip what they can (an idle group, a frame that is still due); what changes in between is seen
+// by the next update all the same.
+TEST_F(Sequences, ChangesBetweenUpdatesAreSeenByTheNextOne) {
+    auto seq = Named<SequenceNode::Description>("seq");
+    seq->AddFrame(Quad("a", "front"), 1);
+    seq->AddFrame(Quad("b", "front"), 1);
+    auto description = Group("top", {seq, Group("empty", {})});
+    SceneObject* o = AddObject("o", description);
+    auto* node = dynamic_cast<SequenceNode::Node*>(o->root->FindNode("seq"));
+    ASSERT_NE(node, nullptr);
+    auto shown = [&](const char* id) { return dynamic_cast<QuadLeaf*>(node->FindChild(id))->entity()->ActiveSelf(); };
+    o->Update(0.1f);
+    EXPECT_TRUE(shown("a"));
+    EXPECT_FALSE(shown("b"));
+    // A rebuild shows every frame child again; the next update, still in the first frame, hides the other.
+    SceneGraph::BuildTree(nullptr, description, o->root, {});
+    EXPECT_TRUE(shown("b"));
+    o->Update(0.1f);
+    EXPECT_TRUE(shown("a"));
+    EXPECT_FALSE(shown("b"));
+    o->Update(1.0f);
+    EXPECT_FALSE(shown("a"));
+    EXPECT_TRUE(shown("b"));
+    // A child that updates, added to a group that had nothing to update, is updated from then on.
+    auto* empty = dynamic_cast<GroupNode*>(o->root->FindNode("empty"));
+    ASSERT_NE(empty, nullptr);
+    auto* leaf = new QuadLeaf(empty, world.CreateEntity("late"), "front");
+    o->Update(0.25f);
+    o->Update(0.25f);
+    EXPECT_FLOAT_EQ(leaf->updated, 0.5f);
+}
+
 struct VariantCase {
     const char* name;
     SceneGraph::Variables variables;

@@ -128,6 +128,13 @@ TEST_F(TransformNodes, ReleaseTwiceAndPrune) {
     EXPECT_EQ(top->FindChild("drop"), nullptr);
     EXPECT_EQ(o->root->FindNode("deep"), nullptr);
     EXPECT_FALSE(dropEntity->ActiveSelf());
+    // Lookups by name still find each remaining child after one before it went.
+    EXPECT_EQ(top->FindChild("sub"), top->Children()[1].get());
+    auto taken = top->RemoveChild(top->FindChild("keep"));
+    ASSERT_NE(taken, nullptr);
+    taken->Release();
+    EXPECT_EQ(top->FindChild("keep"), nullptr);
+    EXPECT_EQ(top->FindChild("sub"), top->Children()[0].get());
 
     platform::Transform* layerObject = top->TryGetLayerTransform("front");
     ASSERT_NE(layerObject, nullptr);

@@ -2,6 +2,7 @@
 // Scene transition family ("Narravel.Player.Commands.SceneTransition."): full-screen transitions, handled
 // by the scene transitions module.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "drama/command.h"
@@ -32,7 +33,9 @@ struct WaterDrop : TransitionCommand {};
 struct Zoom : TransitionCommand {};
 
 struct Shader : TransitionCommand {
-    std::string name; // name of the transition shader
+    // Name of the transition shader. Null: no transition at all; "" is a name like any other (one that
+    // finds no shader, so the transition plays as a blend).
+    std::optional<std::string> name;
 };
 
 } // namespace narravel::player::commands::scenetransition

@@ -119,7 +119,7 @@ Camera* Camera::Main() {
 
 void Camera::RenderAll() {
     for (Camera* c : AllCameras())
-        c->Render();
+        if (!c->covered) c->Render();
 }
 
 } // namespace narravel::platform

@@ -4,7 +4,8 @@
 //
 // Every enabled camera on an active entity renders once per frame in RenderAll (called by the host):
 // cameras with a target texture first, then screen cameras, each group by ascending depth (ties in
-// creation order). A disabled camera renders only when Render() is called ("render on demand").
+// creation order), except a `covered` one. A disabled camera renders only when Render() is called
+// ("render on demand").
 // Screen coordinates are pixels of the target with (0, 0) at the bottom-left; a screen point's z is the
 // distance in front of the camera in world units.
 #include <memory>
@@ -33,6 +34,9 @@ public:
     Rect rect{0, 0, 1, 1}; // normalised viewport
     std::shared_ptr<RenderTexture> targetTexture;
     bool isMain = false; // the app's main camera (see Main)
+    // Skipped by RenderAll while set (what it would draw is covered); still listed by AllCameras and Main,
+    // and still draws on Render().
+    bool covered = false;
 
     // Width / height; from the pixel rectangle unless set.
     float aspect() const;
