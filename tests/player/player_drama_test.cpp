@@ -775,10 +775,7 @@ TEST_F(PlayerDramaTest, TheDefaultPathThroughTheSamplePlaysEveryCommandKindToThe
     size_t errors = 0;
     for (const auto& entry : log.Entries()) {
         all += entry.message + "\n";
-        // The object transitions' blur and wipe shaders come with their materials.
-        if (entry.level == platform::LogLevel::Error &&
-            entry.message.rfind("Shader not found: \"ObjectTransition/", 0) != 0)
-            ++errors;
+        if (entry.level == platform::LogLevel::Error) ++errors;
     }
     EXPECT_EQ(errors, 0u) << all;
     const std::vector<std::string> expected = {
