@@ -77,6 +77,38 @@ TEST_F(DeviceTest, BreadcrumbsAreCutAtTheLimitAndNeverFail) {
     CrashReportMetadata::SetUi("sh");
     CrashReportMetadata::SetUi("");
     EXPECT_EQ(reporter->Value("ui"), "");
+    // The limit counts UTF-16 code units and the cut falls between characters: "é" is two bytes and one
+    // unit, U+1F600 four bytes and two units.
+    struct Cut {
+        const char* name;
+        std::string value, kept;
+    } cuts[] = {
+        {"TwoByteCharacters", std::string(1023, 'a') + "\xc3\xa9\xc3\xa9", std::string(1023, 'a') + "\xc3\xa9"},
+        {"ThreeByteCharacters", std::string(1023, 'a') + "\xe6\xb5\xb7\xe6\xb5\xb7",
+         std::string(1023, 'a') + "\xe6\xb5\xb7"},
+        {"PairAcrossTheLimit", std::string(1023, 'a') + "\xf0\x9f\x98\x80", std::string(1023, 'a')},
+        {"PairBeforeTheLimit",
+         std::string(1022, 'a') + "\xf0\x9f\x98\x80"
+                                  "b",
+         std::string(1022, 'a') + "\xf0\x9f\x98\x80"},
+        {"AllTwoBytes",
+         [] {
+             std::string s;
+             for (int i = 0; i < 1100; ++i)
+                 s += "\xd0\x96";
+             return s;
+         }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 1024; ++i)
+                 s += "\xd0\x96";
+             return s;
+         }()},
+    };
+    for (const Cut& c : cuts) {
+        CrashReportMetadata::SetUi(c.value);
+        EXPECT_EQ(*reporter->Value("ui"), c.kept) << c.name;
+    }
     reporter->refuse = true;
     CrashReportMetadata::SetUserId("u1"); // dropped, not thrown
     EXPECT_FALSE(reporter->Value("userID"));
@@ -143,6 +175,18 @@ TEST_F(DeviceTest, SignInEndsOnceWithItsBreadcrumb) {
              s.idAfterSignIn = "abcdefg";
          },
          std::string("abcdefg"), "abcd"},
+        {"NonAsciiIdCutBetweenCharacters",
+         [](auto& s) {
+             s.hasLocalUser = true;
+             s.idAfterSignIn = "\xc3\xa9l\xc3\xa8ve-7";
+         },
+         std::string("\xc3\xa9l\xc3\xa8ve-7"), "\xc3\xa9l\xc3\xa8v"},
+        {"SurrogatePairNotSplit",
+         [](auto& s) {
+             s.hasLocalUser = true;
+             s.idAfterSignIn = "abc\xf0\x9f\x98\x80";
+         },
+         std::string("abc\xf0\x9f\x98\x80"), "abc"},
         {"StartThrows",
          [](auto& s) {
              s.hasLocalUser = true;
