@@ -1,7 +1,9 @@
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "api/client/android_device_info.h"
@@ -112,6 +114,49 @@ TEST_F(DeviceTest, BreadcrumbsAreCutAtTheLimitAndNeverFail) {
     reporter->refuse = true;
     CrashReportMetadata::SetUserId("u1"); // dropped, not thrown
     EXPECT_FALSE(reporter->Value("userID"));
+}
+
+// The permission bits of a file or folder (-1 when it is missing).
+int Mode(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// The preferences hold the device password and "ug" its backup: neither may be readable to others,
+// whatever the umask, also when an older build left the folder and the files open.
+TEST_F(DeviceTest, TheDataFolderAndItsFilesAreForTheUserOnly) {
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        const char* name;
+        bool olderBuildFiles;
+    } cases[] = {{"FirstStart", false}, {"FilesOfAnOlderBuild", true}};
+    for (const Case& c : cases) {
+        fs::remove_all(base);
+        platform::Preferences::Reset();
+        if (c.olderBuildFiles) {
+            fs::create_directories(base / "usrdata");
+            fs::permissions(base, fs::perms(0755));
+            for (const fs::path& file : {base / platform::Preferences::kFileName, base / "usrdata/ug.backup"}) {
+                std::ofstream(file) << "{}";
+                fs::permissions(file, fs::perms(0644));
+            }
+            ASSERT_TRUE(player::FileStore::WriteBytes("ug", std::vector<uint8_t>{1, 2, 3}));
+            fs::permissions(base / "usrdata/ug", fs::perms(0644));
+            fs::permissions(base, fs::perms(0755));
+        }
+        {
+            GameServicesAuth first(""); // writes both ids to the preferences and to "ug"
+        }
+        ASSERT_TRUE(player::FileStore::WriteBytes("ug", std::vector<uint8_t>{4, 5, 6})); // and keeps a backup
+        platform::Preferences::SetString("x", "y");
+        ASSERT_TRUE(platform::Preferences::Save());
+        EXPECT_EQ(Mode(base), 0700) << c.name;
+        EXPECT_EQ(Mode(base / "usrdata"), c.olderBuildFiles ? 0755 : 0700) << c.name << ": inside the private folder";
+        for (const fs::path& file :
+             {base / platform::Preferences::kFileName, base / "usrdata/ug", base / "usrdata/ug.backup"})
+            EXPECT_EQ(Mode(file), 0600) << c.name << ": " << file.filename();
+    }
+    ::umask(oldMask);
 }
 
 TEST_F(DeviceTest, DeviceInformationIsAskedEveryTime) {
