@@ -2,17 +2,13 @@
 // never SIGXFSZ ending the process. Each case runs the real binary in a child with RLIMIT_FSIZE set and
 // SIGXFSZ at its default action, as a shell gives it.
 #include <cstdint>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "limited_child.h"
 #include "platform/audio/wav_writer.h"
 #include "tool_test_fixture.h"
 
@@ -20,43 +16,6 @@ namespace narravel::test {
 namespace {
 
 constexpr rlim_t kLimit = 128 << 10;
-
-struct ChildResult {
-    bool exited = false;
-    int code = -1;
-    int signal = 0;
-    std::string errors;
-};
-
-// Runs argv with the file-size limit, stderr into errFile.
-ChildResult RunLimited(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            ::dup2(fd, 2);
-            ::dup2(fd, 1);
-        }
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{kLimit, kLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ChildResult r;
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return r;
-    r.exited = WIFEXITED(status);
-    r.code = r.exited ? WEXITSTATUS(status) : -1;
-    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    std::ifstream in(errFile);
-    r.errors.assign(std::istreambuf_iterator<char>(in), {});
-    return r;
-}
 
 class FileSizeLimitTest : public ToolTestBase {};
 
@@ -98,7 +57,7 @@ TEST_F(FileSizeLimitTest, WritesPastTheLimitFailAsErrors) {
          0},
     };
     for (const Case& c : cases) {
-        const ChildResult r = RunLimited(c.args, (dir / (std::string(c.name) + ".err")).string());
+        const ChildResult r = RunLimited(c.args, (dir / (std::string(c.name) + ".err")).string(), RLIMIT_FSIZE, kLimit);
         EXPECT_EQ(r.signal, 0) << c.name << ": ended by signal " << r.signal << "\n" << r.errors;
         ASSERT_TRUE(r.exited) << c.name;
         EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.errors;
