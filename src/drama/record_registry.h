@@ -158,6 +158,8 @@ struct MemberInfo {
     std::string name;
     const ValueInfo* type = nullptr;
     bool isProperty = false; // read-write property: listed after the fields in the stored member order
+    // A std::string member whose default is drawn (a fresh id; RecordBuilder::DrawnDefault), else null.
+    std::string (*drawDefault)() = nullptr;
     // Address of the member inside an object of the record type that lists this member.
     std::function<void*(void*)> locate;
 
@@ -290,6 +292,17 @@ public:
     // A public read-write property: stored after the fields.
     template <class C, class M> RecordBuilder& Property(std::string name, M C::*member) {
         return Add(std::move(name), member, true);
+    }
+    // Marks the std::string member declared as name (here or in a base) as drawn afresh by default: the
+    // reader builds the record inside DeferredDraws::Scope and calls draw only when the stored record holds
+    // no value for the member (or one of another type).
+    RecordBuilder& DrawnDefault(std::string_view name, std::string (*draw)()) {
+        if (info_) {
+            for (MemberInfo& m : info_->members_) {
+                if (m.name == name && m.type->kind == ValueKind::String) m.drawDefault = draw;
+            }
+        }
+        return *this;
     }
 
 private:

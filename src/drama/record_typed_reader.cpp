@@ -1,7 +1,10 @@
 #include "drama/record_typed_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "drama/deferred_draws.h"
 
 namespace narravel::drama {
 namespace {
@@ -228,6 +231,8 @@ RecordTypedReader::Outcome RecordTypedReader::ReadRecord(uint8_t code, const Val
 RecordTypedReader::Instance RecordTypedReader::MakeInstance(uint8_t code) {
     Instance instance;
     if (const RecordInfo* info = known_[code]) {
+        // Built without the draws the stored values replace (ReadMembers draws what the file lacks).
+        DeferredDraws::Scope deferred;
         if (info->IsPolymorphic()) {
             instance.record = info->NewRecord();
             instance.self = instance.record ? info->FromRecord(instance.record.get()) : nullptr;
@@ -265,8 +270,13 @@ const RecordTypedReader::MemberMap& RecordTypedReader::MembersOf(uint8_t code, c
     if (map.info != info) {
         map.info = info;
         map.members.clear();
+        map.undrawn.clear();
         for (const std::string& name : types_[code].memberNames) {
             map.members.push_back(info->FindMember(name));
+        }
+        for (const MemberInfo& m : info->Members()) {
+            if (m.drawDefault && std::find(map.members.begin(), map.members.end(), &m) == map.members.end())
+                map.undrawn.push_back(&m);
         }
     }
     return map;
@@ -290,8 +300,15 @@ void RecordTypedReader::ReadMembers(uint8_t code, const Instance& instance) {
         if (Read(*member->type, member->Locate(instance.self)) == Outcome::Mismatch) {
             Message("Invalid cast: " + mismatch_ + " to " + member->type->Name(options_.registry) + " in " +
                     entry.memberNames[i]);
+            if (member->drawDefault) Draw(*member, instance.self);
         }
     }
+    for (const MemberInfo* member : map.undrawn)
+        Draw(*member, instance.self);
+}
+
+void RecordTypedReader::Draw(const MemberInfo& member, void* self) {
+    *static_cast<std::string*>(member.Locate(self)) = member.drawDefault();
 }
 
 RecordTypedReader::Outcome RecordTypedReader::StoreInt(const ValueInfo& hint, void* dest, int32_t n) {

@@ -6,7 +6,7 @@
 namespace narravel::player::commands {
 
 void RegisterRootCommandRecords(drama::RecordRegistry& reg) {
-    NARRAVEL_RECORD(reg, Command, "Narravel.Player.Command", id, startTime);
+    NARRAVEL_RECORD(reg, Command, "Narravel.Player.Command", id, startTime).DrawnDefault("id", &Command::NewId);
     NARRAVEL_RECORD_DERIVED(reg, MetaCommand, Command, "Narravel.Player.MetaCommand");
     NARRAVEL_RECORD(reg, Chapter::CommandState, "Narravel.Player.Chapter+CommandState", id, commands);
     NARRAVEL_RECORD(reg, Chapter, "Narravel.Player.Chapter", id, states);
