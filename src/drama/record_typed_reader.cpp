@@ -211,12 +211,22 @@ RecordTypedReader::Outcome RecordTypedReader::ReadRecord(uint8_t code, const Val
     if (!instance.exists) {
         return StoreNull(hint, dest);
     }
-    const std::string name = instance.info ? std::string(instance.info->ShortName()) : ShortName(code);
+    // The name is only for the mismatch message: most records are stored, and a record's name is built.
+    const auto name = [&] { return instance.info ? std::string(instance.info->ShortName()) : ShortName(code); };
     if (hint.kind == ValueKind::RecordPtr) {
+        // Through the declared bases when they lead to the member's type; a dynamic cast otherwise.
+        if (instance.record && instance.info) {
+            if (const RecordInfo* target = hint.FindRecord(options_.registry)) {
+                if (void* b = instance.info->Upcast(instance.self, *target)) {
+                    hint.setRecordAs(dest, std::move(instance.record), b);
+                    return Outcome::Stored;
+                }
+            }
+        }
         if (instance.record && hint.setRecord(dest, instance.record)) {
             return Outcome::Stored;
         }
-        return Mismatch(name);
+        return Mismatch(name());
     }
     if (hint.kind == ValueKind::Record) {
         const RecordInfo* target = hint.FindRecord(options_.registry);
@@ -225,7 +235,7 @@ RecordTypedReader::Outcome RecordTypedReader::ReadRecord(uint8_t code, const Val
             return Outcome::Stored;
         }
     }
-    return Mismatch(name);
+    return Mismatch(name());
 }
 
 RecordTypedReader::Instance RecordTypedReader::MakeInstance(uint8_t code) {
@@ -234,8 +244,7 @@ RecordTypedReader::Instance RecordTypedReader::MakeInstance(uint8_t code) {
         // Built without the draws the stored values replace (ReadMembers draws what the file lacks).
         DeferredDraws::Scope deferred;
         if (info->IsPolymorphic()) {
-            instance.record = info->NewRecord();
-            instance.self = instance.record ? info->FromRecord(instance.record.get()) : nullptr;
+            instance.record = info->NewRecord(&instance.self);
         } else {
             instance.holder = info->NewInstance();
             instance.self = instance.holder.get();
