@@ -1,5 +1,6 @@
 #include "drama/chapter_preparation.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -74,9 +75,15 @@ void PrepareChapter(Chapter& chapter) {
                 break;
             }
         }
-        CommandList prepared = Expand(states[i]->commands, nextStateId, kinds);
+        // Most states hold neither lines nor old commands: they stay as they are read.
+        auto& commands = states[i]->commands;
+        const bool unchanged = std::all_of(commands.begin(), commands.end(), [&](const CommandPtr& c) {
+            return c && !kinds.Of(*c).legacy && !kinds.Of(*c).content;
+        });
+        if (unchanged) continue;
+        CommandList prepared = Expand(commands, nextStateId, kinds);
         std::erase(prepared, nullptr);
-        states[i]->commands = std::move(prepared);
+        commands = std::move(prepared);
     }
 }
 

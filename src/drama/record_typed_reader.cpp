@@ -161,12 +161,13 @@ RecordTypedReader::Outcome RecordTypedReader::ReadList(const ValueInfo& hint, vo
     in_.Charge(n * element.sizeOf);
     hint.clear(dest);
     hint.reserve(dest, n);
+    const ValueInfo::Filler fill = [this, &element](void* e) {
+        if (Read(element, e) == Outcome::Mismatch) {
+            Message("Invalid cast: " + mismatch_ + " to " + element.Name(options_.registry) + " in array");
+        }
+    };
     for (size_t i = 0; i < n; ++i) {
-        hint.appendElement(dest, [this, &element](void* e) {
-            if (Read(element, e) == Outcome::Mismatch) {
-                Message("Invalid cast: " + mismatch_ + " to " + element.Name(options_.registry) + " in array");
-            }
-        });
+        hint.appendElement(dest, fill);
     }
     return Outcome::Stored;
 }
@@ -185,20 +186,18 @@ RecordTypedReader::Outcome RecordTypedReader::ReadDictionary(const ValueInfo& hi
     in_.Charge(n * (keyType.sizeOf + valueType.sizeOf));
     hint.clear(dest);
     hint.reserve(dest, n);
+    Outcome valueOutcome = Outcome::Stored;
+    const ValueInfo::EntryFiller fill = [&](void* k, void* v) {
+        const Outcome keyOutcome = Read(keyType, k);
+        valueOutcome = Read(valueType, v);
+        return valueOutcome != Outcome::Mismatch && keyOutcome == Outcome::Stored; // a null or unfit key
+    };
     for (size_t i = 0; i < n; ++i) {
-        std::string failedName;
-        const bool added = hint.insertEntry(dest, [&](void* k, void* v) {
-            const Outcome keyOutcome = Read(keyType, k);
-            const Outcome valueOutcome = Read(valueType, v);
-            if (valueOutcome == Outcome::Mismatch) {
-                failedName = mismatch_;
-                return false;
-            }
-            failedName = valueOutcome == Outcome::Null ? "null" : valueType.Name(options_.registry);
-            return keyOutcome == Outcome::Stored; // a null or unfit key cannot be added
-        });
-        if (!added) {
-            // Also a key that is already present: the first pair wins.
+        if (!hint.insertEntry(dest, fill)) {
+            // Also a key that is already present: the first pair wins. Names are built only here.
+            const std::string failedName = valueOutcome == Outcome::Mismatch ? mismatch_
+                                           : valueOutcome == Outcome::Null   ? std::string("null")
+                                                                             : valueType.Name(options_.registry);
             Message("Invalid cast: " + failedName + " to " + valueType.Name(options_.registry) + " in dictionary");
         }
     }
