@@ -75,8 +75,10 @@ std::unique_ptr<SoundFileReader> SoundFileReader::Open(std::shared_ptr<const Aud
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&vio, SFM_READ, &info, reader->io_.get());
     if (!file) {
-        error =
-            std::string("not a readable ") + std::string(ToString(expected)) + " file (" + sf_strerror(nullptr) + ")";
+        // The bytes come from memory: libsndfile's "file does not exist" (its error 7) is what its MPEG
+        // decoder gives for data it finds no frame in.
+        const std::string why = sf_error(nullptr) == 7 ? "no decodable audio frames" : sf_strerror(nullptr);
+        error = std::string("not a readable ") + std::string(ToString(expected)) + " file (" + why + ")";
         return nullptr;
     }
     reader->file_ = file;
