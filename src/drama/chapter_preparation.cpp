@@ -1,6 +1,5 @@
 #include "drama/chapter_preparation.h"
 
-#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -42,10 +41,18 @@ private:
 };
 
 // Keys of the choices of one state; keyedStates counts the states before it that hold such a choice.
-void AssignStateChoiceKeys(const Chapter& chapter, Chapter::CommandState& state, int& keyedStates, KindCache& kinds) {
+// True when the state holds a line, an old command or a null entry, which Expand rewrites.
+bool AssignStateChoiceKeys(const Chapter& chapter, Chapter::CommandState& state, int& keyedStates, KindCache& kinds) {
     int index = 0;
+    bool rewritten = false;
     for (const auto& command : state.commands) {
-        if (!command || !kinds.Of(*command).choice) continue;
+        if (!command) {
+            rewritten = true;
+            continue;
+        }
+        const Kind& kind = kinds.Of(*command);
+        rewritten = rewritten || kind.legacy || kind.content;
+        if (!kind.choice) continue;
         // The dynamic type derives from Choice, whose bases are all non-virtual.
         auto* choice = static_cast<commands::ui::Choice*>(command.get());
         if (!choice->purchaseID.empty()) continue;
@@ -53,6 +60,7 @@ void AssignStateChoiceKeys(const Chapter& chapter, Chapter::CommandState& state,
         ++index;
     }
     if (index > 0) ++keyedStates;
+    return rewritten;
 }
 
 CommandList Expand(const CommandList& commands, const std::optional<std::string>& fallbackNextId, KindCache& kinds);
@@ -67,7 +75,8 @@ void PrepareChapter(Chapter& chapter) {
     auto& states = chapter.states;
     for (size_t i = 0; i < states.size(); ++i) {
         if (!states[i]) continue;
-        AssignStateChoiceKeys(chapter, *states[i], keyedStates, kinds);
+        // Most states hold neither lines nor old commands: they stay as they are read.
+        if (!AssignStateChoiceKeys(chapter, *states[i], keyedStates, kinds)) continue;
         std::optional<std::string> nextStateId;
         for (size_t j = i + 1; j < states.size(); ++j) {
             if (states[j]) {
@@ -75,12 +84,7 @@ void PrepareChapter(Chapter& chapter) {
                 break;
             }
         }
-        // Most states hold neither lines nor old commands: they stay as they are read.
         auto& commands = states[i]->commands;
-        const bool unchanged = std::all_of(commands.begin(), commands.end(), [&](const CommandPtr& c) {
-            return c && !kinds.Of(*c).legacy && !kinds.Of(*c).content;
-        });
-        if (unchanged) continue;
         CommandList prepared = Expand(commands, nextStateId, kinds);
         std::erase(prepared, nullptr);
         commands = std::move(prepared);
