@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "app_program.h"
+#include "platform/core/file_size_signal.h"
 #include "platform/core/log.h"
 #include "platform/host/host.h"
 
 int main(int argc, char** argv) {
+    narravel::platform::IgnoreFileSizeSignal();
     using namespace narravel;
     using platform::Log;
     for (int i = 1; i < argc; ++i) {

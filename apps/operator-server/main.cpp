@@ -27,6 +27,7 @@
 #include "drama/record_json.h"
 #include "drama/registered_types.h"
 #include "operator_server.h"
+#include "platform/core/file_size_signal.h"
 #include "ui/menu/menu_ui.h"
 #include "ui/modals/modal_scene.h"
 
@@ -129,6 +130,7 @@ void LogCalls(const OperatorServer& server, size_t& logged) {
 } // namespace
 
 int main(int argc, char** argv) {
+    narravel::platform::IgnoreFileSizeSignal();
     Arguments a;
     int status = 0;
     if (!Parse(argc, argv, a, status)) return status;

@@ -84,25 +84,21 @@ bool DramaFolder::Await(platform::World& world, const bool& answered) {
 
 bool DramaFolder::LoadDrama(platform::World& world, std::string& error) {
     drama_.reset();
+    // Read once, decoded in both forms: a missing or failing file over the web is one request (and one
+    // log line), not two.
     WithProvider([&] {
         bool answered = false;
-        DramaLoader::ReadBin<data::DramaData>(
-            kDramaFile,
-            [&](std::shared_ptr<data::DramaData> cached) {
+        ResourceProvider::LoadData(
+            kDramaFile, [&](ResourceProvider::Bytes* data, int32_t length, ResourceProvider::Release release) {
                 answered = true;
-                if (cached) drama_ = cached->drama;
-            },
-            &DramaLoader::ChapterTypeFactory);
-        Await(world, answered);
-        if (drama_) return;
-        answered = false;
-        DramaLoader::ReadBin<DramaData>(
-            kDramaFile,
-            [&](std::shared_ptr<DramaData> bare) {
-                answered = true;
-                drama_ = std::move(bare);
-            },
-            &DramaLoader::ChapterTypeFactory);
+                const auto bytes = ResourceProvider::FileBytes(data, length);
+                if (!bytes.empty()) {
+                    if (auto cached = DramaLoader::Decode<data::DramaData>(bytes, &DramaLoader::ChapterTypeFactory))
+                        drama_ = cached->drama;
+                    if (!drama_) drama_ = DramaLoader::Decode<DramaData>(bytes, &DramaLoader::ChapterTypeFactory);
+                }
+                if (release) release();
+            });
         Await(world, answered);
     });
     if (!drama_) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "demo_scene.h"
+#include "platform/core/file_size_signal.h"
 #include "platform/core/log.h"
 #include "platform/host/host.h"
 #include "platform/net/http_client.h"
@@ -14,6 +15,7 @@
 #include "resources/resource_provider.h"
 
 int main(int argc, char** argv) {
+    narravel::platform::IgnoreFileSizeSignal();
     using namespace narravel;
     using platform::Log;
     for (int i = 1; i < argc; ++i) {

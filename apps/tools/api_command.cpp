@@ -1,5 +1,6 @@
 #include "api_command.h"
 
+#include <new>
 #include <ostream>
 
 #include "api/records/endpoint_catalogue.h"
@@ -72,6 +73,8 @@ int Dump(ToolArgs args, std::ostream& out, std::ostream& err) {
         return 0;
     } catch (const api::ApiReadError& e) {
         return Fail(err, args[0] + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail(err, args[0] + ": out of memory while decoding");
     }
 }
 

@@ -104,7 +104,10 @@ int Render(const Options& o, std::ostream& out, std::ostream& err) {
     if (!RenderDevice::Current()) owned = RenderDevice::CreateHeadless(64, 64);
     if (!RenderDevice::Current()) return Fail(err, "no render device");
     // DragonBones files are told from Spine ones by their content, not their names.
-    if (dragonbones::LooksLikeSkeleton(skeletonText)) return RenderDragonBones(o, skeletonText, atlasText, out, err);
+    // A damaged DragonBones skeleton still comes with its texture JSON: report the skeleton, not a Spine
+    // atlas whose page is named by the JSON text.
+    if (dragonbones::LooksLikeSkeleton(skeletonText) || dragonbones::LooksLikeAtlas(atlasText))
+        return RenderDragonBones(o, skeletonText, atlasText, out, err);
     std::map<std::string, std::shared_ptr<Texture>> pages;
     if (!LoadPages(o.atlas, atlasText, pages, error)) return Fail(err, o.atlas + ": " + error);
     auto shader = Shader::Find("Skeletal/Default");

@@ -4,6 +4,10 @@
 #include <zlib.h>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <time.h>
 
 #include "drama/chapter.h"
 #include "drama/commands/audio_commands.h"
@@ -138,6 +142,48 @@ void BM_ReadChapterGrowth(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_ReadChapterGrowth)->Arg(500)->Arg(5000)->Arg(50000)->ArgName("commands")->Unit(benchmark::kMillisecond);
+
+// The three sizes in the same run, alternating which goes first, each size reading the same number of
+// commands (500 x 100, 5,000 x 10, 50,000 x 1): ns_per_command at each size and growth_50000_vs_500, the
+// per-command cost at 50,000 over that at 500 (1 = linear). Plain and zlib chapters.
+void BM_ReadChapterGrowth_Sizes(benchmark::State& state) {
+    drama::RegisterDramaRecords();
+    const auto compression = static_cast<drama::Compression>(state.range(0));
+    constexpr int kSizes[] = {500, 5000, 50000};
+    constexpr int kTotal = 50000;
+    std::vector<std::vector<uint8_t>> files;
+    for (const int size : kSizes)
+        files.push_back(
+            *drama::RecordSerializer::Serialize(MakeChapter(size / kCommandsPerState), {.compression = compression}));
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    double seconds[3] = {};
+    size_t first = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t i = (first + k) % 3;
+            const double t0 = now();
+            for (int n = 0; n < kTotal / kSizes[i]; ++n) {
+                auto chapter = DramaLoader::LoadChapter(files[i]);
+                if (!chapter || int(chapter->states.size()) != kSizes[i] / kCommandsPerState) {
+                    state.SkipWithError("chapter did not read back");
+                    return;
+                }
+                benchmark::DoNotOptimize(chapter);
+            }
+            seconds[i] += now() - t0;
+        }
+        first = (first + 1) % 3;
+    }
+    const double commands = double(state.iterations()) * kTotal;
+    for (size_t i = 0; i < 3; ++i)
+        state.counters["ns_per_command_" + std::to_string(kSizes[i])] = seconds[i] / commands * 1e9;
+    state.counters["growth_50000_vs_500"] = seconds[0] > 0 ? seconds[2] / seconds[0] : 0;
+}
+BENCHMARK(BM_ReadChapterGrowth_Sizes)->Arg(0)->Arg(1)->ArgName("compression")->Unit(benchmark::kMillisecond);
 
 // The reader's inflate step against zlib alone (uncompress into a buffer of the known size) on the same
 // body of a 50,000-command chapter.

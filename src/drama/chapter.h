@@ -14,14 +14,14 @@ namespace narravel::player {
 
 struct Chapter : platform::Record {
     struct CommandState : platform::Record {
-        // Jump or load target.
-        std::string id = Command::NewId();
+        // Jump or load target (a new GUID unless read from a file, as for commands).
+        std::string id = Command::DefaultId();
         // The state's commands in script order; same-time commands keep this order on the timeline.
         std::vector<CommandPtr> commands;
     };
 
     // Identity of the chapter; part of the keys the engine gives to choices.
-    std::string id = Command::NewId();
+    std::string id = Command::DefaultId();
     std::vector<std::shared_ptr<CommandState>> states;
 };
 

@@ -3,8 +3,9 @@
 // record vocabulary below commands/ extends it). A chapter (chapter.h) is an ordered list of command
 // states; a state is an ordered list of timed script commands, each deriving from `Command`. Records are
 // plain structs with public fields whose initialisers are the defaults a stored record starts from: the
-// record reader builds one with its default constructor, then overwrites the fields the file holds, so a
-// command stored without an id keeps the fresh GUID it was built with.
+// record reader builds one with its default constructor, then overwrites the fields the file holds; a
+// command stored without an id gets a fresh GUID as one built in code does (the reader skips the draw for
+// the ids it reads over, see deferred_draws.h).
 //
 // Commands are shared (`std::shared_ptr`): the engine keeps the arrays it prepares and modules may keep a
 // command between preparation and play; nothing copies them. A chapter is prepared once when it is read
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "drama/deferred_draws.h"
 #include "platform/crypto/guid.h"
 #include "platform/data/record.h"
 
@@ -20,12 +22,15 @@ namespace narravel::player {
 
 struct Command : platform::Record, std::enable_shared_from_this<Command> {
     // Identity inside the chapter: jump target and the name of the timeline entries made for it.
-    std::string id = NewId();
+    std::string id = DefaultId();
     // Seconds on the timeline of the command's state, from the start of its first block.
     float startTime = 0;
 
     // A new random id: a 36-character lower-case GUID text.
     static std::string NewId() { return platform::NewGuid(); }
+    // The initial id: a new one, left empty while the record reader builds the command (it reads the
+    // stored id, or draws a new one when the file holds none).
+    static std::string DefaultId() { return drama::DeferredDraws::Active() ? std::string() : NewId(); }
 };
 
 // Marks commands that are rewritten into other commands before a list is played.

@@ -11,6 +11,7 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/log.h"
+#include "platform/core/private_files.h"
 #include "platform/data/crc32.h"
 #include "platform/data/zlib_codec.h"
 
@@ -88,7 +89,8 @@ ReadResult ReadFile(const fs::path& full, std::vector<uint8_t>& out, std::string
 
 // Writes bytes as the whole content of full, flushed to the device. False (and no file) on failure.
 bool WriteWhole(const fs::path& full, std::span<const uint8_t> bytes) {
-    std::FILE* f = std::fopen(full.c_str(), "wb");
+    // Saves, settings and the user's ids are for the user only.
+    std::FILE* f = platform::OpenPrivateFile(full);
     if (!f) {
         return false;
     }
@@ -250,7 +252,7 @@ bool FileStore::WriteWithBackup(std::string_view path, std::span<const uint8_t> 
             return false;
         }
         std::error_code ec;
-        fs::create_directories(full->parent_path(), ec);
+        platform::CreatePrivateFolders(full->parent_path(), ec);
         if (ec) {
             Warn(path, "not written: unable to create its folder: " + ec.message());
             return false;
@@ -271,6 +273,7 @@ bool FileStore::WriteWithBackup(std::string_view path, std::span<const uint8_t> 
                 Warn(path, "not written: unable to keep the backup");
                 return false;
             }
+            platform::MakePrivate(backup); // a main file written by an older build may be readable to others
         }
         fs::rename(writing, *full, ec);
         if (ec) {

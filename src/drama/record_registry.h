@@ -127,6 +127,8 @@ struct ValueInfo {
     // RecordPtr: get the pointee; set returns false when the record is not a B.
     platform::Record* (*getRecord)(const void* pointer) = nullptr;
     bool (*setRecord)(void* pointer, platform::RecordPtr record) = nullptr;
+    // Sets the pointer to b, a B* inside the record that owner holds (RecordInfo::Upcast found it).
+    void (*setRecordAs)(void* pointer, platform::RecordPtr owner, void* b) = nullptr;
     // Enum: the number, and the underlying type's width in bytes and signedness.
     int64_t (*getEnum)(const void* value) = nullptr;
     void (*setEnum)(void* value, int64_t number) = nullptr;
@@ -158,6 +160,8 @@ struct MemberInfo {
     std::string name;
     const ValueInfo* type = nullptr;
     bool isProperty = false; // read-write property: listed after the fields in the stored member order
+    // A std::string member whose default is drawn (a fresh id; RecordBuilder::DrawnDefault), else null.
+    std::string (*drawDefault)() = nullptr;
     // Address of the member inside an object of the record type that lists this member.
     std::function<void*(void*)> locate;
 
@@ -204,11 +208,27 @@ public:
     // A default-constructed instance, as a pointer to T (null for abstract types).
     std::shared_ptr<void> NewInstance() const { return newInstance_ ? newInstance_() : nullptr; }
     // A default-constructed instance as a record (null for abstract or non-polymorphic types).
-    platform::RecordPtr NewRecord() const { return newRecord_ ? newRecord_() : nullptr; }
+    platform::RecordPtr NewRecord() const { return newRecord_ ? newRecord_(nullptr) : nullptr; }
+    // The same, with the T* inside it in *self (null when none is made): no cast back from the base.
+    platform::RecordPtr NewRecord(void** self) const {
+        *self = nullptr;
+        return newRecord_ ? newRecord_(self) : nullptr;
+    }
     // The T* inside a record whose dynamic type is T or derives from it, else null.
     void* FromRecord(platform::Record* record) const { return fromRecord_ ? fromRecord_(record) : nullptr; }
     // Move-assigns one T onto another (both pointers to T).
     void MoveAssign(void* target, void* source) const { moveAssign_(target, source); }
+    // The target type's part of a T (self points to a T) when target is T or a declared base of it
+    // (through Base<B>() declarations), else null: a cast without the run-time search of dynamic_cast.
+    void* Upcast(void* self, const RecordInfo& target) const {
+        const RecordInfo* info = this;
+        while (info != &target) {
+            if (!info->toBase_) return nullptr;
+            self = info->toBase_(self);
+            info = info->base_;
+        }
+        return self;
+    }
 
 private:
     template <class T> friend class RecordBuilder;
@@ -223,9 +243,10 @@ private:
     std::unordered_map<std::string, size_t> byName_;
     const ValueInfo* value_ = nullptr;
     std::shared_ptr<void> (*newInstance_)() = nullptr;
-    platform::RecordPtr (*newRecord_)() = nullptr;
+    platform::RecordPtr (*newRecord_)(void** self) = nullptr;
     void* (*fromRecord_)(platform::Record*) = nullptr;
     void (*moveAssign_)(void*, void*) = nullptr;
+    void* (*toBase_)(void*) = nullptr; // T* to its declared base's pointer
 
     void Seal(); // sorts the stored order and builds the name index
 };
@@ -290,6 +311,17 @@ public:
     // A public read-write property: stored after the fields.
     template <class C, class M> RecordBuilder& Property(std::string name, M C::*member) {
         return Add(std::move(name), member, true);
+    }
+    // Marks the std::string member declared as name (here or in a base) as drawn afresh by default: the
+    // reader builds the record inside DeferredDraws::Scope and calls draw only when the stored record holds
+    // no value for the member (or one of another type).
+    RecordBuilder& DrawnDefault(std::string_view name, std::string (*draw)()) {
+        if (info_) {
+            for (MemberInfo& m : info_->members_) {
+                if (m.name == name && m.type->kind == ValueKind::String) m.drawDefault = draw;
+            }
+        }
+        return *this;
     }
 
 private:
@@ -445,6 +477,9 @@ template <class T> ValueInfo Build() {
             *static_cast<T*>(p) = std::move(typed);
             return true;
         };
+        v.setRecordAs = [](void* p, platform::RecordPtr owner, void* b) {
+            *static_cast<T*>(p) = T(std::move(owner), static_cast<B*>(b));
+        };
         return v;
     } else {
         static_assert(std::is_class_v<T> && !std::is_pointer_v<T>, "unsupported record member type");
@@ -512,7 +547,11 @@ RecordBuilder<T>::RecordBuilder(RecordRegistry* registry, std::string fullName) 
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         info_->newInstance_ = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
         if constexpr (std::is_base_of_v<platform::Record, T>) {
-            info_->newRecord_ = []() -> platform::RecordPtr { return std::make_shared<T>(); };
+            info_->newRecord_ = [](void** self) -> platform::RecordPtr {
+                auto record = std::make_shared<T>();
+                if (self) *self = record.get();
+                return record;
+            };
         }
     }
     if constexpr (std::is_base_of_v<platform::Record, T>) {
@@ -544,6 +583,7 @@ template <class T> template <class B> RecordBuilder<T>& RecordBuilder<T>::Base()
         throw std::logic_error("RecordRegistry: base of " + info_->fullName_ + " is not declared yet");
     }
     info_->base_ = base;
+    info_->toBase_ = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
     for (const MemberInfo& m : base->Members()) {
         MemberInfo inherited = m;
         inherited.locate = [inner = m.locate](void* p) -> void* { return inner(static_cast<B*>(static_cast<T*>(p))); };

@@ -1,7 +1,10 @@
 #include "drama/record_typed_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "drama/deferred_draws.h"
 
 namespace narravel::drama {
 namespace {
@@ -158,12 +161,13 @@ RecordTypedReader::Outcome RecordTypedReader::ReadList(const ValueInfo& hint, vo
     in_.Charge(n * element.sizeOf);
     hint.clear(dest);
     hint.reserve(dest, n);
+    const ValueInfo::Filler fill = [this, &element](void* e) {
+        if (Read(element, e) == Outcome::Mismatch) {
+            Message("Invalid cast: " + mismatch_ + " to " + element.Name(options_.registry) + " in array");
+        }
+    };
     for (size_t i = 0; i < n; ++i) {
-        hint.appendElement(dest, [this, &element](void* e) {
-            if (Read(element, e) == Outcome::Mismatch) {
-                Message("Invalid cast: " + mismatch_ + " to " + element.Name(options_.registry) + " in array");
-            }
-        });
+        hint.appendElement(dest, fill);
     }
     return Outcome::Stored;
 }
@@ -182,20 +186,18 @@ RecordTypedReader::Outcome RecordTypedReader::ReadDictionary(const ValueInfo& hi
     in_.Charge(n * (keyType.sizeOf + valueType.sizeOf));
     hint.clear(dest);
     hint.reserve(dest, n);
+    Outcome valueOutcome = Outcome::Stored;
+    const ValueInfo::EntryFiller fill = [&](void* k, void* v) {
+        const Outcome keyOutcome = Read(keyType, k);
+        valueOutcome = Read(valueType, v);
+        return valueOutcome != Outcome::Mismatch && keyOutcome == Outcome::Stored; // a null or unfit key
+    };
     for (size_t i = 0; i < n; ++i) {
-        std::string failedName;
-        const bool added = hint.insertEntry(dest, [&](void* k, void* v) {
-            const Outcome keyOutcome = Read(keyType, k);
-            const Outcome valueOutcome = Read(valueType, v);
-            if (valueOutcome == Outcome::Mismatch) {
-                failedName = mismatch_;
-                return false;
-            }
-            failedName = valueOutcome == Outcome::Null ? "null" : valueType.Name(options_.registry);
-            return keyOutcome == Outcome::Stored; // a null or unfit key cannot be added
-        });
-        if (!added) {
-            // Also a key that is already present: the first pair wins.
+        if (!hint.insertEntry(dest, fill)) {
+            // Also a key that is already present: the first pair wins. Names are built only here.
+            const std::string failedName = valueOutcome == Outcome::Mismatch ? mismatch_
+                                           : valueOutcome == Outcome::Null   ? std::string("null")
+                                                                             : valueType.Name(options_.registry);
             Message("Invalid cast: " + failedName + " to " + valueType.Name(options_.registry) + " in dictionary");
         }
     }
@@ -208,12 +210,22 @@ RecordTypedReader::Outcome RecordTypedReader::ReadRecord(uint8_t code, const Val
     if (!instance.exists) {
         return StoreNull(hint, dest);
     }
-    const std::string name = instance.info ? std::string(instance.info->ShortName()) : ShortName(code);
+    // The name is only for the mismatch message: most records are stored, and a record's name is built.
+    const auto name = [&] { return instance.info ? std::string(instance.info->ShortName()) : ShortName(code); };
     if (hint.kind == ValueKind::RecordPtr) {
+        // Through the declared bases when they lead to the member's type; a dynamic cast otherwise.
+        if (instance.record && instance.info) {
+            if (const RecordInfo* target = hint.FindRecord(options_.registry)) {
+                if (void* b = instance.info->Upcast(instance.self, *target)) {
+                    hint.setRecordAs(dest, std::move(instance.record), b);
+                    return Outcome::Stored;
+                }
+            }
+        }
         if (instance.record && hint.setRecord(dest, instance.record)) {
             return Outcome::Stored;
         }
-        return Mismatch(name);
+        return Mismatch(name());
     }
     if (hint.kind == ValueKind::Record) {
         const RecordInfo* target = hint.FindRecord(options_.registry);
@@ -222,15 +234,16 @@ RecordTypedReader::Outcome RecordTypedReader::ReadRecord(uint8_t code, const Val
             return Outcome::Stored;
         }
     }
-    return Mismatch(name);
+    return Mismatch(name());
 }
 
 RecordTypedReader::Instance RecordTypedReader::MakeInstance(uint8_t code) {
     Instance instance;
     if (const RecordInfo* info = known_[code]) {
+        // Built without the draws the stored values replace (ReadMembers draws what the file lacks).
+        DeferredDraws::Scope deferred;
         if (info->IsPolymorphic()) {
-            instance.record = info->NewRecord();
-            instance.self = instance.record ? info->FromRecord(instance.record.get()) : nullptr;
+            instance.record = info->NewRecord(&instance.self);
         } else {
             instance.holder = info->NewInstance();
             instance.self = instance.holder.get();
@@ -265,8 +278,13 @@ const RecordTypedReader::MemberMap& RecordTypedReader::MembersOf(uint8_t code, c
     if (map.info != info) {
         map.info = info;
         map.members.clear();
+        map.undrawn.clear();
         for (const std::string& name : types_[code].memberNames) {
             map.members.push_back(info->FindMember(name));
+        }
+        for (const MemberInfo& m : info->Members()) {
+            if (m.drawDefault && std::find(map.members.begin(), map.members.end(), &m) == map.members.end())
+                map.undrawn.push_back(&m);
         }
     }
     return map;
@@ -290,8 +308,15 @@ void RecordTypedReader::ReadMembers(uint8_t code, const Instance& instance) {
         if (Read(*member->type, member->Locate(instance.self)) == Outcome::Mismatch) {
             Message("Invalid cast: " + mismatch_ + " to " + member->type->Name(options_.registry) + " in " +
                     entry.memberNames[i]);
+            if (member->drawDefault) Draw(*member, instance.self);
         }
     }
+    for (const MemberInfo* member : map.undrawn)
+        Draw(*member, instance.self);
+}
+
+void RecordTypedReader::Draw(const MemberInfo& member, void* self) {
+    *static_cast<std::string*>(member.Locate(self)) = member.drawDefault();
 }
 
 RecordTypedReader::Outcome RecordTypedReader::StoreInt(const ValueInfo& hint, void* dest, int32_t n) {

@@ -33,6 +33,7 @@ private:
     struct MemberMap {
         const RecordInfo* info = nullptr;
         std::vector<const MemberInfo*> members; // per stored member name; null when the type lacks it
+        std::vector<const MemberInfo*> undrawn; // members drawn by default that the stored type lacks
     };
 
     Outcome Read(const ValueInfo& hint, void* dest);
@@ -44,6 +45,7 @@ private:
     Outcome ReadRecord(uint8_t code, const ValueInfo& hint, void* dest);
     Instance MakeInstance(uint8_t code);
     void ReadMembers(uint8_t code, const Instance& instance);
+    static void Draw(const MemberInfo& member, void* self);
     const MemberMap& MembersOf(uint8_t code, const RecordInfo* info);
 
     Outcome StoreInt(const ValueInfo& hint, void* dest, int32_t n);

@@ -24,7 +24,7 @@ void EngineVideoPlayer::PrepareWaiter::Update() {
     if (!subscribed) {
         subscribed = true;
         player->onError = [this](const std::string& message) {
-            platform::Log::Error("WaitForPrepare " + message);
+            platform::Log::Error("Video '" + source + "' not played: " + message);
             player->onError = nullptr;
             if (onPrepared) onPrepared();
         };
@@ -53,6 +53,7 @@ bool EngineVideoPlayer::Load(const std::string& source, bool loop) {
     player_ = std::make_unique<platform::VideoPlayer>();
     auto* waiter = holder->AddComponent<PrepareWaiter>();
     waiter->player = player_.get();
+    waiter->source = source;
     waiter->onPrepared = [this] { OnPrepared(); };
     player_->SetLooping(loop);
     player_->Open(source); // prepares; playback waits for Play

@@ -26,6 +26,7 @@ public:
     public:
         std::function<void()> onPrepared;
         platform::VideoPlayer* player = nullptr;
+        std::string source; // named in the error line
         bool subscribed = false;
 
     protected:

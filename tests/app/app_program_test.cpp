@@ -5,8 +5,12 @@
 
 #include <set>
 
+#include <sys/stat.h>
+
 #include "app_controller_fixture.h"
 #include "app_program.h"
+#include "drama/file_store.h"
+#include "platform/core/preferences.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx_test_support.h"
 #include "platform/host/host.h"
@@ -143,6 +147,22 @@ TEST(AppProgram, HeadlessRunReachesTheFirstChapterTextOnScreen) {
     for (const auto& p : pixels)
         colours.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
     EXPECT_GT(colours.size(), 20u);
+    // The data folder holds the device password (preferences) and its backup ("ug"), the save and the
+    // settings: for the user only, whatever the umask.
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const auto data = root / "data";
+    EXPECT_EQ(mode(data), 0700);
+    EXPECT_EQ(mode(data / platform::Preferences::kFileName), 0600);
+    int storeFiles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / player::FileStore::FolderName)) {
+        if (!entry.is_regular_file()) continue;
+        ++storeFiles;
+        EXPECT_EQ(mode(entry.path()), 0600) << entry.path();
+    }
+    EXPECT_GE(storeFiles, 2) << "at least the ids and the drama record";
     op.Stop();
     platform::Folders::Reset();
     std::error_code ec;

@@ -1,6 +1,8 @@
 // The drama loader: commands of classes this build does not know, older stored names, the scene record's
 // legacy root name, and the asynchronous path through the resource provider.
 #include <cstring>
+#include <regex>
+#include <set>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,6 +80,45 @@ TEST_F(DramaLoaderTest, UnknownCommandKeepsItsPlaceAndOtherUnknownRecordsAreLeft
     ASSERT_TRUE(jump); // everything after the dropped record still reads
     EXPECT_EQ(jump->nextID, "t1");
     EXPECT_EQ(jump->startTime, 3.0f);
+}
+
+// The reader skips the GUID a command's initialiser would draw only to read the stored id over it: a
+// stored id is kept, and a command stored without one (or with one of another type) still gets a fresh
+// GUID of its own, as one built in code does.
+TEST_F(DramaLoaderTest, CommandsStoredWithoutAnIdGetAFreshOne) {
+    TestBytes b;
+    b.Int(5);
+    b.Str("Narravel.Player.Chapter").Raw({2}).Str("id").Str("states");
+    b.Str("Narravel.Player.Chapter+CommandState").Raw({2}).Str("commands").Str("id");
+    b.Str("Narravel.Player.Commands.UI.Text").Raw({3}).Str("id").Str("startTime").Str("text");
+    b.Str("Narravel.Player.Commands.Jump").Raw({2}).Str("nextID").Str("startTime"); // stored without an id
+    b.Str("Narravel.Player.Commands.Expression").Raw({2}).Str("id").Str("startTime");
+    b.Int(0);
+    b.Raw({0, 0xFA}).Str("c1");
+    b.Raw({0xFC}).Int(1).Raw({1});
+    b.Raw({0xFC}).Int(5);
+    b.Raw({2, 0xFA}).Str("t1").Append(FloatBits(1)).Raw({0xFA}).Str("hi");
+    b.Raw({3, 0xFA}).Str("t1").Append(FloatBits(2));
+    b.Raw({3, 0xFA}).Str("t1").Append(FloatBits(3));
+    b.Raw({4, 0xF8}).Int(12).Append(FloatBits(4)); // an integer where the id is a string
+    b.Raw({4, 0xFF}).Append(FloatBits(5));         // a stored null id stays empty, as before
+    b.Raw({0xFA}).Str("state1");
+    const auto chapter = DramaLoader::LoadChapter(b.AsFile());
+    ASSERT_TRUE(chapter);
+    ASSERT_EQ(chapter->states.size(), 1u);
+    const auto& commands = chapter->states[0]->commands;
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0]->id, "t1");
+    static const std::regex kGuid("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+    std::set<std::string> drawn;
+    for (size_t i : {1u, 2u, 3u}) {
+        EXPECT_TRUE(std::regex_match(commands[i]->id, kGuid)) << i << ": " << commands[i]->id;
+        drawn.insert(commands[i]->id);
+    }
+    EXPECT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(commands[4]->id, "");
+    // Built in code, outside the reader, a command still starts with a fresh id.
+    EXPECT_TRUE(std::regex_match(ui::Text().id, kGuid));
 }
 
 TEST_F(DramaLoaderTest, ChapterTypeFactoryMapsOldDramaNamesAndUnknownCommands) {

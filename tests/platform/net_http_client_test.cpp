@@ -192,6 +192,19 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Refused", [](auto& s, auto&) { s.Stop(); }, HttpError::Connection}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// One header line beyond curl's limit: curl calls it running out of memory; the failure says what it is.
+TEST_F(HttpClientTest, AHeaderLineTooLongIsNamedAsSuch) {
+    test::LogCapture log;
+    server.Serve("/p", "x", 200, {{"X-Big", std::string(1 << 20, 'a')}});
+    HttpRequest r;
+    r.url = server.Url("/p");
+    const auto res = Fetch(r);
+    EXPECT_NE(res.error, HttpError::None);
+    EXPECT_EQ(res.errorText, "response header too large");
+    for (const auto& e : log.Entries())
+        EXPECT_EQ(e.message.find("Out of memory"), std::string::npos) << e.message;
+}
+
 TEST_F(HttpClientTest, CancelAndDestructionCompletePendingRequestsOnce) {
     server.Stall("/slow");
     int calls = 0;

@@ -34,6 +34,19 @@ TEST(TextEncoding, SurrogatePairCountsTwoUnits) {
     EXPECT_EQ(pair[1], 0xDE00);
 }
 
+TEST(TextEncoding, PrefixOfUtf16LengthEndsBetweenCharacters) {
+    const std::string text = "A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80Z"; // units: 1, 1, 1, 2, 1
+    const struct {
+        size_t units;
+        size_t bytes;
+    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 6}, {4, 6}, {5, 10}, {6, 11}, {100, 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8PrefixOfUtf16Length(text, c.units), text.substr(0, c.bytes)) << c.units << " units";
+    // An invalid byte is one unit, and a truncated sequence is never cut further.
+    EXPECT_EQ(Utf8PrefixOfUtf16Length(Bytes({'a', 0xFF, 'b'}), 2), Bytes({'a', 0xFF}));
+    EXPECT_EQ(Utf8PrefixOfUtf16Length(Bytes({'a', 0xE4, 0xB8}), 1), "a");
+}
+
 struct Utf16Case {
     const char* name;
     std::u16string input;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "api/records/endpoint_catalogue.h"
+#include "limited_child.h"
 #include "tool_command.h"
 #include "tool_test_fixture.h"
 
@@ -79,6 +80,30 @@ TEST_F(ApiToolTest, BadInputIsReportedNotCrashedOn) {
     EXPECT_THAT(err.str(), HasSubstr("drama_id"));
     EXPECT_EQ(Run({"api", "pack", "050008", File("c.json", R"({"nope": 1})"), (dir / "x").string()}), 1);
     EXPECT_EQ(Run({"api"}), 2);
+}
+
+// An 8 MiB reply of nil entries, each a record of some 300 bytes once read: under a 2 GiB address-space
+// limit (`ulimit -v`) the dump reports the reply as too large instead of aborting.
+TEST_F(ApiToolTest, AReplyTooLargeOnceDecodedIsAnErrorUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+#endif
+    constexpr size_t kEntries = size_t{8} << 20;
+    Bytes reply = {0x81, 0xa8, 'd',  'm',  'd',  '_',  'l', 'i',
+                   's',  't',  0xdd, 0x00, 0x80, 0x00, 0x00}; // array 32 of 2^23
+    reply.resize(reply.size() + kEntries, 0xc0);
+    const std::string body = File("reply.bin", reply);
+    const std::vector<std::vector<std::string>> commands = {
+        {NARRAVEL_TOOL_BIN, "api", "dump", "--as", "DramaGroupList", body},
+        {NARRAVEL_TOOL_BIN, "api", "dump", body},
+    };
+    for (const auto& command : commands) {
+        const ChildResult r = RunLimited(command, (dir / "dump.err").string(), RLIMIT_AS, rlim_t{2} << 30);
+        EXPECT_EQ(r.signal, 0) << command[3] << ": ended by signal " << r.signal << "\n" << r.errors;
+        EXPECT_EQ(r.code, 1) << command[3] << "\n" << r.errors;
+        EXPECT_THAT(r.errors, HasSubstr("narravel-tool: " + body + ": values that take more than 64 MiB once decoded"))
+            << command[3];
+    }
 }
 
 TEST_F(ApiToolTest, PackAReplyNamedByItsType) {

@@ -76,6 +76,14 @@ TEST_F(AudioCommandTest, RefusedFilesGiveOneLineAndAFailure) {
     EXPECT_THAT(line, StartsWith("narravel-tool: " + junk + ": MP3: "));
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
     EXPECT_FALSE(fs::exists(dir / "o.wav"));
+    // An MP3 frame header followed by no decodable frame: the reason is the data, not a missing file.
+    std::vector<uint8_t> frames = {0xff, 0xfb, 0x90, 0x64};
+    frames.resize(2000, 0);
+    const std::string garbage = Put("garbage.mp3", frames);
+    EXPECT_NE(Run({"audio", "decode", garbage, (dir / "o.wav").string()}), 0);
+    EXPECT_THAT(err.str(), StartsWith("narravel-tool: " + garbage + ": MP3: "));
+    EXPECT_THAT(err.str(), HasSubstr("no decodable audio frames"));
+    EXPECT_THAT(err.str(), ::testing::Not(HasSubstr("does not exist")));
     EXPECT_NE(Run({"audio", "decode", (dir / "missing.wav").string(), (dir / "o.wav").string()}), 0);
     EXPECT_NE(Run({"audio", "play"}), 0);
     EXPECT_THAT(err.str(), HasSubstr("usage"));

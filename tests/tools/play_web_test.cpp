@@ -50,6 +50,21 @@ TEST_F(PlayWebTest, PlaysOverHttpsAndThenFromTheCacheWithTheServerStopped) {
     EXPECT_THAT(out.str(), HasSubstr("variables: gold=\"0\" took_ferry=\"1\""));
 }
 
+// A drama record the server does not have: one request and one warning line naming the file and the
+// reason, then the tool's own line.
+TEST_F(PlayWebTest, AMissingDramaRecordIsOneRequestAndOneLine) {
+    fs::remove(dir / "served" / "drama.dat");
+    EXPECT_NE(Run(Args(HttpsTestServer::CaFile())), 0);
+    EXPECT_EQ(server.RequestCount("/drama/drama.dat"), 1u);
+    const std::string errors = err.str();
+    size_t lines = 0;
+    for (size_t at = errors.find("drama.dat failed"); at != std::string::npos;
+         at = errors.find("drama.dat failed", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << errors;
+    EXPECT_THAT(errors, HasSubstr("status 404"));
+}
+
 TEST_F(PlayWebTest, AnUntrustedCertificateIsRefused) {
     EXPECT_NE(Run(Args(HttpsTestServer::OtherCaFile())), 0);
     EXPECT_THAT(err.str(), HasSubstr("drama.dat"));

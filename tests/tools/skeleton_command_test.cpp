@@ -139,6 +139,17 @@ TEST_F(SkeletonCommandTest, RefusesWhatItCannotUse) {
         EXPECT_THAT(err.str(), StartsWith("narravel-tool: ")) << c.reason;
         EXPECT_THAT(err.str(), HasSubstr(c.reason));
     }
+    // A damaged DragonBones skeleton next to its texture JSON: the skeleton is named with the reason, and
+    // the texture JSON is not read as a Spine atlas whose page file is named by the JSON text.
+    const std::string cut = (dir / "cut_ske.json").string();
+    std::ifstream in(Sample("dragonbones/hero_ske.json"));
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(cut) << text.substr(0, 300);
+    EXPECT_NE(Run({cut, Sample("dragonbones/hero_tex.json"), png}), 0);
+    const std::string line = err.str();
+    EXPECT_THAT(line, StartsWith("narravel-tool: " + cut + ": "));
+    EXPECT_THAT(line, ::testing::Not(HasSubstr("SubTexture")));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
 }
 
 } // namespace

@@ -141,7 +141,12 @@ TEST_F(BackendTest, BadFilesEndReadyWithoutATextureAndTheStoryGoesOn) {
         ASSERT_TRUE(RunFramesUntil(world, [&] { return ready == 1; }));
         EXPECT_FALSE(p.IsReady());
         EXPECT_EQ(p.Texture(), nullptr);
-        EXPECT_TRUE(log.ContainsError("WaitForPrepare "));
+        // One line naming the file and the reason, without the name of an internal step.
+        // (A clip of another container plays from a copy, which the line names.)
+        const bool copied = !std::string_view(name).ends_with(".mp4");
+        EXPECT_TRUE(log.ContainsError(copied ? std::string("Video '") : "Video '" + BadVideo(name) + "' not played: "));
+        EXPECT_TRUE(log.ContainsError("' not played: "));
+        EXPECT_FALSE(log.ContainsError("WaitForPrepare"));
         p.Release();
         for (int i = 0; i < 5; ++i)
             world.Tick(0.1);

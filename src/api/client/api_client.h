@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -159,6 +160,13 @@ void ApiClient::Send(std::shared_ptr<HeaderMap> headers, typename E::Call call, 
             } catch (const ApiReadError& e) {
                 HandleFailure(state, ResponseStatus::InvalidResponse,
                               std::string("Error: unable to decode server response: ") + e.what(), &responseHeaders,
+                              *requestHeaders, *kept, onFailure);
+                return;
+            } catch (const std::bad_alloc&) {
+                // A reply the device cannot hold is a failed call, like any other unreadable reply.
+                response.reset();
+                HandleFailure(state, ResponseStatus::InvalidResponse,
+                              "Error: unable to decode server response: out of memory", &responseHeaders,
                               *requestHeaders, *kept, onFailure);
                 return;
             }

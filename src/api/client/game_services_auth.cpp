@@ -8,6 +8,7 @@
 #include "drama/registered_types.h"
 #include "platform/core/preferences.h"
 #include "platform/services/game_services.h"
+#include "platform/text/text_encoding.h"
 
 namespace narravel::api {
 namespace {
@@ -67,7 +68,9 @@ void GameServicesAuth::BackupUUID() {
     }
 }
 
-std::string GameServicesAuth::ClampStr(const std::string& id) { return id.size() <= 4 ? id : id.substr(0, 4); }
+std::string GameServicesAuth::ClampStr(const std::string& id) {
+    return std::string(platform::Utf8PrefixOfUtf16Length(id, 4));
+}
 
 void GameServicesAuth::Authenticate(std::function<void(std::optional<std::string> userId)> onFinished) {
     if (setting_.empty()) {

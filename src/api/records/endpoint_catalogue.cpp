@@ -217,7 +217,9 @@ std::vector<const EndpointInfo*> CandidateResponses(std::span<const uint8_t> bod
     std::vector<std::string> keys;
     const uint32_t n = reader.ReadMapHeader();
     for (uint32_t i = 0; i < n; ++i) {
-        keys.emplace_back(reader.PeekType() == MsgPackType::Str ? reader.ReadStr() : std::string_view{});
+        const std::string_view key = reader.PeekType() == MsgPackType::Str ? reader.ReadStr() : std::string_view{};
+        reader.Charge(sizeof(std::string) + key.size());
+        keys.emplace_back(key);
         reader.Skip();
     }
     std::vector<const EndpointInfo*> found;

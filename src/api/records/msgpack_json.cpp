@@ -6,7 +6,11 @@ namespace narravel::api {
 
 namespace {
 
-nlohmann::ordered_json Bytes(std::string_view bytes) {
+using Json = nlohmann::ordered_json;
+
+// Each byte of a binary value becomes a JSON number.
+nlohmann::ordered_json Bytes(MsgPackReader& reader, std::string_view bytes) {
+    reader.Charge(bytes.size() * sizeof(Json));
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const char c : bytes)
         array.push_back(static_cast<uint8_t>(c));
@@ -38,19 +42,24 @@ nlohmann::ordered_json Read(MsgPackReader& reader, int depth) {
         return reader.ReadInt64();
     case MsgPackType::Float:
         return reader.ReadFloat();
-    case MsgPackType::Str:
-        return std::string(reader.ReadStr());
+    case MsgPackType::Str: {
+        const std::string_view text = reader.ReadStr();
+        reader.Charge(text.size());
+        return std::string(text);
+    }
     case MsgPackType::Bin:
-        return Bytes(reader.ReadBin());
+        return Bytes(reader, reader.ReadBin());
     case MsgPackType::Ext: {
         const auto [type, data] = reader.ReadExt();
-        return {{"ext", type}, {"data", Bytes(data)}};
+        return {{"ext", type}, {"data", Bytes(reader, data)}};
     }
     case MsgPackType::Array: {
         const uint32_t n = reader.ReadArrayHeader();
         nlohmann::ordered_json array = nlohmann::ordered_json::array();
-        for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t i = 0; i < n; ++i) {
+            reader.Charge(sizeof(Json));
             array.push_back(Read(reader, depth + 1));
+        }
         return array;
     }
     case MsgPackType::Map: {
@@ -58,6 +67,7 @@ nlohmann::ordered_json Read(MsgPackReader& reader, int depth) {
         nlohmann::ordered_json object = nlohmann::ordered_json::object();
         for (uint32_t i = 0; i < n; ++i) {
             const std::string key = Key(reader, depth);
+            reader.Charge(sizeof(std::pair<std::string, Json>) + key.size());
             object[key] = Read(reader, depth + 1);
         }
         return object;

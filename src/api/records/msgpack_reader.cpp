@@ -90,6 +90,10 @@ void MsgPackReader::TypeMismatch(const char* expected, size_t at) const {
     throw ApiReadError(std::string("expected ") + expected + ", found " + TypeName(found), at);
 }
 
+void MsgPackReader::FailBudget() const {
+    Fail("values that take more than " + std::to_string(limit_ >> 20) + " MiB once decoded");
+}
+
 int64_t MsgPackReader::ReadInt64() {
     const size_t at = pos_;
     const uint8_t b = Byte();

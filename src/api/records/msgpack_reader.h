@@ -4,6 +4,10 @@
 // bytes than are left is an error, not an allocation. Skipping is bounded in depth. A failed read throws
 // ApiReadError with the offset where it failed; the caller drops whatever it was building, so a failed
 // read never yields a partial record.
+//
+// What is built from the values is bounded too: a one-byte nil can become a record of hundreds of bytes,
+// so the code that builds charges each element, entry and string it keeps against the reader's budget
+// (Charge) as it reads it, and room is only ever reserved for what has been read.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,7 +35,13 @@ public:
     // Nesting deeper than this is refused while skipping or rendering; the records themselves nest far less.
     static constexpr int kMaxDepth = 64;
 
-    explicit MsgPackReader(std::span<const uint8_t> bytes, size_t offset = 0) : bytes_(bytes), pos_(offset) {
+    // Memory the decoded values of one body may take: far above any reply of the server, far below what
+    // a device can spare.
+    static constexpr size_t kDefaultDecodeBudget = size_t{64} << 20;
+
+    explicit MsgPackReader(std::span<const uint8_t> bytes, size_t offset = 0,
+                           size_t decodeBudget = kDefaultDecodeBudget)
+        : bytes_(bytes), pos_(offset), budget_(decodeBudget), limit_(decodeBudget) {
         if (pos_ > bytes_.size()) pos_ = bytes_.size();
     }
 
@@ -65,6 +75,12 @@ public:
 
     [[noreturn]] void Fail(const std::string& what) const { throw ApiReadError(what, pos_); }
 
+    // Takes bytes of decoded memory from the budget, or fails when the values read so far already take it.
+    void Charge(size_t bytes) {
+        if (bytes > budget_) FailBudget();
+        budget_ -= bytes;
+    }
+
 private:
     uint8_t Byte() {
         if (pos_ >= bytes_.size()) Fail("unexpected end of data");
@@ -74,9 +90,12 @@ private:
     std::string_view Take(uint64_t length);
     uint32_t ContainerLength(uint8_t code, uint8_t fixBase, uint8_t code16, uint64_t minBytesPerElement);
     [[noreturn]] void TypeMismatch(const char* expected, size_t at) const;
+    [[noreturn]] void FailBudget() const;
 
     std::span<const uint8_t> bytes_;
     size_t pos_ = 0;
+    size_t budget_ = 0;
+    size_t limit_ = 0;
 };
 
 inline bool MsgPackReader::ReadBool() {
@@ -122,7 +141,7 @@ inline std::string_view MsgPackReader::ReadStr() {
 }
 
 // Every element of an array takes at least one byte and every map entry two, so a count above that is
-// refused before anything is reserved for it.
+// refused at once.
 inline uint32_t MsgPackReader::ReadArrayHeader() { return ContainerLength(Byte(), 0x90, 0xdc, 1); }
 inline uint32_t MsgPackReader::ReadMapHeader() { return ContainerLength(Byte(), 0x80, 0xde, 2); }
 

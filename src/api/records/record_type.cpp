@@ -15,6 +15,10 @@ void LogReadError(std::string_view record, const ApiReadError& error) {
     platform::Log::Error("Unable to read " + std::string(record) + ": " + error.what());
 }
 
+void LogOutOfMemory(std::string_view record) {
+    platform::Log::Error("Unable to read " + std::string(record) + ": out of memory");
+}
+
 std::vector<uint8_t> EncodeKey(std::string_view key) {
     std::vector<uint8_t> bytes;
     MsgPackWriter(bytes).Str(key);

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -207,7 +208,11 @@ template <> struct Codec<std::optional<std::string>>;
 
 template <> struct Body<std::string> {
     static void Write(MsgPackWriter& w, const std::string& v) { w.Str(v); }
-    static void Read(MsgPackReader& r, std::string& v) { v = r.ReadStr(); }
+    static void Read(MsgPackReader& r, std::string& v) {
+        const std::string_view text = r.ReadStr();
+        r.Charge(text.size());
+        v = text;
+    }
     static Json ToJson(const std::string& v) { return v; }
     static void FromJson(const Json& j, std::string& v) {
         if (!j.is_string()) JsonFail("expected a string or null");
@@ -224,11 +229,14 @@ template <class E> struct Body<std::vector<E>> {
             Codec<E>::Write(w, e);
     }
     static void Read(MsgPackReader& r, std::vector<E>& v) {
-        const uint32_t n = r.ReadArrayHeader(); // n is at most the bytes that remain
+        // n is at most the bytes that remain, but an element can decode to far more than its byte: nothing
+        // is reserved ahead, and each element is charged as it is read.
+        const uint32_t n = r.ReadArrayHeader();
         v.clear();
-        v.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t i = 0; i < n; ++i) {
+            r.Charge(sizeof(E));
             Codec<E>::Read(r, v.emplace_back());
+        }
     }
     static Json ToJson(const std::vector<E>& v) {
         Json array = Json::array();
@@ -264,10 +272,12 @@ template <class V> struct Body<tsl::ordered_map<std::string, V>> {
     static void Read(MsgPackReader& r, Map& v) {
         const uint32_t n = r.ReadMapHeader();
         v.clear();
-        v.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             const size_t at = r.Offset();
-            std::string key(r.ReadStr());
+            const std::string_view keyText = r.ReadStr();
+            // The entry, its key's text and about a bucket of the index.
+            r.Charge(sizeof(typename Map::value_type) + keyText.size() + 16);
+            std::string key(keyText);
             V value{};
             Codec<V>::Read(r, value);
             if (!v.try_emplace(std::move(key), std::move(value)).second) throw ApiReadError("dictionary key twice", at);
@@ -309,6 +319,7 @@ template <> struct Codec<std::optional<std::string>> {
             return;
         }
         const std::string_view text = r.ReadStr();
+        r.Charge(text.size());
         if (v)
             v->assign(text);
         else
@@ -407,16 +418,20 @@ template <class R> std::optional<R> Decode(std::span<const uint8_t> bytes, size_
 
 namespace detail {
 void LogReadError(std::string_view record, const ApiReadError& error);
+void LogOutOfMemory(std::string_view record);
 } // namespace detail
 
 // Decode for untrusted replies: false (with "Unable to read <record>: <reason> at offset N" logged and
-// record left as it was) instead of an exception.
+// record left as it was) instead of an exception, also when memory runs out.
 template <class R> bool TryDecode(std::span<const uint8_t> bytes, std::optional<R>& record) {
     try {
         record = Decode<R>(bytes);
         return true;
     } catch (const ApiReadError& e) {
         detail::LogReadError(RecordTypeOf<R>().Name(), e);
+        return false;
+    } catch (const std::bad_alloc&) {
+        detail::LogOutOfMemory(RecordTypeOf<R>().Name());
         return false;
     }
 }

@@ -6,10 +6,11 @@
 namespace narravel::player::commands {
 
 void RegisterRootCommandRecords(drama::RecordRegistry& reg) {
-    NARRAVEL_RECORD(reg, Command, "Narravel.Player.Command", id, startTime);
+    NARRAVEL_RECORD(reg, Command, "Narravel.Player.Command", id, startTime).DrawnDefault("id", &Command::NewId);
     NARRAVEL_RECORD_DERIVED(reg, MetaCommand, Command, "Narravel.Player.MetaCommand");
-    NARRAVEL_RECORD(reg, Chapter::CommandState, "Narravel.Player.Chapter+CommandState", id, commands);
-    NARRAVEL_RECORD(reg, Chapter, "Narravel.Player.Chapter", id, states);
+    NARRAVEL_RECORD(reg, Chapter::CommandState, "Narravel.Player.Chapter+CommandState", id, commands)
+        .DrawnDefault("id", &Command::NewId);
+    NARRAVEL_RECORD(reg, Chapter, "Narravel.Player.Chapter", id, states).DrawnDefault("id", &Command::NewId);
 
     NARRAVEL_RECORD_DERIVED(reg, InteractiveCommand, Command, "Narravel.Player.Commands.InteractiveCommand");
     // Declared so that the chapter loader's stand-ins keep their stored id and startTime (the reader fills

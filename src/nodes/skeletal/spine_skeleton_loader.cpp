@@ -50,7 +50,7 @@ std::shared_ptr<Texture> Placeholder() {
 }
 
 struct PendingSkeleton {
-    std::string skeletonText, atlasText;
+    std::string skeletonPath, skeletonText, atlasText;
     std::vector<std::string> pages;
     std::map<std::string, std::shared_ptr<Texture>> textures;
     size_t arrived = 0;
@@ -65,7 +65,7 @@ struct PendingSkeleton {
         auto atlas = SpineAtlas::Parse(atlasText, textures, templ, error);
         std::shared_ptr<SkeletonData> data;
         if (atlas) data = SkeletonData::ParseJson(skeletonText, atlas, error, 1);
-        if (!data) platform::Log::Info("Unable to load spine skeleton: " + error);
+        if (!data) platform::Log::Error("Unable to load spine skeleton '" + skeletonPath + "': " + error);
         auto done = std::move(onLoaded);
         done(std::move(data));
     }
@@ -102,6 +102,7 @@ void SpineSkeletonLoader::Load(const std::vector<std::string>& paths, OnLoaded o
     }
     auto pending = std::make_shared<PendingSkeleton>();
     pending->onLoaded = std::move(onLoaded);
+    pending->skeletonPath = paths[0];
     const std::string atlasPath = paths[1];
     ResourceProvider::LoadText(paths[0], [pending, atlasPath](std::optional<std::string> skeleton) {
         if (!skeleton || skeleton->empty()) return pending->onLoaded(nullptr);

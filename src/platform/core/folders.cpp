@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/private_files.h"
 #include "platform/core/statics.h"
 
 namespace narravel::platform {
@@ -40,13 +41,24 @@ std::filesystem::path Ensure(const std::filesystem::path& folder) {
     return folder;
 }
 
+// The data folder holds the device password and the saves: for the user only, also when an older build
+// made it readable to others.
+std::filesystem::path EnsurePrivate(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!CreatePrivateFolders(folder, ec))
+        Log::Error("Folders: unable to create \"" + folder.string() + "\": " + ec.message());
+    else if (!MakePrivate(folder))
+        Log::Warning("Folders: unable to make \"" + folder.string() + "\" private to its user");
+    return folder;
+}
+
 } // namespace
 
 std::filesystem::path Folders::PersistentData() {
     State& s = S();
     std::lock_guard lock(s.mutex);
     if (!s.persistent) s.persistent = FromEnvironment("NARRAVEL_DATA_DIR", "XDG_DATA_HOME", ".local/share");
-    return Ensure(*s.persistent);
+    return EnsurePrivate(*s.persistent);
 }
 
 std::filesystem::path Folders::TemporaryCache() {

@@ -1,7 +1,8 @@
 #pragma once
 // Folders: the program's writable folders. `PersistentData` keeps what must survive (saves, preferences);
 // `TemporaryCache` holds what may be deleted at any time (downloaded files, decoded videos). Both are made
-// (with parents) when asked for. Defaults: $NARRAVEL_DATA_DIR, else $XDG_DATA_HOME/narravel, else
+// (with parents) when asked for; the data folder (and the parents made for it) is for the user only (0700). Defaults:
+// $NARRAVEL_DATA_DIR, else $XDG_DATA_HOME/narravel, else
 // ~/.local/share/narravel; $NARRAVEL_CACHE_DIR, else $XDG_CACHE_HOME/narravel, else ~/.cache/narravel.
 // Tests point them elsewhere with the setters; `Reset` returns to the defaults. Thread-safe.
 #include <filesystem>

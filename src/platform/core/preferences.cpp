@@ -1,6 +1,7 @@
 #include "platform/core/preferences.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/log.h"
+#include "platform/core/private_files.h"
 #include "platform/core/statics.h"
 
 namespace narravel::platform {
@@ -143,16 +145,18 @@ bool Preferences::Save() {
     std::filesystem::path path = FilePath();
     std::filesystem::path temp = path;
     temp += ".tmp";
+    std::error_code ec;
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
+        // The file holds the device password: for the user only.
+        std::FILE* out = OpenPrivateFile(temp);
+        bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out) ok = std::fclose(out) == 0 && ok;
+        if (!ok) {
             Log::Error("Preferences: unable to write \"" + temp.string() + "\"");
+            std::filesystem::remove(temp, ec);
             return false;
         }
     }
-    std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         Log::Error("Preferences: unable to replace \"" + path.string() + "\": " + ec.message());

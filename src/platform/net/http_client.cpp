@@ -406,6 +406,11 @@ void HttpClient::Finish(RequestId id, int curlCode) {
             res.errorText = "truncated body: " + std::to_string(t.bodyBytes) + " of " + *declared + " bytes (" +
                             res.errorText + ")";
         }
+        // What curl reports for a response header line beyond its limit.
+        if (code == CURLE_OUT_OF_MEMORY && !t.errorBuffer[0]) {
+            res.error = HttpError::TooLarge;
+            res.errorText = "response header too large";
+        }
     } else if (res.status >= 300 && res.status < 400 && res.Header("location")) {
         char* target = nullptr;
         curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &target);

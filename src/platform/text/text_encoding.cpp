@@ -173,4 +173,16 @@ std::size_t Utf16Length(std::string_view text) {
     return count;
 }
 
+std::string_view Utf8PrefixOfUtf16Length(std::string_view text, std::size_t maxUnits) {
+    std::size_t units = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t next = pos;
+        units += NextUtf8CodePoint(text, next) >= 0x10000 ? 2 : 1;
+        if (units > maxUnits) break;
+        pos = next;
+    }
+    return text.substr(0, pos);
+}
+
 } // namespace narravel::platform

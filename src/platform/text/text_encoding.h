@@ -49,4 +49,9 @@ std::string DecodeUtf32(std::span<const std::uint8_t> bytes, bool bigEndian);
 // Number of UTF-16 code units the UTF-8 text takes once converted.
 std::size_t Utf16Length(std::string_view text);
 
+// The longest start of the UTF-8 text that takes at most maxUnits UTF-16 code units, ending between two
+// characters (never inside a multi-byte sequence or between the halves of a surrogate pair). An invalid
+// byte counts as one unit, as the U+FFFD it converts to.
+std::string_view Utf8PrefixOfUtf16Length(std::string_view text, std::size_t maxUnits);
+
 } // namespace narravel::platform

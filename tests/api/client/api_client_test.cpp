@@ -239,6 +239,26 @@ TEST_F(ApiClientTest, AnUndecodableReplyFailsWithTheReadersMessage) {
     EXPECT_GE(failures, 1);
 }
 
+// A reply of a million nil manifest entries is 1 MB on the wire and hundreds of MB as records: the call
+// fails as any unreadable reply does, with the reader's reason.
+TEST_F(ApiClientTest, AReplyTooLargeOnceDecodedFailsTheCall) {
+    std::string body = "\x81\xa6"
+                       "020007";
+    body += {'\xdd', 0x00, 0x10, 0x00, 0x00}; // array 32 of 2^20
+    body.append(size_t(1) << 20, '\xc0');
+    Answer([body](const std::string&, const TestHttpRequest&) { return Reply(body); });
+    auto client = MakeClient();
+    client->GetManifest(
+        5, 1, [&](api::ManifestResult) { ++results; }, OnFail());
+    ASSERT_TRUE(Done());
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(results, 0);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(
+        failure.rfind("Error: unable to decode server response: values that take more than 64 MiB once decoded", 0), 0u)
+        << failure;
+}
+
 TEST_F(ApiClientTest, AnalyticsRideOnOneCarrierAndDeliveredIdsAreRemoved) {
     std::atomic<int> step{0};
     Answer([&step](const std::string& endpoint, const TestHttpRequest&) {

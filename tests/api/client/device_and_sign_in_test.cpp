@@ -1,7 +1,9 @@
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "api/client/android_device_info.h"
@@ -77,9 +79,84 @@ TEST_F(DeviceTest, BreadcrumbsAreCutAtTheLimitAndNeverFail) {
     CrashReportMetadata::SetUi("sh");
     CrashReportMetadata::SetUi("");
     EXPECT_EQ(reporter->Value("ui"), "");
+    // The limit counts UTF-16 code units and the cut falls between characters: "é" is two bytes and one
+    // unit, U+1F600 four bytes and two units.
+    struct Cut {
+        const char* name;
+        std::string value, kept;
+    } cuts[] = {
+        {"TwoByteCharacters", std::string(1023, 'a') + "\xc3\xa9\xc3\xa9", std::string(1023, 'a') + "\xc3\xa9"},
+        {"ThreeByteCharacters", std::string(1023, 'a') + "\xe6\xb5\xb7\xe6\xb5\xb7",
+         std::string(1023, 'a') + "\xe6\xb5\xb7"},
+        {"PairAcrossTheLimit", std::string(1023, 'a') + "\xf0\x9f\x98\x80", std::string(1023, 'a')},
+        {"PairBeforeTheLimit",
+         std::string(1022, 'a') + "\xf0\x9f\x98\x80"
+                                  "b",
+         std::string(1022, 'a') + "\xf0\x9f\x98\x80"},
+        {"AllTwoBytes",
+         [] {
+             std::string s;
+             for (int i = 0; i < 1100; ++i)
+                 s += "\xd0\x96";
+             return s;
+         }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 1024; ++i)
+                 s += "\xd0\x96";
+             return s;
+         }()},
+    };
+    for (const Cut& c : cuts) {
+        CrashReportMetadata::SetUi(c.value);
+        EXPECT_EQ(*reporter->Value("ui"), c.kept) << c.name;
+    }
     reporter->refuse = true;
     CrashReportMetadata::SetUserId("u1"); // dropped, not thrown
     EXPECT_FALSE(reporter->Value("userID"));
+}
+
+// The permission bits of a file or folder (-1 when it is missing).
+int Mode(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// The preferences hold the device password and "ug" its backup: neither may be readable to others,
+// whatever the umask, also when an older build left the folder and the files open.
+TEST_F(DeviceTest, TheDataFolderAndItsFilesAreForTheUserOnly) {
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        const char* name;
+        bool olderBuildFiles;
+    } cases[] = {{"FirstStart", false}, {"FilesOfAnOlderBuild", true}};
+    for (const Case& c : cases) {
+        fs::remove_all(base);
+        platform::Preferences::Reset();
+        if (c.olderBuildFiles) {
+            fs::create_directories(base / "usrdata");
+            fs::permissions(base, fs::perms(0755));
+            for (const fs::path& file : {base / platform::Preferences::kFileName, base / "usrdata/ug.backup"}) {
+                std::ofstream(file) << "{}";
+                fs::permissions(file, fs::perms(0644));
+            }
+            ASSERT_TRUE(player::FileStore::WriteBytes("ug", std::vector<uint8_t>{1, 2, 3}));
+            fs::permissions(base / "usrdata/ug", fs::perms(0644));
+            fs::permissions(base, fs::perms(0755));
+        }
+        {
+            GameServicesAuth first(""); // writes both ids to the preferences and to "ug"
+        }
+        ASSERT_TRUE(player::FileStore::WriteBytes("ug", std::vector<uint8_t>{4, 5, 6})); // and keeps a backup
+        platform::Preferences::SetString("x", "y");
+        ASSERT_TRUE(platform::Preferences::Save());
+        EXPECT_EQ(Mode(base), 0700) << c.name;
+        EXPECT_EQ(Mode(base / "usrdata"), c.olderBuildFiles ? 0755 : 0700) << c.name << ": inside the private folder";
+        for (const fs::path& file :
+             {base / platform::Preferences::kFileName, base / "usrdata/ug", base / "usrdata/ug.backup"})
+            EXPECT_EQ(Mode(file), 0600) << c.name << ": " << file.filename();
+    }
+    ::umask(oldMask);
 }
 
 TEST_F(DeviceTest, DeviceInformationIsAskedEveryTime) {
@@ -143,6 +220,18 @@ TEST_F(DeviceTest, SignInEndsOnceWithItsBreadcrumb) {
              s.idAfterSignIn = "abcdefg";
          },
          std::string("abcdefg"), "abcd"},
+        {"NonAsciiIdCutBetweenCharacters",
+         [](auto& s) {
+             s.hasLocalUser = true;
+             s.idAfterSignIn = "\xc3\xa9l\xc3\xa8ve-7";
+         },
+         std::string("\xc3\xa9l\xc3\xa8ve-7"), "\xc3\xa9l\xc3\xa8v"},
+        {"SurrogatePairNotSplit",
+         [](auto& s) {
+             s.hasLocalUser = true;
+             s.idAfterSignIn = "abc\xf0\x9f\x98\x80";
+         },
+         std::string("abc\xf0\x9f\x98\x80"), "abc"},
         {"StartThrows",
          [](auto& s) {
              s.hasLocalUser = true;

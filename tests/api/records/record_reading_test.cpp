@@ -7,9 +7,11 @@
 #include "api/records/asset_records.h"
 #include "api/records/content_records.h"
 #include "api/records/drama_records.h"
+#include "api/records/endpoint_catalogue.h"
 #include "api/records/generated_record_resolver.h"
 #include "api/records/language_records.h"
 #include "api/records/login_records.h"
+#include "api/records/msgpack_json.h"
 #include "api/records/progress_records.h"
 #include "api/records/progress_upload_records.h"
 #include "api/records/report_records.h"
@@ -208,6 +210,76 @@ TEST(RecordReading, ReadErrorsLeaveNoRecord) {
     ASSERT_NE(formatter, nullptr);
     EXPECT_THROW(formatter->Deserialize(Hex("82 A5 70 6F 69 6E 74 01"), 0, &target), ApiReadError);
     EXPECT_EQ(target->point, 9);
+}
+
+// A map of one key whose value is an array of count copies of element (array 32 header).
+Bytes OneKeyArray(std::string_view key, uint32_t count, const Bytes& element) {
+    Bytes bytes;
+    {
+        MsgPackWriter w(bytes);
+        w.MapHeader(1);
+        w.Str(key);
+    }
+    bytes.insert(bytes.end(), {0xdd, uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)});
+    bytes.reserve(bytes.size() + size_t(count) * element.size());
+    for (uint32_t i = 0; i < count; ++i)
+        bytes.insert(bytes.end(), element.begin(), element.end());
+    return bytes;
+}
+
+// A one-byte nil or empty map can become a record of hundreds of bytes: what a reply decodes to is bounded,
+// and nothing is reserved for elements that have not been read, whatever the headers claim.
+TEST(RecordReading, DecodedSizeIsBoundedWhateverTheHeadersClaim) {
+    const auto isBudgetError = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const ApiReadError& e) {
+            return std::string_view(e.what()).find("MiB once decoded") != std::string_view::npos;
+        }
+        return false;
+    };
+    constexpr uint32_t kNils = 15'700'000; // 15.7 MB of nils, under the transport's 16 MiB
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::function<void(const Bytes&)> read;
+    };
+    const Case cases[] = {
+        {"records from nils", OneKeyArray("dmd_list", kNils, Hex("C0")),
+         [](const Bytes& b) { (void)Decode<DramaGroupList>(b); }},
+        {"records from empty maps", OneKeyArray("dmd_list", kNils, Hex("80")),
+         [](const Bytes& b) { (void)Decode<DramaGroupList>(b); }},
+        {"empty strings", OneKeyArray("hash_list", kNils, Hex("A0")),
+         [](const Bytes& b) { (void)Decode<PackageRequest>(b); }},
+        {"nested lists", OneKeyArray("dmd_list", kNils / 15, Hex("81 AC 65 70 69 73 6F 64 65 5F 6C 69 73 74 90")),
+         [](const Bytes& b) { (void)Decode<DramaGroupList>(b); }},
+        {"as JSON without a record", OneKeyArray("k", kNils, Hex("C0")),
+         [](const Bytes& b) { (void)MsgPackToJson(b); }},
+        {"reply candidates by key",
+         [] {
+             Bytes b = {0xdf, 0x00, 0x40, 0x00, 0x00}; // map of 4 Mi entries "": nil
+             for (int i = 0; i < (4 << 20); ++i)
+                 b.insert(b.end(), {0xa0, 0xc0});
+             return b;
+         }(),
+         [](const Bytes& b) { (void)CandidateResponses(b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(isBudgetError([&] { c.read(c.bytes); }));
+    }
+    // A large reply of real entries still reads.
+    DramaGroupList big;
+    big.dmdList.emplace();
+    for (int i = 0; i < 20000; ++i) {
+        DramaInfo& info = big.dmdList->emplace_back().emplace();
+        info.dramaId = i;
+        info.title = "Title " + std::to_string(i);
+    }
+    const auto read = Decode<DramaGroupList>(Encode(big));
+    ASSERT_TRUE(read && read->dmdList);
+    EXPECT_EQ(read->dmdList->size(), 20000u);
+    EXPECT_EQ(read->dmdList->back()->title, "Title 19999");
 }
 
 TEST(RecordReading, TryDecodeLogsWhatFailed) {

@@ -2,9 +2,13 @@
 // the sample character, checked on the skeleton's state and the page materials.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "nodes/skeletal/animation_node.h"
 #include "nodes/skeletal/skeletal_node_kinds.h"
@@ -71,6 +75,31 @@ protected:
     std::shared_ptr<SkeletonData> data;
     std::shared_ptr<ResourceProvider> previous;
 };
+
+// A skeleton that does not read is one error line naming the file and the reason.
+TEST_F(SpineNodeTest, ADamagedSkeletonIsAnErrorNamingItsFile) {
+    const auto folder = std::filesystem::temp_directory_path() / ("narravel_spine_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"character.atlas", "character.png"})
+        std::filesystem::copy_file(kSamples + "/" + file, folder / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::ifstream in(kSamples + "/character.json");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(folder / "broken.json") << text.substr(0, text.size() / 2);
+    ResourceProvider::SetProvider(std::make_shared<LocalDirectoryProvider>(folder.string()));
+    LogCapture log;
+    bool answered = false;
+    std::shared_ptr<SkeletonData> loaded;
+    SpineSkeletonLoader::Load({"broken.json", "character.atlas"}, [&](std::shared_ptr<SkeletonData> d) {
+        answered = true;
+        loaded = std::move(d);
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_TRUE(log.ContainsError("Unable to load spine skeleton 'broken.json': ")) << log.Entries().size();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
 
 TEST(SpineSkeletonLoaderTest, PageLinesBecomePathsNextToTheAtlas) {
     struct Case {
