@@ -145,7 +145,8 @@ struct SoundFileReader::Decoder {
         format->flags |= AVFMT_FLAG_CUSTOM_IO;
         const AVInputFormat* demuxer = av_find_input_format(DemuxerName(expected));
         if (avformat_open_input(&format, nullptr, demuxer, nullptr) < 0) { // frees format on failure
-            error = "not a readable " + std::string(ToString(expected)) + " file";
+            // The demuxer of the expected format found nothing to read in bytes held in memory.
+            error = "not a readable " + std::string(ToString(expected)) + " file (no decodable audio frames)";
             return false;
         }
         // The first sound stream (an MP3's header names no channels or rate, which the library's own pick
