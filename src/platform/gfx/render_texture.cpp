@@ -119,6 +119,12 @@ RenderTexture::~RenderTexture() {
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
 }
 
+size_t RenderTexture::DeviceBytes() const {
+    const size_t colour = renderFormat_ == RenderTextureFormat::ARGB32 ? 4 : 2;
+    const size_t depth = depthBits_ == 0 ? 0 : depthBits_ == 16 ? 2 : 4;
+    return size_t(width_) * size_t(height_) * (colour + depth);
+}
+
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits,
                                                            RenderTextureFormat format) {
     Pool& pool = ThePool();

@@ -37,6 +37,9 @@ public:
     RenderTextureFormat renderFormat() const { return renderFormat_; }
     int depthBits() const { return depthBits_; }
     uint32_t Framebuffer() const { return fbo_; }
+    bool IsTemporary() const { return temporary_; }
+    bool IsHandedOut() const { return handedOut_; }
+    size_t DeviceBytes() const override; // colour and depth
 
     // Colour read back as RGBA32, row 0 = the top row.
     std::vector<Color32> ReadPixels() const;
