@@ -12,6 +12,7 @@ namespace {
 
 struct Pool {
     std::vector<std::shared_ptr<RenderTexture>> textures;
+    uint64_t frame = 0; // ReleaseIdleTemporaries calls
     bool hooked = false;
 };
 
@@ -156,11 +157,24 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textu
         return;
     }
     texture->handedOut_ = false;
+    texture->releasedAtFrame_ = ThePool().frame;
 }
 
 void RenderTexture::ReleaseUnusedTemporaries() {
     auto& v = ThePool().textures;
     v.erase(std::remove_if(v.begin(), v.end(), [](const auto& t) { return !t->handedOut_; }), v.end());
+}
+
+void RenderTexture::ReleaseIdleTemporaries(int frames) {
+    Pool& pool = ThePool();
+    ++pool.frame;
+    auto& v = pool.textures;
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const auto& t) {
+                               return !t->handedOut_ &&
+                                      pool.frame - t->releasedAtFrame_ >= uint64_t(std::max(frames, 0));
+                           }),
+            v.end());
 }
 
 size_t RenderTexture::PooledCount() { return ThePool().textures.size(); }
