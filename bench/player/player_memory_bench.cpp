@@ -17,6 +17,7 @@
 //   audio_pcm           decoded whole clips, audio_device the device's copies of them,
 //   programs            linked shader programs alive (a count: each holds about 1 MiB in llvmpipe);
 //   end_*               what is still held when the run ends (the pool, decoded clips, programs).
+// Run one benchmark per process (--benchmark_filter) for figures that owe nothing to an earlier run's statics.
 // BM_AudioContext is the heap the loopback sound device takes when it opens; BM_ShaderProgram what a linked
 // program takes on average (every built-in shader's base variant).
 #include <benchmark/benchmark.h>
