@@ -4,6 +4,7 @@
 
 #include "platform/core/entity.h"
 #include "platform/gfx/mesh.h"
+#include "platform/gfx/render_device.h"
 #include "platform/gfx/texture.h"
 
 namespace narravel::player {
@@ -28,6 +29,8 @@ void SceneTransitionOverlay::Awake() {
 }
 
 void SceneTransitionOverlay::EnsureSetup() {
+    if (!_shader && !_shaderName.empty() && platform::RenderDevice::Current())
+        _shader = platform::Shader::Find(_shaderName);
     if (!meshRenderer_) {
         platform::Entity& entity = GetEntity();
         auto* filter = entity.GetComponent<platform::MeshFilter>();

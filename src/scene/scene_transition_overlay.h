@@ -23,6 +23,9 @@ public:
     std::unique_ptr<platform::Component> Clone() const override { return CloneByCopy(*this); }
 
     std::shared_ptr<platform::Shader> _shader; // set up in the scene, or by SetShader
+    // Otherwise the shader EnsureSetup finds the first time a transition needs it: each linked program holds
+    // memory in the driver, and most stories use few of the transitions or none.
+    std::string _shaderName;
 
     void EnsureSetup();
     void SetShader(std::shared_ptr<platform::Shader> shader, const std::string& progressProperty);

@@ -337,10 +337,11 @@ SceneTransitions* SceneTransitions::AddTo(platform::World& world, platform::Comp
         platform::Entity* e = world.CreateEntity(name, root);
         e->SetLayer(setup.overlayLayer);
         auto* o = e->AddComponent<SceneTransitionOverlay>();
-        // A run without a render device draws nothing: no shaders to compile.
+        // A run without a render device draws nothing: no shaders to compile. With one, the quad and its
+        // renderer now, the shader when a transition first needs it.
         if (platform::RenderDevice::Current()) {
-            o->_shader = platform::Shader::Find(shader ? shader : "SceneTransition/Blend");
             o->EnsureSetup();
+            o->_shaderName = shader ? shader : "SceneTransition/Blend";
         }
         if (auto* r = e->GetComponent<platform::MeshRenderer>()) r->sortingOrder = order;
         e->SetActive(false);

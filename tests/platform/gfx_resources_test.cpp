@@ -163,6 +163,35 @@ TEST_F(GfxTest, TemporaryRenderTexturesAreReusedBySizeAndFormat) {
     EXPECT_TRUE(log.ContainsError("larger than the maximum texture size"));
 }
 
+// A temporary given back stays for `frames` frames, so a target asked for again soon is reused, and then goes.
+TEST_F(GfxTest, TemporariesGivenBackAndLeftIdleAreFreed) {
+    RenderTexture::ReleaseUnusedTemporaries();
+    const size_t before = RenderTexture::PooledCount(); // still handed out by earlier tests
+    auto idle = RenderTexture::GetTemporary(24, 8);
+    auto reused = RenderTexture::GetTemporary(24, 8, 16);
+    auto kept = RenderTexture::GetTemporary(24, 8, 24);
+    ASSERT_TRUE(idle && reused && kept);
+    RenderTexture::ReleaseTemporary(idle);
+    RenderTexture::ReleaseTemporary(reused);
+    std::weak_ptr<RenderTexture> idleAlive = idle;
+    idle.reset();
+    for (int frame = 1; frame <= 2; ++frame) {
+        RenderTexture::ReleaseIdleTemporaries(3);
+        EXPECT_FALSE(idleAlive.expired()) << "frame " << frame;
+    }
+    EXPECT_EQ(RenderTexture::GetTemporary(24, 8, 16), reused); // handed out again: its idle count starts over
+    RenderTexture::ReleaseTemporary(reused);
+    RenderTexture::ReleaseIdleTemporaries(3);
+    EXPECT_TRUE(idleAlive.expired()) << "given back three frames ago";
+    EXPECT_EQ(RenderTexture::PooledCount(), before + 2);
+    RenderTexture::ReleaseIdleTemporaries(3);
+    RenderTexture::ReleaseIdleTemporaries(3);
+    EXPECT_EQ(RenderTexture::PooledCount(), before + 1) << "the reused one goes three frames after it came back";
+    EXPECT_TRUE(kept->IsHandedOut()); // never given back: never freed
+    RenderTexture::ReleaseTemporary(kept);
+    RenderTexture::ReleaseUnusedTemporaries();
+}
+
 TEST_F(GfxTest, SixteenBitRenderTextureHoldsWhatWasDrawn) {
     ASSERT_TRUE(device->SupportsRenderTextureFormat(RenderTextureFormat::RGB565));
     auto rt = RenderTexture::GetTemporary(8, 8, 0, RenderTextureFormat::RGB565);

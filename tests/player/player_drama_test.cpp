@@ -26,6 +26,7 @@
 #include "platform/core/world.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/png_writer.h"
+#include "platform/gfx/render_texture.h"
 #include "platform/gfx_test_support.h"
 #include "platform/host/host.h"
 #include "platform/net/http_client.h"
@@ -480,6 +481,35 @@ TEST_F(PlayerDramaTest, TheSceneChapterReadsOnPastItsFirstLine) {
     EXPECT_NE(all.find("line: Theo: Hold on to the rail!", first), std::string::npos) << all;
     EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
+}
+
+// The most render textures the pool held at a frame's end.
+class PoolWatch : public platform::Behaviour {
+public:
+    size_t most = 0;
+
+protected:
+    void LateUpdate() override { most = std::max(most, platform::RenderTexture::PooledCount()); }
+};
+
+// The transitions chapter captures the screen for each of its seven transitions (the last ends at 21 s);
+// two seconds after the last, the pool has freed the captures instead of keeping them for the rest of the run.
+TEST_F(PlayerDramaTest, CapturesOfFinishedTransitionsAreFreed) {
+    platform::RenderTexture::ReleaseUnusedTemporaries();
+    LogCapture log;
+    platform::HostOptions options = Headless(108, 192, 10, 24);
+    platform::Host host(options);
+    ASSERT_TRUE(host.Start());
+    player::ResourceProvider::SetProvider(std::make_shared<player::LocalDirectoryProvider>(dir.string()));
+    std::string error;
+    ASSERT_NE(player::StartDrama(host.GetWorld(), dir.string(), std::string("transitions"), {}, true, error), nullptr)
+        << error;
+    auto* watch = host.GetWorld().CreateEntity("pool watch")->AddComponent<PoolWatch>();
+    EXPECT_EQ(host.Run(), 0);
+    player::ResourceProvider::SetProvider(nullptr);
+    EXPECT_GT(watch->most, 0u) << "the transitions captured the screen";
+    EXPECT_EQ(platform::RenderTexture::PooledCount(), 0u);
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
 }
 
 // Reads the screen back once the world's clock passes each of the given times.

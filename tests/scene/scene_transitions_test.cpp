@@ -173,6 +173,19 @@ protected:
     NoAssets assets;
 };
 
+// Each linked program holds memory in the driver: an overlay compiles its shader when a transition first uses it.
+TEST_F(Transitions, OverlaysCompileTheirShadersOnlyWhenATransitionUsesThem) {
+    for (auto* o : Overlays())
+        EXPECT_EQ(o->material()->shader(), nullptr) << o->GetEntity().Name();
+    ASSERT_TRUE(module->Apply(*timeline, Make<cmd::Blend>(0, 2), assets));
+    timeline->Advance(0);
+    timeline->Advance(1.0f);
+    ASSERT_NE(module->_blendTransition->material()->shader(), nullptr);
+    EXPECT_EQ(module->_blendTransition->material()->shader()->name(), "SceneTransition/Blend");
+    EXPECT_EQ(module->_fadeTransition->material()->shader(), nullptr);
+    EXPECT_EQ(module->_maskTransition->material()->shader(), nullptr);
+}
+
 TEST_F(Transitions, BlendMixesTheCaptureIntoTheNextScene) {
     ASSERT_TRUE(module->Apply(*timeline, Make<cmd::Blend>(0, 2), assets));
     EXPECT_EQ(Entries(), 3u);

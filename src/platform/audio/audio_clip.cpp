@@ -1,7 +1,10 @@
 #include "platform/audio/audio_clip.h"
 
+#include <unordered_set>
+
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 
 namespace narravel::platform {
 
@@ -80,7 +83,21 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::vector<int16_t> samples, int 
     return clip;
 }
 
+namespace {
+// The clips alive now, for memory statistics; it follows the clips themselves, so it has nothing to reset.
+std::unordered_set<const AudioClip*>& LiveSet() {
+    static auto& live = *new std::unordered_set<const AudioClip*>(); // clips in statics may outlive this file's
+    return live;
+}
+const bool kJoined = Statics::Join("platform.live_audio_clips", nullptr);
+} // namespace
+
+AudioClip::AudioClip() { LiveSet().insert(this); }
+
+std::vector<const AudioClip*> AudioClip::Live() { return {LiveSet().begin(), LiveSet().end()}; }
+
 AudioClip::~AudioClip() {
+    LiveSet().erase(this);
     if (buffer_) AudioDevice::ReleaseBuffer(buffer_, bufferGeneration_);
 }
 

@@ -50,9 +50,13 @@ public:
 
     // The device buffer of a whole clip (0 when there is no device); made on first use.
     uint32_t DeviceBuffer();
+    bool HasDeviceBuffer() const { return buffer_ != 0; }
+
+    // Every clip alive right now, for memory statistics.
+    static std::vector<const AudioClip*> Live();
 
 private:
-    AudioClip() = default;
+    AudioClip();
 
     std::string name_;
     int channels_ = 0;

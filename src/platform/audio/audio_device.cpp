@@ -60,7 +60,8 @@ bool OpenLoopback(int frequency) {
     if (!openLoopback || !s.renderSamples) return false;
     ALCdevice* device = openLoopback(nullptr);
     if (!device) return false;
-    // Plain stereo without HRTF or a limiter, so rendered levels are exactly the sources' gains.
+    // Plain stereo without HRTF or a limiter, so rendered levels are exactly the sources' gains; no effect
+    // sends (nothing uses effects, and every one of the context's voices would carry their state).
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,
@@ -71,6 +72,8 @@ bool OpenLoopback(int frequency) {
                                  ALC_FALSE,
                                  ALC_OUTPUT_LIMITER_SOFT,
                                  ALC_FALSE,
+                                 ALC_MAX_AUXILIARY_SENDS,
+                                 0,
                                  0};
     if (!MakeContext(device, attributes)) return false;
     s.frequency = frequency;
@@ -79,7 +82,8 @@ bool OpenLoopback(int frequency) {
 
 bool OpenSpeakers() {
     ALCdevice* device = alcOpenDevice(nullptr);
-    return device && MakeContext(device, nullptr);
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0}; // as the loopback device
+    return device && MakeContext(device, attributes);
 }
 
 } // namespace

@@ -12,6 +12,7 @@ namespace {
 
 struct Pool {
     std::vector<std::shared_ptr<RenderTexture>> textures;
+    uint64_t frame = 0; // ReleaseIdleTemporaries calls
     bool hooked = false;
 };
 
@@ -119,6 +120,12 @@ RenderTexture::~RenderTexture() {
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
 }
 
+size_t RenderTexture::DeviceBytes() const {
+    const size_t colour = renderFormat_ == RenderTextureFormat::ARGB32 ? 4 : 2;
+    const size_t depth = depthBits_ == 0 ? 0 : depthBits_ == 16 ? 2 : 4;
+    return size_t(width_) * size_t(height_) * (colour + depth);
+}
+
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits,
                                                            RenderTextureFormat format) {
     Pool& pool = ThePool();
@@ -150,11 +157,24 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textu
         return;
     }
     texture->handedOut_ = false;
+    texture->releasedAtFrame_ = ThePool().frame;
 }
 
 void RenderTexture::ReleaseUnusedTemporaries() {
     auto& v = ThePool().textures;
     v.erase(std::remove_if(v.begin(), v.end(), [](const auto& t) { return !t->handedOut_; }), v.end());
+}
+
+void RenderTexture::ReleaseIdleTemporaries(int frames) {
+    Pool& pool = ThePool();
+    ++pool.frame;
+    auto& v = pool.textures;
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const auto& t) {
+                               return !t->handedOut_ &&
+                                      pool.frame - t->releasedAtFrame_ >= uint64_t(std::max(frames, 0));
+                           }),
+            v.end());
 }
 
 size_t RenderTexture::PooledCount() { return ThePool().textures.size(); }

@@ -4,8 +4,8 @@
 //
 // GetTemporary hands out a pooled texture of that size, depth and format (a released one of the same
 // kind is reused, otherwise a new one is made); ReleaseTemporary gives it back. Textures stay pooled
-// until ReleaseUnusedTemporaries or the device goes away. A size over the device maximum, a zero size or
-// an unsupported format gives null and a logged error.
+// until ReleaseUnusedTemporaries, ReleaseIdleTemporaries or the device goes away. A size over the device maximum, a
+// zero size or an unsupported format gives null and a logged error.
 #include <memory>
 #include <vector>
 
@@ -30,6 +30,10 @@ public:
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
     // Frees every pooled texture that is not handed out.
     static void ReleaseUnusedTemporaries();
+    // Counts one frame (the host calls it once a frame) and frees the pooled textures given back at least
+    // `frames` frames ago and not handed out since, so that what a transition or a picture's downscale used
+    // does not stay for the rest of the run.
+    static void ReleaseIdleTemporaries(int frames);
     static size_t PooledCount(); // handed out + free, for tests and statistics
 
     ~RenderTexture() override;
@@ -37,6 +41,9 @@ public:
     RenderTextureFormat renderFormat() const { return renderFormat_; }
     int depthBits() const { return depthBits_; }
     uint32_t Framebuffer() const { return fbo_; }
+    bool IsTemporary() const { return temporary_; }
+    bool IsHandedOut() const { return handedOut_; }
+    size_t DeviceBytes() const override; // colour and depth
 
     // Colour read back as RGBA32, row 0 = the top row.
     std::vector<Color32> ReadPixels() const;
@@ -48,6 +55,7 @@ private:
     RenderTextureFormat renderFormat_ = RenderTextureFormat::Default;
     bool temporary_ = false;
     bool handedOut_ = false;
+    uint64_t releasedAtFrame_ = 0;
 };
 
 // Reads a framebuffer's colour as RGBA32 with row 0 = the top row (GL gives the bottom row first).

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/gfx/device_resources.h"
 #include "platform/gfx/embedded_shaders.h"
 #include "platform/gfx/gl.h"
@@ -145,9 +146,17 @@ GLuint CompileStage(GLenum stage, const std::string& text, std::string& error) {
 
 } // namespace
 
+namespace {
+size_t gLivePrograms = 0; // follows the programs themselves: nothing to reset
+const bool kProgramsJoined = Statics::Join("platform.shader_programs", nullptr);
+} // namespace
+
 ShaderProgram::~ShaderProgram() {
+    if (program) --gLivePrograms;
     if (program && detail::DeviceAlive(generation)) glDeleteProgram(program);
 }
+
+size_t Shader::LivePrograms() { return gLivePrograms; }
 
 int Shader::PropertyToID(std::string_view name) {
     auto& p = Ids();
@@ -446,6 +455,7 @@ std::unique_ptr<ShaderProgram> Shader::Compile(const std::string& keywordList) c
     auto p = std::make_unique<ShaderProgram>();
     p->generation = RenderDevice::Generation();
     p->program = glCreateProgram();
+    if (p->program) ++gLivePrograms;
     glAttachShader(p->program, vs);
     glAttachShader(p->program, fs);
     glBindAttribLocation(p->program, 0, "a_position");

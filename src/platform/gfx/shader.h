@@ -88,6 +88,8 @@ public:
     // Parses and compiles a source without registering it. Null (logged) on error.
     static std::shared_ptr<Shader> FromSource(std::string name, std::string_view source);
     static std::vector<std::string> RegisteredNames();
+    // Linked programs alive now (every compiled variant of every shader), for memory statistics.
+    static size_t LivePrograms();
 
     // Property ids are process-wide: the same name always gives the same id.
     static int PropertyToID(std::string_view name);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/gfx/device_resources.h"
 #include "platform/gfx/gl.h"
 #include "platform/gfx/render_device.h"
@@ -297,8 +299,29 @@ bool Texture::UpdatePixels(std::span<const uint8_t> data) {
     return true;
 }
 
+namespace {
+// The textures alive now, for memory statistics; it follows the textures themselves, so it has nothing to reset.
+std::unordered_set<const Texture*>& LiveSet() {
+    static auto& live = *new std::unordered_set<const Texture*>(); // textures in statics may outlive this file's
+    return live;
+}
+const bool kJoined = Statics::Join("platform.live_textures", nullptr);
+} // namespace
+
+Texture::Texture() { LiveSet().insert(this); }
+
 Texture::~Texture() {
+    LiveSet().erase(this);
     if (handle_ && detail::DeviceAlive(generation_)) glDeleteTextures(1, &handle_);
+}
+
+std::vector<const Texture*> Texture::Live() { return {LiveSet().begin(), LiveSet().end()}; }
+
+size_t Texture::DeviceBytes() const {
+    size_t total = 0;
+    for (int i = 0; i < mipCount_; ++i)
+        total += MipLevelBytes(format_, std::max(1u, uint32_t(width_) >> i), std::max(1u, uint32_t(height_) >> i));
+    return total;
 }
 
 void Texture::SetWrapMode(TextureWrapMode mode) {

@@ -89,8 +89,14 @@ public:
     uint32_t NativeHandle() const { return handle_; }
     bool IsBuiltIn() const { return builtIn_; }
 
+    // For memory statistics: every texture alive right now (pictures, glyph pages, render targets, video
+    // frames), what its levels take on the device (from size and format) and what its readable copy takes.
+    static std::vector<const Texture*> Live();
+    virtual size_t DeviceBytes() const;
+    size_t ReadableBytes() const { return pixels_.size() * sizeof(Color32); }
+
 protected:
-    Texture() = default;
+    Texture();
     void ApplySampling();
 
     uint32_t handle_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/png_writer.h"
+#include "platform/gfx/render_texture.h"
 #include "platform/host/host_settings.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input_source.h"
@@ -188,6 +189,8 @@ int Host::Run() {
         }
         ++frames;
         device_->Present();
+        // Pooled render targets nothing asked for in the last two seconds are freed.
+        RenderTexture::ReleaseIdleTemporaries(2 * FrameRate());
         if (options_.maxSeconds >= 0 && FrameTime() + kTimeEpsilon >= options_.maxSeconds) break;
         if (!device_->IsHeadless()) {
             deadline += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(frameLength));
