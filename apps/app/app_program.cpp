@@ -105,13 +105,15 @@ void DeclareScenes() {
 
 std::string AppUsage() {
     return "usage: narravel-app --token-url URL --api-url URL [--ca-file F] [--client-secret-env NAME]\n"
-           "                    [--data DIR] [--every K] [--choose 1,0] [--answer 1,0] [--menu] [host options]\n"
+           "                    [--data DIR] [--every K] [--choose 1,0] [--answer 1,0] [--menu] [--capture-shown]\n"
+           "                    [host options]\n"
            "  --choose 1,0   headless: the button taken at each choice list, in order (default: the first;\n"
            "                 a premium choice is bought from the server)\n"
            "  --answer 1,0   headless: the button pressed on each dialog, in order, counted as the log lists\n"
            "                 them (default: the first, the agreeing one)\n"
            "  --menu         headless: once the story shows, open the menu, the shop, the settings and the\n"
            "                 season list once each and play one spin of the mini-game\n"
+           "  --capture-shown with --capture DIR: a frame of every line, choice, dialog and screen shown\n"
            "Headless runs read on by themselves and end at the game end (or at --frames / --seconds).\n"
            "The OAuth client secret is read from the environment (default variable " +
            std::string(kDefaultSecretVariable) + ").\n" + platform::HostUsage();
@@ -149,6 +151,8 @@ std::optional<AppProgramOptions> ParseAppArgs(std::span<const char* const> args,
             (a == "--choose" ? o.choose : o.answer) = std::move(*indices);
         } else if (a == "--menu") {
             o.menuRun = true;
+        } else if (a == "--capture-shown") {
+            o.captureShown = true;
         } else if (a == "--every") {
             std::string v;
             if (!value(v)) return std::nullopt;
@@ -165,6 +169,7 @@ std::optional<AppProgramOptions> ParseAppArgs(std::span<const char* const> args,
     if (!host) return std::nullopt;
     o.host = std::move(*host);
     if (o.tokenUrl.empty() || o.apiUrl.empty()) return error = "--token-url and --api-url are required", std::nullopt;
+    if (o.captureShown && o.host.captureDir.empty()) return error = "--capture-shown needs --capture DIR", std::nullopt;
     if (o.captureEvery > 0) {
         if (o.host.captureDir.empty() || o.host.maxFrames <= 0)
             return error = "--every needs --capture DIR and --frames N", std::nullopt;
@@ -241,9 +246,8 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
         if (headless) player::Engine::SetContentMode(true, false, false);
         AppReader* shows = self->reader_;
         self->controller_ = std::make_unique<AppController>(
-            settings, AppControllerWiring::Make(self->gameView_, quit, [shows](player::ui::GameUIController& ui) {
-                shows->Trace(ui);
-            }));
+            settings, AppControllerWiring::Make(self->gameView_, quit,
+                                                [shows](player::ui::GameUIController& ui) { shows->Trace(ui); }));
     });
     platform::SceneManager::LoadFirstScene();
     return program;

@@ -10,6 +10,7 @@
 //   --every K                       with --capture and --frames: a capture every K frames
 //   --choose 1,0 / --answer 1,0     headless: the buttons taken at choice lists / pressed on dialogs
 //   --menu                          headless: visit the menu, shop, settings, season list and one spin
+//   --capture-shown                 with --capture DIR: a frame of every line, choice, dialog and screen
 // and the host's options (--headless, --frames N, --seconds T, --capture DIR --at ..., --width, ...).
 //
 // What the app shows is logged (AppReader). Headless runs read for the user (AppReader): lines advance by
@@ -57,6 +58,7 @@ struct AppProgramOptions {
     std::vector<int> choose;
     std::vector<int> answer;
     bool menuRun = false;
+    bool captureShown = false;
 };
 
 // Parses argv[1..]; nullopt with the reason in error.

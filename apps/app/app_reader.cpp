@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "app/minigame/jackpot.h"
+#include "drama/chapter.h"
+#include "engine/engine.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -90,17 +92,23 @@ std::string AppReader::Stamp() const {
     return text;
 }
 
+void AppReader::Capture(double delay) {
+    if (captureAt) captureAt(GetWorld().GetTime().UnscaledTime() + delay);
+}
+
 void AppReader::Trace(player::ui::GameUIController& controller) {
     controller.trace.onText = [this](const std::string& speaker, const std::string& text) {
         if (text.empty()) return;
         lineShown_ = true;
         Log::Info(Stamp() + "line: " + Said(speaker, text));
+        Capture(0.9); // the line mostly revealed
     };
     controller.trace.onChoiceOffered = [this](size_t index, const std::string& text, int price) {
         Log::Info(Stamp() + "choice offered " + std::to_string(index) + ": " + text +
                   (price > 0 ? " (premium, " + std::to_string(price) + ")" : std::string()));
     };
     controller.trace.onChoiceTaken = [this](size_t index, const std::string& text) {
+        Capture(0);
         Log::Info(Stamp() + "chose " + std::to_string(index) + ": " + text);
     };
 }
@@ -109,7 +117,16 @@ void AppReader::Update() {
     // Frames take no real time headless: wait briefly for the server so answers arrive on time.
     if (options.headless) platform::HttpClient::Shared().Wait(2);
     const double dt = GetWorld().GetTime().DeltaTime();
+    if (storyOver_ && !storyOverCalled_ && GetWorld().GetTime().UnscaledTime() >= storyOverAt_ + 2) {
+        storyOverCalled_ = true;
+        if (onStoryOver) onStoryOver();
+    }
     LogScreens();
+    if (const player::Engine* engine = player::Engine::Instance();
+        engine && engine->GetChapter() && engine->GetChapter()->id != chapter_) {
+        chapter_ = engine->GetChapter()->id;
+        Log::Info(Stamp() + "chapter: " + chapter_);
+    }
     WatchDialog(loadingModal.Get(), loading_, dt);
     WatchDialog(menu ? menu->Modal() : nullptr, menuModal_, dt);
     WatchDialog(gameModals.Get(), game_, dt);
@@ -157,8 +174,10 @@ void AppReader::LogScreens() {
     for (const auto& [name, shown] : screens)
         if (shown) {
             now.emplace_back(name);
-            if (std::find(screensShown_.begin(), screensShown_.end(), name) == screensShown_.end())
+            if (std::find(screensShown_.begin(), screensShown_.end(), name) == screensShown_.end()) {
                 Log::Info(Stamp() + "screen: " + name);
+                Capture(0.5);
+            }
         }
     screensShown_ = std::move(now);
 }
@@ -177,6 +196,7 @@ void AppReader::WatchDialog(player::ui::ModalUI* root, Shown& shown, double dt) 
         for (Button* b : Buttons(view->GetEntity()))
             line += " [" + Caption(*b) + "]";
         Log::Info(Stamp() + line);
+        Capture(0.5); // after its fade-in
     }
     shown.time += dt;
     if (!options.headless || shown.time < options.answerDelay) return;
@@ -197,8 +217,8 @@ void AppReader::AnswerDialog(player::ui::ModalUI& root) {
         }
         if (!storyOver_) {
             storyOver_ = true;
+            storyOverAt_ = GetWorld().GetTime().UnscaledTime();
             Log::Info(Stamp() + "game end");
-            if (onStoryOver) onStoryOver();
         }
         return;
     }

@@ -4,7 +4,7 @@
 // answers the dialogs and (with `menuRun`) visits the menu once.
 //
 // Log lines: "line: [speaker: ]text", "choice offered I: text", "chose I: text", "dialog: title | message
-// [Caption] [Caption]", "screen: name", "answered: Caption", "slot machine: ...", "game end".
+// [Caption] [Caption]", "screen: name", "chapter: id", "answered: Caption", "slot machine: ...", "game end".
 // A caption or text that is still a key of the text table (like MODAL_OK) is logged as it is shown.
 //
 // Headless answers come after `answerDelay` seconds on screen: a choice list takes the next index of
@@ -58,8 +58,11 @@ public:
     platform::Ref<player::ui::GameModalUI> gameModals;
     platform::Ref<player::ui::GameUIView> gameView;
     platform::Ref<Jackpot> slotMachine;
-    std::function<bool()> isPlaying;    // the saved chapter is on screen
-    std::function<void()> onStoryOver;  // headless: the game end was reached
+    std::function<bool()> isPlaying;   // the saved chapter is on screen
+    std::function<void()> onStoryOver; // headless: the game end was reached (two seconds later)
+    // Asks for a frame capture at a frame-clock time (the host's); set, every line, choice list, dialog
+    // and screen shown is captured once it has appeared.
+    std::function<void(double time)> captureAt;
 
     // Logs the lines and choices the in-game UI shows (the story flow's controller, once made).
     void Trace(player::ui::GameUIController& controller);
@@ -84,6 +87,7 @@ private:
     void MenuRun(double dt);
     bool Busy() const;
     std::string Stamp() const;
+    void Capture(double delay);
 
     Shown loading_, menuModal_, game_;
     double choiceTime_ = 0;
@@ -91,8 +95,11 @@ private:
     size_t nextChoice_ = 0;
     size_t nextAnswer_ = 0;
     std::vector<std::string> screensShown_;
+    std::string chapter_;
     bool lineShown_ = false;
     bool storyOver_ = false;
+    double storyOverAt_ = 0;
+    bool storyOverCalled_ = false;
     int menuStep_ = 0;
     bool subScreen_ = false;
     int slotTaps_ = 0;

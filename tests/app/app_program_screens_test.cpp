@@ -53,8 +53,8 @@ TEST_F(AppProgramScreensTest, StartUpDialogsShowWordsBeforeTheServersTexts) {
         bool failLanguages;
         const char* message;
     };
-    for (const Case& c : {Case{"language list", false, "Choose your language."},
-                          Case{"error message", true, "Something went wrong"}}) {
+    for (const Case& c :
+         {Case{"language list", false, "Choose your language."}, Case{"error message", true, "Something went wrong"}}) {
         SCOPED_TRACE(c.name);
         op.ClearFaults();
         if (c.failLanguages) {
