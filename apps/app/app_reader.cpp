@@ -106,9 +106,9 @@ void AppReader::Trace(player::ui::GameUIController& controller) {
     controller.trace.onChoiceOffered = [this](size_t index, const std::string& text, int price) {
         Log::Info(Stamp() + "choice offered " + std::to_string(index) + ": " + text +
                   (price > 0 ? " (premium, " + std::to_string(price) + ")" : std::string()));
+        if (index == 0) Capture(0.5);
     };
     controller.trace.onChoiceTaken = [this](size_t index, const std::string& text) {
-        Capture(0);
         Log::Info(Stamp() + "chose " + std::to_string(index) + ": " + text);
     };
 }
@@ -277,7 +277,7 @@ void AppReader::MenuRun(double dt) {
         // Once the story shows its first line and nothing covers it.
         if (!lineShown_ || !isPlaying || !isPlaying() || Busy()) return;
         menuStep_ = 1;
-        menuTime_ = kMenuStepSeconds;
+        menuTime_ = -0.5; // the first line stays up two seconds before the menu opens
     }
     menuTime_ += dt;
     if (menuTime_ < kMenuStepSeconds) return;
@@ -345,6 +345,7 @@ void AppReader::MenuRun(double dt) {
                 break;
             }
             slot->OnInput();
+            Capture(0.5);
             Log::Info(Stamp() + "slot machine: tap (phase " + std::to_string(int(before)) + " -> " +
                       std::to_string(int(slot->phase)) + ")");
             break;
