@@ -55,12 +55,12 @@ constexpr std::array<Symbol, 8> kSymbols{{{"cherry", {214, 40, 57, 255}},
 
 // One small burst of sparks where the reader tapped.
 constexpr const char* kTapBundle = R"({"emitters": [{"id": 1, "name": "tap", "core": {"type": "box", "params": {}},
-  "duration": 0.05, "spawnCountMin": 10, "spawnCountMax": 10, "spawnFrequencyMin": 1, "spawnFrequencyMax": 1,
+  "duration": 0.1, "spawnCountMin": 3, "spawnCountMax": 3, "spawnFrequencyMin": 0.02, "spawnFrequencyMax": 0.02,
   "particleSettings": {"componentID": "spark", "durationMin": 0.35, "durationMax": 0.45,
-    "useMotion": true, "distanceMin": 40, "distanceMax": 70, "moveSpeedMin": 150, "moveSpeedMax": 220,
+    "useMotion": true, "distanceMin": 120, "distanceMax": 200, "moveSpeedMin": 450, "moveSpeedMax": 650,
     "useAlpha": true, "alphaStartMin": 1, "alphaStartMax": 1, "alphaEndMin": 0, "alphaEndMax": 0,
-    "useScale": true, "uniformScale": true, "scaleStartMin": 1, "scaleStartMax": 1, "scaleEndMin": 0.3,
-    "scaleEndMax": 0.3}}]})";
+    "useScale": true, "uniformScale": true, "scaleStartMin": 3, "scaleStartMax": 3, "scaleEndMin": 1,
+    "scaleEndMax": 1}}]})";
 
 std::shared_ptr<player::particles::ParticleBundle> TapBundle() {
     std::string why;

@@ -11,6 +11,7 @@
 #include "app_controller_fixture.h"
 #include "app_program.h"
 #include "modules/content_module.h"
+#include "platform/gfx/camera.h"
 #include "platform/gfx_test_support.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
@@ -106,14 +107,18 @@ TEST_F(AppProgramScreensTest, TheMenuOpensTheSlotMachineMadeHiddenAtStart) {
     EXPECT_TRUE(opened);
 }
 
-// Every canvas of the app carries the tap-effect raycaster, and a tap on the story plays the effect there.
-TEST_F(AppProgramScreensTest, ATapOnTheAppPlaysTheTapEffect) {
+// Every canvas of the app carries the tap-effect raycaster, and a tap on the story plays the effect where
+// the reader tapped.
+TEST_F(AppProgramScreensTest, ATapOnTheAppPlaysTheTapEffectWhereItLands) {
     size_t canvases = 0, withEffect = 0;
     double tapAt = -1;
     bool played = false;
+    platform::Vector3 landed{};
+    const platform::Vector2 spot{135, 300}; // pointer coordinates: y from the bottom of the 270 x 480 screen
     run.Run(Options(), kAppSecret, [&](app::AppProgram& p, platform::Host& host) {
         if (!Playing(p)) return false;
         platform::World& world = p.GameView()->GetWorld();
+        const double now = world.GetTime().UnscaledTime();
         if (tapAt < 0) {
             for (platform::Entity* root : world.Roots())
                 for (platform::Canvas* canvas : root->GetComponentsInChildren<platform::Canvas>(true)) {
@@ -121,18 +126,24 @@ TEST_F(AppProgramScreensTest, ATapOnTheAppPlaysTheTapEffect) {
                     auto* fx = canvas->GetComponent<app::GraphicRaycasterFX>();
                     withEffect += fx && fx->tapEffectEnabled && fx->tapEffect ? 1 : 0;
                 }
-            tapAt = world.GetTime().UnscaledTime() + 0.1;
-            host.Script().Tap(tapAt, {135, 300}, 0.05);
+            tapAt = now + 0.2;
+            host.Script().Tap(tapAt, spot, 0.05);
             return false;
         }
         for (platform::Entity* root : world.Roots())
             for (app::TapEffect* effect : root->GetComponentsInChildren<app::TapEffect>(false))
-                played = played || (effect->IsPlaying() && effect->GetEntity().ActiveInHierarchy());
-        return played || world.GetTime().UnscaledTime() > tapAt + 1;
+                if (effect->IsPlaying() && effect->GetEntity().ActiveInHierarchy() && !played) {
+                    played = true;
+                    if (platform::Camera* main = platform::Camera::Main())
+                        landed = main->WorldToScreenPoint(effect->GetEntity().GetTransform().Position());
+                }
+        return played || now > tapAt + 1;
     });
     EXPECT_GE(canvases, 4u); // the story, the menu, the loading screen, the slot machine
     EXPECT_EQ(withEffect, canvases);
-    EXPECT_TRUE(played);
+    ASSERT_TRUE(played);
+    EXPECT_NEAR(landed.x, spot.x, 1.0f);
+    EXPECT_NEAR(landed.y, spot.y, 1.0f);
 }
 
 // One Escape while reading does one thing: it closes the backlog, or answers the story's popup, and
