@@ -74,6 +74,8 @@ const std::map<std::string, std::string>& AppController::BuiltInTexts() {
         {"MAINTENANCE_TITLE", "Maintenance Underway!"},
         {"FORCE_UPDATE_MESSAGE",
          "Seems like you are using an older app version. Update now for an improved new version!"},
+        {"BUTTON_OK", "OK"},
+        {"BUTTON_CANCEL", "Cancel"},
     };
     // The dialogs' own button captions, in the dialogs' words, so the start-up's modals never show a key.
     static const std::map<std::string, std::string> withButtons = [] {
