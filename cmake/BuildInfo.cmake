@@ -1,8 +1,9 @@
 # Writes the app's "build-info" text (JSON: buildID, date, gitCommit) as a C++ source, at every build, and
 # touches the file only when the text changed. Run with cmake -P and
 #   -DSOURCE_DIR=<repository> -DOUTPUT=<file.cpp> [-DBUILD_ID=<id>]
-# The build id comes from BUILD_ID, else the environment's NARRAVEL_BUILD_ID; the commit and its date
-# from git. Whatever cannot be found is "unknown".
+# The build id comes from BUILD_ID, else the environment's NARRAVEL_BUILD_ID, else (a git checkout) the
+# commit's short name with "-dirty" for local changes; the commit and its date from git. Whatever cannot be
+# found is "unknown".
 set(build_id "${BUILD_ID}")
 if(build_id STREQUAL "" AND DEFINED ENV{NARRAVEL_BUILD_ID})
   set(build_id "$ENV{NARRAVEL_BUILD_ID}")
@@ -21,6 +22,13 @@ if(GIT_FOUND)
                   OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     set(date "")
+  endif()
+  if(build_id STREQUAL "")
+    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" describe --always --dirty --abbrev=12
+                    OUTPUT_VARIABLE build_id OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      set(build_id "")
+    endif()
   endif()
 endif()
 # Only plain characters reach the JSON text (no quoting to get wrong).

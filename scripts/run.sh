@@ -1,33 +1,62 @@
 #!/usr/bin/env bash
-# Set-up, build and the main job: the player on the bundled sample drama (packed by the build into
-# build/default/samples/sample-drama). In a window when a display exists (the reader clicks to read on and
-# to choose), headless otherwise (lines advance by themselves, choices take the first button, or the ones
-# given with --choose 1,0, dialogs their first button, or the ones given with --answer 1,0); either way the
-# frames at the capture times are written to out/frames/. Headless, the run takes the whole default road
-# through both episodes (about 105 seconds of story): the first chapter's lines and choice, the scene
-# chapter (pictures, Spine keeper, snow, the sea video under the storm light), the chapter-end menu, the
-# quick-time chapter, each scene transition, the DragonBones deckhand, the episode-end menu, the island's
-# object transitions, camera moves, skins, particles, popups, the banner, the premium choice and the game
-# end. Then the DragonBones chapter on its own into out/frames/deckhand/.
+# The main job: set-up, build, then the whole app (narravel-app) against the bundled operator server
+# (narravel-operator-server on a free port with its own CA, serving the built sample drama), stopped at the
+# end. In a window when a display exists (you read, choose and open the menu yourself); headless otherwise:
+# the app reads the whole sample by itself (the default choices, or --choose 1,0), visits the menu, the
+# shop, the settings, the season list and the slot machine once, and writes a frame of every screen, line,
+# choice list and dialog it shows to out/frames/ (its log says what each was). The app keeps its data in
+# out/app-data/ (deleted at the start of a headless run, so it starts as a new user; a window run keeps
+# it). Extra arguments go to narravel-app (e.g. --choose 1,0, --answer 1). To play a drama folder directly
+# with the player (the authoring path), use scripts/play-drama.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+preset=${NARRAVEL_PRESET:-default} # the build preset to use (default, ci, ...)
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)" --target narravel-app narravel-operator-server narravel_samples
 
 export GALLIUM_DRIVER=${GALLIUM_DRIVER:-llvmpipe} MESA_SHADER_CACHE_DISABLE=true
-at=1.0,3.0,9.0,12.5,16.5,17.8,21.0,28.6,31.6,34.6,37.6,40.6,43.6,46.6,50.5,53.5,60.6
-at+=,61.6,63.6,64.6,66.6,68.6,70.6,72.6,74.0,75.5,77.0,79.0,81.0,82.5,84.6,86.0,87.2,89.0,92.0,95.5,97.3
-at+=,98.5,100.5,103.0
-args=(--capture out/frames --at "$at" --seconds 104)
-[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || args+=(--headless)
-[ -f build/default/samples/sample-drama/drama.dat ] && args+=(--drama build/default/samples/sample-drama)
-mkdir -p out/frames
-build/default/apps/player/narravel-player "${args[@]}" "$@"
-# The DragonBones chapter: the deckhand standing, then waving with the star on its hand.
-deckhand=(--chapter deckhand --capture out/frames/deckhand --at 1.0,3.5 --seconds 4)
-[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || deckhand+=(--headless)
-[ -f build/default/samples/sample-drama/drama.dat ] && deckhand+=(--drama build/default/samples/sample-drama)
-mkdir -p out/frames/deckhand
-build/default/apps/player/narravel-player "${deckhand[@]}"
-echo "frames written to out/frames/"
+# A fresh client secret for this run, shared by the server and the app through the environment only.
+secret=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+export NARRAVEL_OPERATOR_CLIENT_SECRET=$secret NARRAVEL_CLIENT_SECRET=$secret
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+build/$preset/apps/operator-server/narravel-operator-server --port 0 --ca-out "$work/ca.pem" ${NARRAVEL_SERVER_ARGS:-} \
+    >"$work/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do
+    grep -q '^ca: ' "$work/server.log" 2>/dev/null && break
+    kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log"; echo "the server did not start" >&2; exit 1; }
+    sleep 0.1
+done
+token_url=$(sed -n 's/^token: //p' "$work/server.log")
+api_url=$(sed -n 's/^api: //p' "$work/server.log")
+[ -n "$token_url" ] && [ -n "$api_url" ] || { cat "$work/server.log"; echo "no server address" >&2; exit 1; }
+echo "server: $api_url"
+
+args=(--token-url "$token_url" --api-url "$api_url" --ca-file "$work/ca.pem" --data out/app-data)
+headless=
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    headless=1
+    rm -rf out/frames out/app-data
+    mkdir -p out/frames
+    # Ends at the game end; the frame limit (15 minutes of story time) only stops a story that hangs.
+    args+=(--headless --menu --capture out/frames --capture-shown --frames 27000)
+fi
+mkdir -p out/app-data
+status=0
+build/$preset/apps/app/narravel-app "${args[@]}" "$@" 2>&1 | tee "$work/app.log" || status=$?
+echo "server calls:"
+grep ' call ' "$work/server.log" | tail -n 20 || true
+if [ -n "$headless" ]; then
+    cp "$work/app.log" out/frames/app.log
+    echo "frames written to out/frames/ ($(ls out/frames | grep -c '\.png$') frames; what each shows: out/frames/app.log)"
+fi
+exit "$status"

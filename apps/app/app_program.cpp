@@ -1,7 +1,13 @@
 #include "app_program.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "app/minigame/jackpot.h"
+#include "app_reader.h"
+#include "app_screens.h"
+#include "platform/ui/canvas.h"
 
 #include "app/app_controller.h"
 #include "app/app_controller_wiring.h"
@@ -37,50 +43,23 @@ using platform::Log;
 
 namespace {
 
-constexpr double kHeadlessAnswerDelay = 1.0; // seconds a modal stays on screen before a headless answer
-constexpr int kHeadlessFrameRate = 30;       // the rate Init::Setup sets; capture times follow it
+constexpr int kHeadlessFrameRate = 30; // the rate Init::Setup sets; capture times follow it
 
-// Headless runs: waits briefly for the server every frame (frames take no real time there, so answers
-// would otherwise arrive a variable number of frames late) and answers the start-up's prompts after they
-// have been on screen a while.
-class HeadlessReader : public platform::Behaviour {
-public:
-    std::unique_ptr<platform::Component> Clone() const override { return CloneByCopy(*this); }
-    platform::Ref<player::ui::LoadingModalUI> loading;
-    platform::Ref<player::ui::MenuUI> menu;
-
-protected:
-    void Update() override {
-        platform::HttpClient::Shared().Wait(2);
-        const double dt = GetWorld().GetTime().DeltaTime();
-        auto* list = loading ? loading->_list.Get() : nullptr;
-        auto* modal = menu ? menu->Modal() : nullptr;
-        auto* input = modal ? modal->_input.Get() : nullptr;
-        Answer(list && list->IsVisible(), listShown_, dt, [list] {
-            Log::Info("Headless: taking the list's selected option");
-            list->OnOK();
-        });
-        Answer(input && input->IsVisible(), nameShown_, dt, [input] {
-            Log::Info("Headless: taking the proposed name");
-            input->OnOK();
-        });
+// "1,0,2": button indices from 0; nullopt on anything else.
+std::optional<std::vector<int>> Indices(const std::string& text) {
+    std::vector<int> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string part = text.substr(at, comma - at);
+        char* end = nullptr;
+        const long n = std::strtol(part.c_str(), &end, 10);
+        if (part.empty() || *end != '\0' || n < 0 || n > 99) return std::nullopt;
+        out.push_back(int(n));
+        at = comma + 1;
     }
-
-private:
-    static void Answer(bool visible, double& shown, double dt, const std::function<void()>& answer) {
-        if (!visible) {
-            shown = 0;
-            return;
-        }
-        shown += dt;
-        if (shown >= kHeadlessAnswerDelay) {
-            shown = 0;
-            answer();
-        }
-    }
-    double listShown_ = 0;
-    double nameShown_ = 0;
-};
+    return out;
+}
 
 std::string VersionText() {
     try {
@@ -126,7 +105,16 @@ void DeclareScenes() {
 
 std::string AppUsage() {
     return "usage: narravel-app --token-url URL --api-url URL [--ca-file F] [--client-secret-env NAME]\n"
-           "                    [--data DIR] [--every K] [host options]\n"
+           "                    [--data DIR] [--every K] [--choose 1,0] [--answer 1,0] [--menu] [--capture-shown]\n"
+           "                    [host options]\n"
+           "  --choose 1,0   headless: the button taken at each choice list, in order (default: the first;\n"
+           "                 a premium choice is bought from the server)\n"
+           "  --answer 1,0   headless: the button pressed on each dialog, in order, counted as the log lists\n"
+           "                 them (default: the first, the agreeing one)\n"
+           "  --menu         headless: once the story shows, open the menu, the shop, the settings and the\n"
+           "                 season list once each and play one spin of the mini-game\n"
+           "  --capture-shown with --capture DIR: a frame of every line, choice, dialog and screen shown\n"
+           "Headless runs read on by themselves and end at the game end (or at --frames / --seconds).\n"
            "The OAuth client secret is read from the environment (default variable " +
            std::string(kDefaultSecretVariable) + ").\n" + platform::HostUsage();
 }
@@ -155,6 +143,16 @@ std::optional<AppProgramOptions> ParseAppArgs(std::span<const char* const> args,
             if (o.secretVariable.empty()) return error = "--client-secret-env needs a variable name", std::nullopt;
         } else if (a == "--data") {
             if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--choose" || a == "--answer") {
+            std::string v;
+            if (!value(v)) return std::nullopt;
+            auto indices = Indices(v);
+            if (!indices) return error = a + " wants button indices from 0 to 99, like 1,0,2", std::nullopt;
+            (a == "--choose" ? o.choose : o.answer) = std::move(*indices);
+        } else if (a == "--menu") {
+            o.menuRun = true;
+        } else if (a == "--capture-shown") {
+            o.captureShown = true;
         } else if (a == "--every") {
             std::string v;
             if (!value(v)) return std::nullopt;
@@ -171,6 +169,7 @@ std::optional<AppProgramOptions> ParseAppArgs(std::span<const char* const> args,
     if (!host) return std::nullopt;
     o.host = std::move(*host);
     if (o.tokenUrl.empty() || o.apiUrl.empty()) return error = "--token-url and --api-url are required", std::nullopt;
+    if (o.captureShown && o.host.captureDir.empty()) return error = "--capture-shown needs --capture DIR", std::nullopt;
     if (o.captureEvery > 0) {
         if (o.host.captureDir.empty() || o.host.maxFrames <= 0)
             return error = "--every needs --capture DIR and --frames N", std::nullopt;
@@ -209,12 +208,26 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
     program->loadingModal_ = player::ui::BuildLoadingModalUI(program->loading_->GetEntity());
     program->modalPort_ = std::make_unique<player::ui::LoadingModalAdapter>(program->loadingModal_);
     program->loading_->_modal = program->modalPort_.get();
-    if (headless) {
-        // The reader answers the start-up's prompts.
-        auto* reader = world.CreateEntity("Headless Reader")->AddComponent<HeadlessReader>();
-        reader->loading = platform::Ref<player::ui::LoadingModalUI>(program->loadingModal_);
-        reader->menu = platform::Ref<player::ui::MenuUI>(program->menu_);
-    }
+    // The slot machine exists from the start, hidden, so the login can offer it.
+    program->slotMachine_ = BuildSlotMachine(world);
+    std::vector<platform::Canvas*> canvases;
+    for (platform::Entity* root : world.Roots())
+        for (platform::Canvas* canvas : root->GetComponentsInChildren<platform::Canvas>(true))
+            canvases.push_back(canvas);
+    for (platform::Canvas* canvas : canvases)
+        AddTapEffect(world, *canvas);
+    // What the app shows goes to the log; headless, the reader reads, chooses and answers for the user.
+    auto* reader = world.CreateEntity("Reader")->AddComponent<AppReader>();
+    reader->options.headless = headless;
+    reader->options.menuRun = options.menuRun;
+    reader->options.choose = options.choose;
+    reader->options.answer = options.answer;
+    reader->loadingModal = platform::Ref<player::ui::LoadingModalUI>(program->loadingModal_);
+    reader->menu = platform::Ref<player::ui::MenuUI>(program->menu_);
+    reader->gameModals = platform::Ref<player::ui::GameModalUI>(program->gameModals_->Root());
+    reader->gameView = platform::Ref<player::ui::GameUIView>(program->gameView_);
+    reader->slotMachine = platform::Ref<Jackpot>(program->slotMachine_);
+    program->reader_ = reader;
 
     AppControllerSettings settings;
     settings.packageIdentifier = kAppPackageIdentifier;
@@ -225,11 +238,16 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
     AppProgram* self = program.get();
     DeclareScenes();
     Init::RegisterEntryPoints();
+    reader->isPlaying = [self] { return self->controller_ && self->controller_->IsPlaying(); };
+    if (headless) reader->onStoryOver = quit;
     Init::SetLaunchCallback([self, headless, settings = std::move(settings), quit = std::move(quit)]() mutable {
         if (self->controller_) return;
         // Headless, lines advance by themselves (the engine exists once the scenes have loaded).
         if (headless) player::Engine::SetContentMode(true, false, false);
-        self->controller_ = std::make_unique<AppController>(settings, AppControllerWiring::Make(self->gameView_, quit));
+        AppReader* shows = self->reader_;
+        self->controller_ = std::make_unique<AppController>(
+            settings, AppControllerWiring::Make(self->gameView_, quit,
+                                                [shows](player::ui::GameUIController& ui) { shows->Trace(ui); }));
     });
     platform::SceneManager::LoadFirstScene();
     return program;

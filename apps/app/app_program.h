@@ -8,15 +8,19 @@
 //                                   (default NARRAVEL_CLIENT_SECRET); the secret is never logged
 //   --data DIR                      the persistent-data folder (default: the user's data folder)
 //   --every K                       with --capture and --frames: a capture every K frames
+//   --choose 1,0 / --answer 1,0     headless: the buttons taken at choice lists / pressed on dialogs
+//   --menu                          headless: visit the menu, shop, settings, season list and one spin
+//   --capture-shown                 with --capture DIR: a frame of every line, choice, dialog and screen
 // and the host's options (--headless, --frames N, --seconds T, --capture DIR --at ..., --width, ...).
 //
-// Headless runs read for the user: lines advance by themselves, and after a second on screen the
-// loading list takes its selected option and the name prompt its proposed name (choices wait).
+// What the app shows is logged (AppReader). Headless runs read for the user (AppReader): lines advance by
+// themselves, choices and dialogs are answered after a second on screen, and the run ends at the game end.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/host/host_options.h"
 
@@ -37,6 +41,8 @@ class MenuUI;
 namespace narravel::app {
 
 class AppController;
+class AppReader;
+class Jackpot;
 
 inline constexpr const char* kDefaultSecretVariable = "NARRAVEL_CLIENT_SECRET";
 inline constexpr const char* kAppPackageIdentifier = "com.example.story";
@@ -49,6 +55,10 @@ struct AppProgramOptions {
     std::string secretVariable = kDefaultSecretVariable;
     std::string dataDir;
     int captureEvery = 0;
+    std::vector<int> choose;
+    std::vector<int> answer;
+    bool menuRun = false;
+    bool captureShown = false;
 };
 
 // Parses argv[1..]; nullopt with the reason in error.
@@ -71,6 +81,8 @@ public:
     player::ui::LoadingModalUI* LoadingModal() const { return loadingModal_; }
     player::ui::MenuUI* Menu() const { return menu_; }
     player::ui::GameUIView* GameView() const { return gameView_; }
+    Jackpot* SlotMachine() const { return slotMachine_; }
+    AppReader* Reader() const { return reader_; }
 
 private:
     AppProgram() = default;
@@ -81,6 +93,8 @@ private:
     player::ui::LoadingModalUI* loadingModal_ = nullptr;
     player::ui::MenuUI* menu_ = nullptr;
     player::ui::GameUIView* gameView_ = nullptr;
+    Jackpot* slotMachine_ = nullptr;
+    AppReader* reader_ = nullptr;
 };
 
 } // namespace narravel::app

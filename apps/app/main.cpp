@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app_program.h"
+#include "app_reader.h"
 #include "platform/core/file_size_signal.h"
 #include "platform/core/log.h"
 #include "platform/host/host.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         Log::Error("Cannot start the app: " + error);
         return 1;
     }
+    if (options->captureShown) program->Reader()->captureAt = [&host](double time) { host.CaptureAt(time); };
     const int code = host.Run();
     program.reset();
     return code;

@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "ui/ingame/loading_ui.h"
 #include "ui/localization.h"
+#include "ui/modals/modal_scene.h"
 #include "ui/text_util.h"
 
 namespace narravel::app {
@@ -76,7 +77,14 @@ const std::map<std::string, std::string>& AppController::BuiltInTexts() {
         {"BUTTON_OK", "OK"},
         {"BUTTON_CANCEL", "Cancel"},
     };
-    return texts;
+    // The dialogs' own button captions, in the dialogs' words, so the start-up's modals never show a key.
+    static const std::map<std::string, std::string> withButtons = [] {
+        auto all = texts;
+        for (const char* key : {"MODAL_OK", "MODAL_YES", "MODAL_NO", "MODAL_BACK"})
+            all.emplace(key, player::ui::ModalTexts::English().at(key));
+        return all;
+    }();
+    return withButtons;
 }
 
 int32_t AppController::UnixNow() {

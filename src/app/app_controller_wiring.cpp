@@ -119,6 +119,7 @@ public:
 
     void SetLanguage(const std::string& title) override { flow_.SetLanguage(title); }
     bool IsJpTextShown() override { return flow_.IsJpTextShown(); }
+    player::ui::GameUIController& GameUI() { return flow_.GameUI(); }
     void Init(std::shared_ptr<player::DramaData> drama, Services::Action uploadSave, Services::Action playFromSave,
               api::GameServer* client, player::orlenna::SaveDataStore* save, player::TranscriptRecorder* backlog,
               std::function<void(std::optional<api::UserStatus>)> updateUserStatus,
@@ -197,14 +198,17 @@ private:
 
 } // namespace
 
-AppControllerServices AppControllerWiring::Make(player::ui::GameUIView* gameView, std::function<void()> quit) {
+AppControllerServices AppControllerWiring::Make(player::ui::GameUIView* gameView, std::function<void()> quit,
+                                                std::function<void(player::ui::GameUIController&)> onGameUI) {
     AppControllerServices services;
     auto slot = std::make_shared<MainMenuController*>(nullptr);
     services.makeMenu = [slot](std::shared_ptr<api::AnalyticsService> analytics) {
         return std::make_unique<MenuOverController>(std::move(analytics), slot);
     };
-    services.makeStoryFlow = [slot, gameView](std::shared_ptr<api::AnalyticsService> analytics) {
-        return std::make_unique<StoryFlowOverController>(std::move(analytics), gameView, slot);
+    services.makeStoryFlow = [slot, gameView, onGameUI](std::shared_ptr<api::AnalyticsService> analytics) {
+        auto flow = std::make_unique<StoryFlowOverController>(std::move(analytics), gameView, slot);
+        if (onGameUI) onGameUI(flow->GameUI());
+        return flow;
     };
     services.makeAds = [](const std::string& uuid) { return std::make_unique<AdsOverService>(uuid); };
     services.minigames = std::make_unique<RegistryMinigames>();

@@ -8,15 +8,18 @@
 #include "app/app_controller_services.h"
 
 namespace narravel::player::ui {
+class GameUIController;
 class GameUIView;
-}
+} // namespace narravel::player::ui
 
 namespace narravel::app {
 
 class AppControllerWiring {
 public:
-    // gameView: the in-game view the story flow drives (may be null); quit: ends the app.
-    static AppControllerServices Make(player::ui::GameUIView* gameView, std::function<void()> quit);
+    // gameView: the in-game view the story flow drives (may be null); quit: ends the app; onGameUI (may be
+    // empty): handed the story flow's in-game UI controller once it is made (to trace what it shows).
+    static AppControllerServices Make(player::ui::GameUIView* gameView, std::function<void()> quit,
+                                      std::function<void(player::ui::GameUIController&)> onGameUI = nullptr);
 };
 
 } // namespace narravel::app

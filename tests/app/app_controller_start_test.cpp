@@ -208,7 +208,7 @@ TEST_F(AppControllerStartTest, LanguageChangeFromTheMenuRunsTheWholeSequenceAgai
 
 TEST(AppControllerBuiltInTexts, StartUpModalsHaveWordsBeforeTheServersTable) {
     const auto& texts = AppController::BuiltInTexts();
-    EXPECT_EQ(texts.size(), 8u);
+    EXPECT_EQ(texts.size(), 12u);
     EXPECT_EQ(texts.at("CHOOSE_LANGUAGE"), "Choose your language.");
     EXPECT_NE(texts.at("MAINTENANCE_MESSAGE2").find("{0}"), std::string::npos);
 }

@@ -80,6 +80,31 @@ TEST(AppProgramArgs, ServerDataAndCaptureOptionsParseAndBadOnesAreRefused) {
     }
 }
 
+TEST(AppProgramArgs, TheReadersChoicesAnswersAndMenuRunParseAndBadOnesAreRefused) {
+    std::string error;
+    const std::vector<std::string> good = {"--token-url", "t",         "--api-url", "a",
+                                           "--choose",    "1,0,2",     "--answer",  "0,1",
+                                           "--menu",      "--capture", "out",       "--capture-shown"};
+    auto o = app::ParseAppArgs(Args(good), error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->choose, (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(o->answer, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(o->menuRun);
+    EXPECT_TRUE(o->captureShown);
+    const std::vector<std::vector<std::string>> bad = {
+        {"--token-url", "t", "--api-url", "a", "--choose", "1,,0"},
+        {"--token-url", "t", "--api-url", "a", "--choose", "-1"},
+        {"--token-url", "t", "--api-url", "a", "--answer", "x"},
+        {"--token-url", "t", "--api-url", "a", "--answer"},
+        {"--token-url", "t", "--api-url", "a", "--capture-shown"}, // no capture folder
+    };
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(app::ParseAppArgs(Args(args), error)) << args[4];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(AppProgram, RefusesToStartWithoutAClientSecret) {
     platform::World world;
     app::AppProgramOptions options;

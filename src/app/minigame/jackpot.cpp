@@ -128,7 +128,7 @@ void Jackpot::Update() {
     }
     for (auto& reel : reels)
         reel->LayoutReel(dt);
-    if (Input::GetKeyDown(KeyCode::Escape)) OnExit();
+    if (Input::TakeKeyDown(KeyCode::Escape) > 0) OnExit();
 }
 
 void Jackpot::UpdatePhase() {

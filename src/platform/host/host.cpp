@@ -1,5 +1,7 @@
 #include "platform/host/host.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -164,6 +166,14 @@ void Host::RenderFrame() {
         else
             captureFailed_ = true;
     }
+}
+
+void Host::CaptureAt(double time) {
+    if (options_.captureDir.empty() || time < FrameTime()) return;
+    auto& times = options_.captureTimes;
+    auto at = std::lower_bound(times.begin() + std::ptrdiff_t(nextCapture_), times.end(), time - kTimeEpsilon);
+    if (at != times.end() && *at <= time + kTimeEpsilon) return;
+    times.insert(at, time);
 }
 
 int Host::Run() {

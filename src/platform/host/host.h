@@ -55,6 +55,9 @@ public:
     int FrameRate() const;
     // Paths written by captures so far.
     const std::vector<std::string>& Captures() const { return captures_; }
+    // One more capture, of the first frame at or after frame-clock time `time` (into the capture folder;
+    // nothing without one). A time already passed or already asked for adds nothing.
+    void CaptureAt(double time);
 
 private:
     void PollInput();

@@ -22,6 +22,7 @@ void InputState::BeginFrame() {
     for (auto& k : keys_) {
         k.down = k.up = false;
         k.presses = 0;
+        k.taken = 0;
     }
     touches_.erase(
         std::remove_if(touches_.begin(), touches_.end(),
@@ -90,6 +91,18 @@ bool InputState::GetKey(KeyCode k) const { return k < KeyCode::Count && keys_[si
 bool InputState::GetKeyDown(KeyCode k) const { return k < KeyCode::Count && keys_[size_t(k)].down; }
 bool InputState::GetKeyUp(KeyCode k) const { return k < KeyCode::Count && keys_[size_t(k)].up; }
 int InputState::GetKeyDownCount(KeyCode k) const { return k < KeyCode::Count ? keys_[size_t(k)].presses : 0; }
+
+int InputState::KeyDownsLeft(KeyCode k) const {
+    return k < KeyCode::Count ? keys_[size_t(k)].presses - keys_[size_t(k)].taken : 0;
+}
+
+int InputState::TakeKeyDown(KeyCode k, int max) {
+    if (k >= KeyCode::Count || max < 1) return 0;
+    Edge& e = keys_[size_t(k)];
+    const int took = std::min(max, e.presses - e.taken);
+    e.taken += took;
+    return took;
+}
 
 Touch InputState::GetTouch(int index) const {
     if (index < 0 || size_t(index) >= touches_.size()) return {};

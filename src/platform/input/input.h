@@ -62,6 +62,12 @@ public:
     // How many times the key went down this frame (a fast reader can press the back key several times
     // between two frames; each press is one back action).
     int GetKeyDownCount(KeyCode key) const;
+    // Takes up to `max` of this frame's presses of the key that no reader took yet; gives how many it took.
+    // Several views reading the same key (the back key) each take the presses they act on, so one press
+    // does one thing.
+    int TakeKeyDown(KeyCode key, int max = 1);
+    // This frame's presses of the key that no reader took yet.
+    int KeyDownsLeft(KeyCode key) const;
     int touchCount() const { return int(touches_.size()); }
     // Touch by index (0 .. touchCount-1); a default touch outside the range.
     Touch GetTouch(int index) const;
@@ -78,6 +84,7 @@ private:
     struct Edge {
         bool held = false, down = false, up = false;
         int presses = 0;
+        int taken = 0;
     };
     void Press(Edge& e, bool down);
 
@@ -104,6 +111,8 @@ public:
     static bool GetKeyDown(KeyCode k) { return Current().GetKeyDown(k); }
     static bool GetKeyUp(KeyCode k) { return Current().GetKeyUp(k); }
     static int GetKeyDownCount(KeyCode k) { return Current().GetKeyDownCount(k); }
+    static int TakeKeyDown(KeyCode k, int max = 1) { return Current().TakeKeyDown(k, max); }
+    static int KeyDownsLeft(KeyCode k) { return Current().KeyDownsLeft(k); }
     static int touchCount() { return Current().touchCount(); }
     static Touch GetTouch(int i) { return Current().GetTouch(i); }
     static const std::string& inputString() { return Current().inputString(); }

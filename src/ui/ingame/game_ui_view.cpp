@@ -127,7 +127,7 @@ void GameUIView::FitCanvas(int width, int height) {
 void GameUIView::Update() {
     BacklogUI* backlog = _backlog.Get();
     const bool backlogOpen = backlog && backlog->IsVisible();
-    if (backlogOpen && platform::Input::GetKeyDown(platform::KeyCode::Escape)) {
+    if (backlogOpen && platform::Input::TakeKeyDown(platform::KeyCode::Escape) > 0) {
         HideBacklog();
         return;
     }

@@ -165,8 +165,9 @@ void MenuUI::OnBackKey() {
     });
 }
 
+// A press another view already acted on (the backlog, a story dialog) does nothing more here.
 void MenuUI::Update() {
-    if (Input::GetKeyDown(KeyCode::Escape)) OnBackKey();
+    if (Input::TakeKeyDown(KeyCode::Escape) > 0) OnBackKey();
 }
 
 // --- setters -----------------------------------------------------------------------------------------------

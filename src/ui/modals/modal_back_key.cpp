@@ -25,6 +25,11 @@ int ModalBackKey::Route(const std::vector<platform::Ref<ModalUI>>& roots, int pr
     return closed;
 }
 
-void ModalBackKey::Update() { Route(roots, platform::Input::GetKeyDownCount(platform::KeyCode::Escape)); }
+// The presses no other view took this frame; those that closed a dialog are used up.
+void ModalBackKey::Update() {
+    const platform::KeyCode key = platform::KeyCode::Escape;
+    const int closed = Route(roots, platform::Input::KeyDownsLeft(key));
+    if (closed > 0) platform::Input::TakeKeyDown(key, closed);
+}
 
 } // namespace narravel::player::ui

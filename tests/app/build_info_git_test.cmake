@@ -1,0 +1,45 @@
+# The build information script on a fresh git checkout: without a build id set, the id is the checkout's
+# commit (never "unknown", which the loading screen would show); a set id wins. Run with cmake -P and
+#   -DSCRIPT=<cmake/BuildInfo.cmake> -DWORK=<scratch folder>
+find_package(Git REQUIRED)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/repo")
+file(WRITE "${WORK}/repo/a.txt" "a\n")
+foreach(step "init -q" "-c user.name=t -c user.email=t@example.com add a.txt"
+             "-c user.name=t -c user.email=t@example.com commit -q -m first")
+  separate_arguments(args UNIX_COMMAND "${step}")
+  execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${WORK}/repo" ${args} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "git ${step} failed")
+  endif()
+endforeach()
+execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${WORK}/repo" rev-parse --short=12 HEAD
+                OUTPUT_VARIABLE short OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+function(built_id out build_id)
+  unset(ENV{NARRAVEL_BUILD_ID})
+  file(REMOVE "${WORK}/out.cpp")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${WORK}/repo -DOUTPUT=${WORK}/out.cpp
+                          -DBUILD_ID=${build_id} -P "${SCRIPT}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the build information script failed")
+  endif()
+  file(READ "${WORK}/out.cpp" text)
+  string(REGEX MATCH "\"buildID\": \"([^\"]*)\"" _ "${text}")
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+built_id(id "")
+if(NOT id STREQUAL short)
+  message(FATAL_ERROR "a clean checkout's build id is '${id}', expected its commit '${short}'")
+endif()
+file(WRITE "${WORK}/repo/a.txt" "changed\n")
+built_id(id "")
+if(NOT id STREQUAL "${short}-dirty")
+  message(FATAL_ERROR "a changed checkout's build id is '${id}', expected '${short}-dirty'")
+endif()
+built_id(id "release-7")
+if(NOT id STREQUAL "release-7")
+  message(FATAL_ERROR "a set build id gave '${id}'")
+endif()
+file(REMOVE_RECURSE "${WORK}")
