@@ -17,6 +17,7 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "modules/content_module.h"
+#include "modules/experimental_module.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/entity.h"
 #include "platform/core/folders.h"
@@ -25,6 +26,7 @@
 #include "platform/gfx/camera.h"
 #include "platform/net/http_client.h"
 #include "platform/services/scene_manager.h"
+#include "platform/services/url_opener.h"
 #include "platform/ui/ui_builder.h"
 #include "player/drama_view.h"
 #include "player/story_transitions.h"
@@ -72,15 +74,20 @@ std::string VersionText() {
 
 // The build's scenes: the first brings the online services up, the second holds the story engine, its
 // modules and the 2D scene with its camera.
-void DeclareScenes() {
+void DeclareScenes(player::ui::GameUIView* gameView) {
     std::vector<platform::SceneDefinition> scenes;
     scenes.push_back({"Scenes/Init.scene", [](platform::Entity& root) {
                           root.GetWorld().CreateEntity("Services", &root)->AddComponent<ServicesInitializer>();
                       }});
-    scenes.push_back({"Scenes/Main.scene", [](platform::Entity& root) {
+    scenes.push_back({"Scenes/Main.scene", [gameView](platform::Entity& root) {
                           platform::World& world = root.GetWorld();
                           player::DramaView::AddEngine(world);
                           world.CreateEntity("Content", &root)->AddComponent<player::Content>();
+                          // The text box that TextBoxLeftMargin moves.
+                          auto* experimental =
+                              world.CreateEntity("Experimental", &root)->AddComponent<player::Experimental>();
+                          if (auto* box = gameView ? gameView->_textBox.Get() : nullptr)
+                              experimental->textBoxRect = platform::Ref<platform::Transform>(&box->GetTransform());
                           AddBuiltNodeKinds(*world.CreateEntity("Node Kinds", &root));
                           // The scene camera clears the screen and draws everything but the UI.
                           platform::Entity* cameraEntity = world.CreateEntity("Main Camera", &root);
@@ -236,7 +243,9 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
     settings.server.oauthUrl = options.tokenUrl;
     settings.server.clientSecret = std::move(clientSecret);
     AppProgram* self = program.get();
-    DeclareScenes();
+    DeclareScenes(program->gameView_);
+    // A story banner's link goes to the platform's opener (the browser on a phone).
+    player::Content::SetUrlOpener([](const std::string& url) { platform::UrlOpener::Current().Open(url); });
     Init::RegisterEntryPoints();
     reader->isPlaying = [self] { return self->controller_ && self->controller_->IsPlaying(); };
     if (headless) reader->onStoryOver = quit;

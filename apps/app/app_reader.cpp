@@ -126,6 +126,8 @@ void AppReader::Update() {
         engine && engine->GetChapter() && engine->GetChapter()->id != chapter_) {
         chapter_ = engine->GetChapter()->id;
         Log::Info(Stamp() + "chapter: " + chapter_);
+        // A chapter's end or a jump turns auto play off; headless, the next chapter reads on by itself too.
+        if (options.headless) player::Engine::SetContentMode(true, false, false);
     }
     WatchDialog(loadingModal.Get(), loading_, dt);
     WatchDialog(menu ? menu->Modal() : nullptr, menuModal_, dt);
@@ -135,26 +137,31 @@ void AppReader::Update() {
     if (options.headless && options.menuRun) MenuRun(dt);
 }
 
-// The season list the episode end opened (it cannot be closed): the season after the one marked.
+// A season list to answer: the one that cannot be closed at the start of a drama of several seasons, and
+// the one the game end's season button opens at an episode's end.
 void AppReader::WatchSeasons(double dt) {
     player::ui::MenuUI* m = menu.Get();
     auto* list = m ? m->_seasonSelection.Get() : nullptr;
-    if (!options.headless || !Active(list) || list->closable() || (m->Modal() && m->Modal()->HasModals())) {
+    if (!options.headless || !Active(list) || (list->closable() && !seasonAsked_) ||
+        (m->Modal() && m->Modal()->HasModals())) {
         seasonTime_ = 0;
         return;
     }
     seasonTime_ += dt;
     if (seasonTime_ < options.answerDelay) return;
     seasonTime_ = 0;
+    // Before any chapter (a new reader with several seasons) the one marked, else the first; after one
+    // (an episode's end) the season after the one marked.
     const auto& entries = list->Entries();
-    for (size_t i = 0; i + 1 < entries.size(); ++i)
-        if (entries[i].id == list->SelectedId()) {
-            if (auto* item = entries[i + 1].item.Get()) {
-                Log::Info(Stamp() + "season chosen: " + entries[i + 1].id);
-                item->OnClick();
-            }
-            return;
-        }
+    size_t pick = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].id == list->SelectedId()) pick = chapter_.empty() ? i : i + 1;
+    if (pick >= entries.size()) return;
+    if (auto* item = entries[pick].item.Get()) {
+        Log::Info(Stamp() + "season chosen: " + entries[pick].id);
+        seasonAsked_ = false;
+        item->OnClick();
+    }
 }
 
 void AppReader::LogScreens() {
@@ -209,9 +216,11 @@ void AppReader::AnswerDialog(player::ui::ModalUI& root) {
     if (!view) return;
     // The game end: another season when there is one, else the story is over.
     if (auto* game = dynamic_cast<player::ui::GameModalUI*>(&root); game && Active(game->_gameEnd.Get())) {
+        if (seasonAsked_) return; // the season list it opened is up, or on its way
         if (Button* season = FindButton(&game->_gameEnd->GetEntity(), "BtnSelectSeason");
             season && season->GetEntity().ActiveInHierarchy()) {
             Log::Info(Stamp() + "answered: " + Caption(*season));
+            seasonAsked_ = true;
             season->Press();
             return;
         }

@@ -92,6 +92,7 @@ private:
     Shown loading_, menuModal_, game_;
     double choiceTime_ = 0;
     double seasonTime_ = 0;
+    bool seasonAsked_ = false; // the game end's season button was pressed: the list it opens is answered
     size_t nextChoice_ = 0;
     size_t nextAnswer_ = 0;
     std::vector<std::string> screensShown_;

@@ -185,6 +185,10 @@ bool ParseOperatorProgramArguments(std::span<const char* const> args, const char
     if (!clientSecret || !*clientSecret) return error = "NARRAVEL_OPERATOR_CLIENT_SECRET is not set", false;
     a.options.clientSecret = clientSecret;
     AddAppTexts(a.options.catalogue);
+    // A chapter's bonus in rubies only: the app shows no ticket bonus (it logs an error for one).
+    a.options.catalogue.chapterBonus = {0, 2};
+    // The sample's premium choice (the island's great lantern), for 2 rubies.
+    a.options.catalogue.premiumItems.push_back({4, "lantern", 0, a.options.catalogue.dramaId, 2, 1, 2, 0, 0});
     a.options.dramaFileTransform = ServedDramaFile;
     if (a.options.dramaFolder.empty()) {
         if (fs::is_directory(NARRAVEL_SAMPLE_DRAMA_DIR))

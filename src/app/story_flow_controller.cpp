@@ -72,6 +72,8 @@ void StoryFlowController::Init(std::shared_ptr<const player::DramaData> drama, A
             Alive([this](std::vector<api::LocalProduct> products) { localProducts_ = std::move(products); }),
             [](std::string error) { platform::Log::Error(error); });
     UpdateVariables();
+    // A new chapter plays: the end menu it was chosen from (a season taken from the game end) goes.
+    if (gameUI_) gameUI_->CloseAllModals();
     textboxVisible_ = choicesVisible_ = chapterEndVisible_ = backlogVisible_ = false;
     UpdateHomeButtonVisible();
     if (ui_)
