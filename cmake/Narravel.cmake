@@ -33,8 +33,19 @@ function(narravel_add_library target)
   set_property(GLOBAL PROPERTY NARRAVEL_LINKS_${target} ${A_DEPS} ${A_PRIVATE_DEPS})
 endfunction()
 
-# Writes <build>/layers_graph.txt: one line per library, "<target> <area> <linked libraries>...", which
-# scripts/check_layers.py judges against cmake/layers.txt. Called once every library is declared.
+# narravel_add_group(<target> MEMBERS libs...): an interface library that stands for its members (a library
+# linking it links each of them, and the layers check judges each).
+function(narravel_add_group target)
+  cmake_parse_arguments(A "" "" "MEMBERS" ${ARGN})
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE ${A_MEMBERS})
+  set_property(GLOBAL APPEND PROPERTY NARRAVEL_GROUPS ${target})
+  set_property(GLOBAL PROPERTY NARRAVEL_MEMBERS_${target} ${A_MEMBERS})
+endfunction()
+
+# Writes <build>/layers_graph.txt: one line per library, "<target> <area> <linked libraries>...", and one per
+# group, "<target> * <members>...", which scripts/check_layers.py judges against cmake/layers.txt. Called
+# once every library is declared.
 function(narravel_write_layer_graph)
   get_property(libraries GLOBAL PROPERTY NARRAVEL_LIBRARIES)
   set(text "")
@@ -43,6 +54,12 @@ function(narravel_write_layer_graph)
     get_property(links GLOBAL PROPERTY NARRAVEL_LINKS_${target})
     list(JOIN links " " joined)
     string(APPEND text "${target} ${area} ${joined}\n")
+  endforeach()
+  get_property(groups GLOBAL PROPERTY NARRAVEL_GROUPS)
+  foreach(target IN LISTS groups)
+    get_property(members GLOBAL PROPERTY NARRAVEL_MEMBERS_${target})
+    list(JOIN members " " joined)
+    string(APPEND text "${target} * ${joined}\n")
   endforeach()
   file(WRITE "${PROJECT_BINARY_DIR}/layers_graph.txt" "${text}")
 endfunction()

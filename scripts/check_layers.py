@@ -6,10 +6,14 @@
 Areas are folders under src/: "platform/<x>", "nodes/<x>" and "api/<x>" are areas of their own, every other
 folder is one. The layers file lists each area with the areas it may use directly ("engine: drama"); an area
 may also use whatever those use. A file may include headers of its own area and of the areas it may use; a
-library may link the libraries of those areas. The graph file (written by CMake, cmake/Layers.cmake) has
-one line per library: "<target> <area> <linked target>...". Every crossing is printed as
-"<file>:<line>: <area> may not include <header> (area <other>)" or "<target>: ... may not link ...", and
-the exit status is 1 when there is one.
+library may link the libraries of those areas. Includes are written from src/ ("engine/engine.h"): one
+written relative to the including file ("../app/x.h") is reported, and judged by the header it reaches.
+
+The graph file (written by CMake, cmake/Narravel.cmake) has one line per library, "<target> <area> <linked
+target>...", and one per library group, "<target> * <member>...": linking a group links each of its members,
+and each is judged. Every crossing is printed as "<file>:<line>: <area> may not include <header> (area
+<other>)", "<file>:<line>: relative include <header> (write it as <path from src>)" or "<target>: ... may not
+link ...", and the exit status is 1 when there is one.
 """
 import argparse
 import os
@@ -73,7 +77,9 @@ def area_of(relative):
 
 def check_includes(src, arrows, reach):
     problems = []
-    for directory, _, files in os.walk(src):
+    root = os.path.abspath(src)
+    for directory, subdirectories, files in os.walk(src):
+        subdirectories.sort()
         for name in sorted(files):
             if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
                 continue
@@ -91,6 +97,15 @@ def check_includes(src, arrows, reach):
                     if not match:
                         continue
                     header = match.group(1)
+                    # The compiler looks beside the including file first, so "../app/x.h" reaches another
+                    # area without its include root: it is reported and judged by the header it reaches.
+                    beside = os.path.abspath(os.path.join(directory, header))
+                    if ".." in header.split("/") and os.path.exists(beside):
+                        if os.path.commonpath([root, beside]) != root:
+                            problems.append(f"{path}:{number}: relative include {header} leaves src/")
+                            continue
+                        header = os.path.relpath(beside, root).replace(os.sep, "/")
+                        problems.append(f"{path}:{number}: relative include {match.group(1)} (write it as {header})")
                     target = area_of(header)
                     # Only headers of an area under src/ are judged; a file's neighbours ("x.h") are its own.
                     if target is None or not os.path.exists(os.path.join(src, header)):
@@ -103,24 +118,42 @@ def check_includes(src, arrows, reach):
 def check_links(graph, arrows, reach):
     problems = []
     area_of_target = {}
+    members_of_group = {}
     links = []
     with open(graph, encoding="utf-8") as f:
         for line in f:
             fields = line.split()
             if len(fields) < 2:
                 continue
+            if fields[1] == "*":
+                members_of_group[fields[0]] = fields[2:]
+                continue
             area_of_target[fields[0]] = fields[1]
             links.append((fields[0], fields[1], fields[2:]))
+
+    def expand(dep, through, seen):
+        """The libraries a link to dep brings, with the group each came through (None for a direct link)."""
+        if dep not in members_of_group:
+            return [(dep, through)]
+        if dep in seen:
+            return []
+        out = []
+        for member in members_of_group[dep]:
+            out += expand(member, through or dep, seen | {dep})
+        return out
+
     for target, area, deps in links:
         if area not in arrows:
             problems.append(f"{target}: area {area} is not in the layers file")
             continue
         for dep in deps:
-            other = area_of_target.get(dep)
-            if other is None or other == area:
-                continue  # an outside library, an umbrella of the same area, or itself
-            if other not in reach[area]:
-                problems.append(f"{target}: {area} may not link {dep} (area {other})")
+            for library, group in expand(dep, None, frozenset()):
+                other = area_of_target.get(library)
+                if other is None or other == area:
+                    continue  # an outside library, an umbrella of the same area, or itself
+                if other not in reach[area]:
+                    via = f", through {group}" if group else ""
+                    problems.append(f"{target}: {area} may not link {library} (area {other}{via})")
     return problems
 
 

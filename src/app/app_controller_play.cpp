@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/engine_save_link.h"
 #include "modules/transcript_recorder.h"
+#include "platform/core/check.h"
 #include "platform/core/log.h"
 #include "scene/scene_2d_data.h"
 #include "ui/ingame/loading_ui.h"
@@ -55,6 +56,8 @@ std::string TranscriptFile(const player::DramaData& drama, const std::string& la
 
 void AppController::Play(std::shared_ptr<player::AssetDownloader> provider, std::shared_ptr<DramaData> drama,
                          std::string language) {
+    // One story at a time: a new one starts only after the sequence or a reload stopped the one playing.
+    NARRAVEL_CHECK(!playing_, "a story started while one plays");
     auto run = std::make_shared<PlayRun>();
     run->provider = std::move(provider);
     run->drama = std::move(drama);

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
@@ -128,6 +131,14 @@ TEST_F(AudioMixTest, SurroundAndQuadFilesPlayDownmixedToStereo) {
         double left, right; // of ffmpeg's -ac 2 decode
     };
     const std::string dir = ::testing::TempDir();
+    // The files ffmpeg writes go when the test ends, also when it stops at a failed assertion.
+    struct Remove {
+        std::vector<std::string> files;
+        ~Remove() {
+            for (const auto& f : files)
+                std::remove(f.c_str());
+        }
+    } made{{dir + "five_one.wav", dir + "quad.wav", dir + "downmix.raw"}};
     Case cases[] = {{"five_one.wav", "0|0|0.4|0|0|0", "5.1", 0, 0}, {"quad.wav", "0|0|0.4|0", "quad", 0, 0}};
     for (Case& c : cases) {
         const std::string in = dir + c.file, ref = dir + "downmix.raw";

@@ -1,4 +1,5 @@
 // Preferences, folders, time and the random source.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -21,9 +22,11 @@ namespace fs = std::filesystem;
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A parameterised test's name holds a '/' ("Case/0"): as a folder name it would leave its parent.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
         folder = fs::temp_directory_path() /
-                 ("narravel_prefs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("narravel_prefs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + test);
         fs::remove_all(folder);
         Folders::SetPersistentData(folder / "data");
         Preferences::Reset();

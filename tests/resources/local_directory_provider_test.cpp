@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -26,8 +27,11 @@ class LocalDirectoryProviderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() /
-               ("narravel_local_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        // A parameterised test's names hold a '/' ("Prefix/Suite", "Case/0"): as a folder name it would leave
+        // its parent behind.
+        std::string test = std::string(info->test_suite_name()) + "_" + info->name();
+        std::replace(test.begin(), test.end(), '/', '_');
+        root = fs::temp_directory_path() / ("narravel_local_" + std::to_string(::getpid()) + "_" + test);
         fs::remove_all(root);
         base = root / "base";
         Write(base / "top.txt", "top");

@@ -13,9 +13,11 @@
 namespace narravel::test {
 namespace {
 
-std::filesystem::path BadFolder() {
-    static const std::filesystem::path folder = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("narravel_bad_video_" + std::to_string(::getpid()));
+// The damaged files and the clips ffmpeg makes, in one folder per process that goes with the process.
+struct BadFiles {
+    std::filesystem::path dir;
+    BadFiles() {
+        dir = std::filesystem::temp_directory_path() / ("narravel_bad_video_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         auto write = [&](const char* name, const std::string& bytes) {
             std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -27,9 +29,16 @@ std::filesystem::path BadFolder() {
         write("truncated.mp4", clip.substr(0, 600));
         write("cut.mp4", clip.substr(0, 2010)); // inside the frame at 1 s: frames 0 to 7 whole
         write("huge.y4m", "YUV4MPEG2 W100000 H100000 F8:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(4096, '\x80'));
-        return dir;
-    }();
-    return folder;
+    }
+    ~BadFiles() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+const std::filesystem::path& BadFolder() {
+    static const BadFiles files;
+    return files.dir;
 }
 
 } // namespace

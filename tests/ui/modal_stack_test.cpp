@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/check.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_builder.h"
 #include "support/log_capture.h"
@@ -58,6 +59,16 @@ protected:
     ModalUI* root = nullptr;
     Journal journal;
 };
+
+using ModalStackDeathTest = ModalStackTest;
+
+TEST_F(ModalStackDeathTest, ANullModalIsAProgrammerError) {
+#if NARRAVEL_CHECKS_ENABLED
+    EXPECT_DEATH(root->Push(nullptr), "a null modal pushed");
+#else
+    GTEST_SKIP() << "checks are compiled out in this build";
+#endif
+}
 
 TEST_F(ModalStackTest, OnlyTheTopIsShownAndTheOneBelowComesBackWithOneRebuild) {
     auto a = root->Push(Entry("A"));

@@ -1,17 +1,20 @@
 #pragma once
 // NARRAVEL_CHECK(condition, message): an invariant of the program itself (a null module registered, a
 // handler registered twice, a sink destroyed while installed). When it does not hold, Debug and sanitize
-// builds log the message with file and line and abort, so the fault shows where it was made; release
-// builds compile the check away. Bad data (a damaged file, a wrong record) is never checked this way: it
-// keeps its logged error and defined result.
+// builds, and optimised builds configured with NARRAVEL_CHECKS (the ci build), log the message with file
+// and line and abort, so the fault shows where it was made; the release build compiles the check away.
+// Bad data (a damaged file, a wrong record) is never checked this way: it keeps its logged error and
+// defined result.
 //
-// NARRAVEL_CHECKS_ENABLED is 1 where checks are on (no NDEBUG), for tests that expect the abort.
+// NARRAVEL_CHECKS_ENABLED is 1 where checks are on, for tests that expect the abort.
 #include <string_view>
 
-#ifdef NDEBUG
-#define NARRAVEL_CHECKS_ENABLED 0
-#else
+#include "narravel_checks.h"
+
+#if !defined(NDEBUG) || NARRAVEL_CHECKS_KEPT
 #define NARRAVEL_CHECKS_ENABLED 1
+#else
+#define NARRAVEL_CHECKS_ENABLED 0
 #endif
 
 namespace narravel::platform {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/check.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -32,7 +33,8 @@ void ModalUI::Awake() {
 void ModalUI::Update() { fade_.Step(GetWorld().GetTime().UnscaledDeltaTime()); }
 
 ModalUI::Handle ModalUI::Push(std::shared_ptr<ModalEntry> entry) {
-    // A null entry is a programming error; a no-op entry keeps the stack consistent.
+    // Every pushed modal is a request with a view; where checks are off, a no-op entry keeps the stack whole.
+    NARRAVEL_CHECK(entry != nullptr, "a null modal pushed");
     struct Empty : ModalEntry {
         void Show() override {}
         void Hide() override {}

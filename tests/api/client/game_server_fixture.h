@@ -3,6 +3,7 @@
 // folder: two episodes (E1: C1, C2, C3; E2: C4, C5), a picture listed twice and the remap file of C1. The
 // app's files go to a temporary persistent-data folder; a world runs the downloaders' request host; the
 // pump steps the routine host and the world until an operation ends.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,9 +39,13 @@ inline constexpr const char* kGsPackage = "com.example.story";
 
 using SavePtr = api::GameServer::SavePtr;
 
+// One folder per test and use. A parameterised test's name holds a '/' ("Case/0"), which would make the
+// folder a subfolder of one that nothing removes; it becomes '_'.
 inline std::filesystem::path GsTempFolder(const std::string& what) {
-    return std::filesystem::temp_directory_path() / ("narravel-gs-" + std::to_string(::getpid()) + "-" + what + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    return std::filesystem::temp_directory_path() /
+           ("narravel-gs-" + std::to_string(::getpid()) + "-" + what + "-" + test);
 }
 
 inline std::shared_ptr<player::DramaData> SampleDrama(std::string defaultName = "") {
