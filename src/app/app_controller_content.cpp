@@ -103,7 +103,9 @@ void AppController::SetupSeasons(std::shared_ptr<DramaData> drama,
                         if (alive.expired()) return;
                         LoadingUI::SetBusy(false);
                         if (mainMenu_) mainMenu_->CloseAll();
+                        // The story that plays (a season taken from its game end) stops here.
                         Engine::Reset();
+                        playing_ = false;
                         SelectEpisode(drama, id, onDone);
                     },
                     true);
