@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/gfx/camera.h"
 #include "platform/input/input.h"
+#include "platform/services/url_opener.h"
 #include "platform/ui/ui_builder.h"
 #include "player/drama_folder.h"
 #include "player/story_sound.h"
@@ -93,6 +94,8 @@ void DramaView::Build(DramaViewOptions options) {
         [] { return platform::EventSystem::IsPointerOverUI(platform::Input::mousePosition()); });
 
     world.CreateEntity("Content")->AddComponent<Content>();
+    // A story banner's link goes to the platform's opener, as in the app.
+    Content::SetUrlOpener([](const std::string& url) { platform::UrlOpener::Current().Open(url); });
     // The text box that TextBoxLeftMargin moves (the story flow records the backlog).
     auto* experimental = world.CreateEntity("Experimental")->AddComponent<Experimental>();
     if (auto* box = ui_->View() ? ui_->View()->_textBox.Get() : nullptr)
