@@ -42,6 +42,7 @@
 #include "player/drama_folder.h"
 #include "player/player_app.h"
 #include "resources/resource_provider.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -49,16 +50,8 @@ using namespace narravel;
 
 constexpr double kMiB = 1 << 20;
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 when it cannot be read.
-double StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using test::ResetPeak;
+using test::StatusKb;
 
 double HeapBytes() {
     const struct mallinfo2 m = mallinfo2();

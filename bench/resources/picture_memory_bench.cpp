@@ -16,6 +16,7 @@
 #include "resources/bmp_decoder.h"
 #include "resources/texture_loader.h"
 #include "support/picture_fixtures.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -25,16 +26,8 @@ constexpr uint32_t kSide = 8192;
 constexpr double kMiB = 1 << 20;
 constexpr double kPictureBytes = double(kSide) * kSide * 4;
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 when it cannot be read.
-double StatusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
-    return 0;
-}
-
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using test::ResetPeak;
+using test::StatusKb;
 
 test::Bytes HugeRleClaim() {
     test::BmpSpec s;
