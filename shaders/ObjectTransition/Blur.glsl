@@ -7,14 +7,7 @@
 // #property _k float 0
 
 // #vertex
-in vec3 a_position;
-in vec2 a_uv;
-uniform mat4 u_MVP;
-out vec2 v_uv;
-void main() {
-    v_uv = a_uv;
-    gl_Position = u_MVP * vec4(a_position, 1.0);
-}
+// #include Include/UvVertex
 
 // #fragment
 in vec2 v_uv;
