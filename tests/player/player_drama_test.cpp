@@ -245,9 +245,7 @@ TEST_F(PlayerDramaTest, SampleChapterShowsItsLinesAndTakesTheChosenBranch) {
         "chose 1: Go down to the cabin",
         "line: Theo: Wake me when we land.",
     };
-    std::string all;
-    for (const auto& entry : log.Entries())
-        all += entry.message + "\n";
+    const std::string all = log.Text();
     size_t at = 0;
     for (const std::string& line : expected) {
         const size_t found = all.find(line, at);
@@ -332,9 +330,7 @@ TEST_F(PlayerDramaTest, TheChapterEndMenuComesUpAtTheFirstChapterEndAndItsContin
         const Color32 dimmed = At(watch->pixels, kW, kW / 2, kH / 10);
         EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 60);
     }
-    std::string all;
-    for (const auto& entry : log.Entries())
-        all += entry.message + "\n";
+    const std::string all = log.Text();
     const std::vector<std::string> expected = {
         "line: Theo: Wake me when we land.", "chapter end",           "chapter-end menu",
         "dialog answered: BtnContinue",      "continue: chapter ch2", "Playing chapter ch2",
@@ -411,9 +407,7 @@ TEST_F(PlayerDramaTest, AnAnswerListPressesTheNumberedButtonOfEachDialog) {
                 << error;
             EXPECT_EQ(host.Run(), 0);
         }
-        std::string all;
-        for (const auto& entry : log.Entries())
-            all += entry.message + "\n";
+        const std::string all = log.Text();
         const size_t shown = all.find(
             "dialog shown: ModalChapterEnd \"End of the chapter\" [0] \"Next chapter\" [1] \"Play the chapter again\"");
         ASSERT_NE(shown, std::string::npos) << all;
@@ -448,9 +442,7 @@ TEST_F(PlayerDramaTest, TheSceneChapterDrawsItsPicture) {
         pixels = platform::Graphics::ReadScreenPixels();
         player::ResourceProvider::SetProvider(nullptr);
     }
-    std::string all;
-    for (const auto& entry : log.Entries())
-        all += entry.message + "\n";
+    const std::string all = log.Text();
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
     EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
     ASSERT_EQ(pixels.size(), size_t(kW) * kH);
@@ -473,9 +465,7 @@ TEST_F(PlayerDramaTest, TheSceneChapterReadsOnPastItsFirstLine) {
         EXPECT_EQ(host.Run(), 0);
         player::ResourceProvider::SetProvider(nullptr);
     }
-    std::string all;
-    for (const auto& entry : log.Entries())
-        all += entry.message + "\n";
+    const std::string all = log.Text();
     const size_t first = all.find("line: Mira: Look, the shore is already far behind.");
     ASSERT_NE(first, std::string::npos) << all;
     EXPECT_NE(all.find("line: Theo: Hold on to the rail!", first), std::string::npos) << all;
@@ -544,9 +534,7 @@ TEST_F(PlayerDramaTest, TheSceneChapterShowsTheSpineCharacterChangingSkin) {
         EXPECT_EQ(host.Run(), 0);
         shots = screen->pixels;
         player::ResourceProvider::SetProvider(nullptr);
-        std::string all;
-        for (const auto& entry : log.Entries())
-            all += entry.message + "\n";
+        const std::string all = log.Text();
         EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
         EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
     }
@@ -669,9 +657,7 @@ TEST_F(PlayerDramaTest, ObjectTransitionsDrawTheObjectPartWayHalfWayThrough) {
             shots = screen->pixels;
             player::ResourceProvider::SetProvider(nullptr);
         }
-        std::string all;
-        for (const auto& entry : log.Entries())
-            all += entry.message + "\n";
+        const std::string all = log.Text();
         EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
         ASSERT_EQ(shots.size(), 3u);
         for (const auto& shot : shots)
@@ -747,9 +733,7 @@ TEST_F(PlayerDramaTest, TheDeckhandIsDrawnAndADragOnItsHeadBendsItUntilTheSpring
         EXPECT_GT(watch->maxBend, 0.5f) << "the drag did not bend the head";
         EXPECT_LT(watch->lastBend, watch->maxBend * 0.1f) << "the head did not spring back";
     }
-    std::string all;
-    for (const auto& entry : log.Entries())
-        all += entry.message + "\n";
+    const std::string all = log.Text();
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
     EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << all;
     ASSERT_EQ(pixels.size(), size_t(kW) * kH);
@@ -948,9 +932,7 @@ TEST_F(PlayerDramaTest, InAWindowTheReaderTapsToReadOnAndClicksAChoice) {
     auto* view = player::StartDrama(host.GetWorld(), dir.string(), std::nullopt, {}, false, error);
     ASSERT_NE(view, nullptr) << error;
     EXPECT_EQ(host.Run(), 0);
-    std::string all;
-    for (const auto& entry : log.Entries())
-        all += entry.message + "\n";
+    const std::string all = log.Text();
     EXPECT_NE(all.find("line: Mira: Two tickets, please."), std::string::npos) << all;
     EXPECT_NE(all.find("chose 1: Go down to the cabin"), std::string::npos) << all;
     EXPECT_NE(all.find("line: Theo: Wake me when we land."), std::string::npos) << all;
@@ -979,9 +961,7 @@ TEST_F(PlayerDramaTest, ADramaInAZipArchivePlays) {
     std::string error;
     ASSERT_NE(player::StartDrama(host.GetWorld(), zip.string(), std::nullopt, {}, true, error), nullptr) << error;
     EXPECT_EQ(host.Run(), 0);
-    std::string all;
-    for (const auto& entry : log.Entries())
-        all += entry.message + "\n";
+    const std::string all = log.Text();
     EXPECT_NE(all.find("line: Theo: Five coins, found in my coat. Just enough."), std::string::npos) << all;
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << all;
 }

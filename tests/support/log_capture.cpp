@@ -23,6 +23,14 @@ bool LogCapture::Contains(platform::LogLevel level, std::string_view text) const
     return false;
 }
 
+std::string LogCapture::Text() const {
+    std::lock_guard lock(mutex_);
+    std::string text;
+    for (const auto& e : entries_)
+        text += e.message + "\n";
+    return text;
+}
+
 size_t LogCapture::Count(platform::LogLevel level) const {
     std::lock_guard lock(mutex_);
     size_t n = 0;

@@ -25,6 +25,8 @@ public:
     bool Contains(platform::LogLevel level, std::string_view text) const;
     bool ContainsError(std::string_view text) const { return Contains(platform::LogLevel::Error, text); }
     size_t Count(platform::LogLevel level) const;
+    // Every message, one a line: what a failing expectation prints.
+    std::string Text() const;
     void Clear();
 
 private:
