@@ -1,8 +1,6 @@
 // The game-server fixture leaves nothing in the temporary folder, also under a parameterised test, whose
 // name holds a '/' that a folder name must not turn into a subfolder.
 #include <filesystem>
-#include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +16,16 @@ TEST_P(GameServerFixtureFolders, AreGoneWithTheFixture) {
         void TestBody() override {}
         const std::filesystem::path& App() const { return appFolder; }
     };
+    std::filesystem::path app;
     {
         Probe probe;
-        ASSERT_TRUE(std::filesystem::exists(probe.App()));
+        app = probe.App();
+        ASSERT_TRUE(std::filesystem::exists(app));
     }
-    const std::string prefix = "narravel-gs-" + std::to_string(::getpid()) + "-";
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << "left behind: " << entry.path();
+    // Only this fixture's own folder is looked at: a scan by process id would also meet folders an earlier
+    // run left with the same id.
+    EXPECT_EQ(app.parent_path(), std::filesystem::temp_directory_path()) << app;
+    EXPECT_FALSE(std::filesystem::exists(app)) << "left behind: " << app;
 }
 
 INSTANTIATE_TEST_SUITE_P(Once, GameServerFixtureFolders, ::testing::Values(0));
