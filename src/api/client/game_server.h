@@ -31,6 +31,7 @@
 #include "api/client/analytics_service.h"
 #include "api/client/api_client.h"
 #include "api/client/drama_manifest.h"
+#include "api/client/failure.h"
 #include "api/records/endpoint_catalogue.h"
 #include "drama/data/drama_data.h"
 #include "drama/data/i18n_data.h"
@@ -223,7 +224,7 @@ public:
     using SavePtr = std::shared_ptr<SaveData>;
     using TextMap = tsl::ordered_map<std::string, std::string>;
 
-    using OnFailure = std::function<void(std::string message)>;
+    using OnFailure = std::function<void(Failure failure)>;
     using OnDone = std::function<void()>;
     using OnLogin = std::function<void(std::shared_ptr<player::DramaData> drama, GameConstants constants,
                                        LoginData bonus, UserStatus status)>;
