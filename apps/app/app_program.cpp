@@ -14,10 +14,9 @@
 #include "app/build_info.h"
 #include "app/built_node_kinds.h"
 #include "app/init.h"
+#include "app/story_world.h"
 #include "drama/registered_types.h"
 #include "engine/engine.h"
-#include "modules/content_module.h"
-#include "modules/experimental_module.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/entity.h"
 #include "platform/core/folders.h"
@@ -26,11 +25,7 @@
 #include "platform/gfx/camera.h"
 #include "platform/net/http_client.h"
 #include "platform/services/scene_manager.h"
-#include "platform/services/url_opener.h"
 #include "platform/ui/ui_builder.h"
-#include "player/drama_view.h"
-#include "player/story_transitions.h"
-#include "scene/scene_2d.h"
 #include "ui/game_modal_root.h"
 #include "ui/ingame/game_ui_view.h"
 #include "ui/ingame/loading_modal_adapter.h"
@@ -72,8 +67,8 @@ std::string VersionText() {
     return "";
 }
 
-// The build's scenes: the first brings the online services up, the second holds the story engine, its
-// modules and the 2D scene with its camera.
+// The build's scenes: the first brings the online services up, the second holds the story world (the story
+// engine, its modules and the 2D scene with its camera), as the player builds it.
 void DeclareScenes(player::ui::GameUIView* gameView) {
     std::vector<platform::SceneDefinition> scenes;
     scenes.push_back({"Scenes/Init.scene", [](platform::Entity& root) {
@@ -81,29 +76,13 @@ void DeclareScenes(player::ui::GameUIView* gameView) {
                       }});
     scenes.push_back({"Scenes/Main.scene", [gameView](platform::Entity& root) {
                           platform::World& world = root.GetWorld();
-                          player::DramaView::AddEngine(world);
-                          world.CreateEntity("Content", &root)->AddComponent<player::Content>();
-                          // The text box that TextBoxLeftMargin moves.
-                          auto* experimental =
-                              world.CreateEntity("Experimental", &root)->AddComponent<player::Experimental>();
-                          if (auto* box = gameView ? gameView->_textBox.Get() : nullptr)
-                              experimental->textBoxRect = platform::Ref<platform::Transform>(&box->GetTransform());
-                          AddBuiltNodeKinds(*world.CreateEntity("Node Kinds", &root));
-                          // The scene camera clears the screen and draws everything but the UI.
-                          platform::Entity* cameraEntity = world.CreateEntity("Main Camera", &root);
-                          cameraEntity->GetTransform().SetLocalPosition({0, 0, -10});
-                          auto* camera = cameraEntity->AddComponent<platform::Camera>();
-                          camera->orthographicSize = 9.6f; // 1920 scene pixels at 100 per unit
-                          camera->farClipPlane = 100000;
-                          camera->backgroundColor = {0.05f, 0.06f, 0.09f, 1};
-                          camera->cullingMask = ~(1u << platform::kUILayer);
-                          platform::Entity* sceneEntity = world.CreateEntity("Scene2D", &root);
-                          platform::Entity* layers = world.CreateEntity("Scene Root", sceneEntity);
-                          auto* scene = sceneEntity->AddComponent<player::Scene2D>();
-                          scene->layersRoot = &layers->GetTransform();
-                          scene->mainCamera = camera;
-                          scene->sceneRenderCamera = camera;
-                          player::ConnectTransitions(world, *scene, *camera);
+                          StoryWorld::AddEngine(world);
+                          // The story UI exists already (the game view); its text box is the one that
+                          // TextBoxLeftMargin moves.
+                          StoryWorld::Build(world, {.parent = &root, .storyUI = [gameView]() -> platform::Transform* {
+                                                        auto* box = gameView ? gameView->_textBox.Get() : nullptr;
+                                                        return box ? &box->GetTransform() : nullptr;
+                                                    }});
                       }});
     platform::SceneManager::SetBuildScenes(std::move(scenes));
 }
@@ -244,8 +223,6 @@ std::unique_ptr<AppProgram> AppProgram::Build(platform::World& world, const AppP
     settings.server.clientSecret = std::move(clientSecret);
     AppProgram* self = program.get();
     DeclareScenes(program->gameView_);
-    // A story banner's link goes to the platform's opener (the browser on a phone).
-    player::Content::SetUrlOpener([](const std::string& url) { platform::UrlOpener::Current().Open(url); });
     Init::RegisterEntryPoints();
     reader->isPlaying = [self] { return self->controller_ && self->controller_->IsPlaying(); };
     if (headless) reader->onStoryOver = quit;

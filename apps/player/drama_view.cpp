@@ -2,41 +2,26 @@
 
 #include <algorithm>
 
-#include "app/video_volume.h"
+#include "app/story_world.h"
 #include "engine/engine.h"
-#include "modules/content_module.h"
-#include "modules/experimental_module.h"
-#include "modules/general_module.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/gfx/camera.h"
 #include "platform/input/input.h"
-#include "platform/services/url_opener.h"
 #include "platform/ui/ui_builder.h"
 #include "player/drama_folder.h"
-#include "player/story_sound.h"
-#include "player/story_transitions.h"
 
 #if NARRAVEL_HAVE_SCENE2D
-#include "app/built_node_kinds.h"
 #include "drama/drama_loader.h"
-#include "scene/scene_2d.h"
 #include "scene/scene_2d_data.h"
 #endif
 
 namespace narravel::player {
 
 using platform::Camera;
-using platform::Entity;
 
-void DramaView::AddEngine(platform::World& world) {
-    world.CreateEntity("Engine")->AddComponent<Engine>();
-    world.CreateEntity("General")->AddComponent<GeneralModule>();
-    AddSoundModules(world);
-    app::ConnectVideoVolume(); // the audio module's volume reaches the videos of the story
-    AddTransitionModule(world);
-}
+void DramaView::AddEngine(platform::World& world) { app::StoryWorld::AddEngine(world); }
 
 namespace {
 
@@ -73,38 +58,29 @@ DramaView::~DramaView() {}
 
 void DramaView::Build(DramaViewOptions options) {
     platform::World& world = GetWorld();
-    // The scene camera clears the screen and draws everything but the UI.
-    Entity* cameraEntity = world.CreateEntity("Main Camera");
-    cameraEntity->GetTransform().SetLocalPosition({0, 0, -10});
-    sceneCamera_ = cameraEntity->AddComponent<Camera>();
-    sceneCamera_->orthographicSize = 9.6f; // 1920 scene pixels at 100 per unit
-    sceneCamera_->farClipPlane = 100000;
-    sceneCamera_->backgroundColor = {0.05f, 0.06f, 0.09f, 1};
-    sceneCamera_->cullingMask = ~(1u << platform::kUILayer);
-
-    Camera* uiCamera = platform::UIBuilder::CreateUICamera(world);
-    PlayerStoryFlow::Options uiOptions;
-    uiOptions.answerForReader = options.answerForReader;
-    uiOptions.answers = std::move(options.answers);
-    uiOptions.dialogAnswers = std::move(options.dialogAnswers);
-    ui_ = PlayerStoryFlow::Create(world, uiCamera, std::move(uiOptions));
-    ui_->onJumpToChapter = [this](const std::string& id) { pendingJump_ = id; };
-    // Taps on a button are the UI's, not the story's.
-    Engine::SetPointerOverUiQuery(
-        [] { return platform::EventSystem::IsPointerOverUI(platform::Input::mousePosition()); });
-
-    world.CreateEntity("Content")->AddComponent<Content>();
-    // A story banner's link goes to the platform's opener, as in the app.
-    Content::SetUrlOpener([](const std::string& url) { platform::UrlOpener::Current().Open(url); });
-    // The text box that TextBoxLeftMargin moves (the story flow records the backlog).
-    auto* experimental = world.CreateEntity("Experimental")->AddComponent<Experimental>();
-    if (auto* box = ui_->View() ? ui_->View()->_textBox.Get() : nullptr)
-        experimental->textBoxRect = platform::Ref<platform::Transform>(&box->GetTransform());
+    // The story UI comes after the scene camera and before the modules: its transcript recorder registers
+    // with the engine ahead of Content.
+    auto storyUI = [&]() -> platform::Transform* {
+        Camera* uiCamera = platform::UIBuilder::CreateUICamera(world);
+        PlayerStoryFlow::Options uiOptions;
+        uiOptions.answerForReader = options.answerForReader;
+        uiOptions.answers = std::move(options.answers);
+        uiOptions.dialogAnswers = std::move(options.dialogAnswers);
+        ui_ = PlayerStoryFlow::Create(world, uiCamera, std::move(uiOptions));
+        ui_->onJumpToChapter = [this](const std::string& id) { pendingJump_ = id; };
+        // Taps on a button are the UI's, not the story's.
+        Engine::SetPointerOverUiQuery(
+            [] { return platform::EventSystem::IsPointerOverUI(platform::Input::mousePosition()); });
+        // The story flow records the backlog; the text box is the one TextBoxLeftMargin moves.
+        auto* box = ui_->View() ? ui_->View()->_textBox.Get() : nullptr;
+        return box ? &box->GetTransform() : nullptr;
+    };
+    const app::StoryWorld story =
+        app::StoryWorld::Build(world, {.storyUI = std::move(storyUI), .withScene = HasScene2D()});
+    sceneCamera_ = story.sceneCamera;
     // Lines advance by themselves in auto mode and it stays on through taps and choices.
     autoMode_ = options.autoMode;
     Engine::SetContentMode(autoMode_, false, false);
-
-    BuildScene();
 }
 
 void DramaView::OnDestroy() { Engine::SetPointerOverUiQuery(nullptr); }
@@ -140,19 +116,6 @@ bool DramaView::Play(const DramaData::Chapter& entry, std::string& error) {
 
 #if NARRAVEL_HAVE_SCENE2D
 
-void DramaView::BuildScene() {
-    platform::World& world = GetWorld();
-    app::RegisterBuiltNodeRecords();
-    app::AddBuiltNodeKinds(*world.CreateEntity("Node Kinds"));
-    sceneEntity_ = world.CreateEntity("Scene2D");
-    Entity* root = world.CreateEntity("Scene Root", sceneEntity_);
-    auto* scene = sceneEntity_->AddComponent<Scene2D>();
-    scene->layersRoot = &root->GetTransform();
-    scene->mainCamera = sceneCamera_;
-    scene->sceneRenderCamera = sceneCamera_;
-    ConnectTransitions(world, *scene, *sceneCamera_);
-}
-
 bool DramaView::ShowScene(const DramaData::Chapter& entry, std::string& error) {
     const auto it = entry.modules.find("Scene2D");
     Scene2DData data;
@@ -178,8 +141,6 @@ bool DramaView::ShowScene(const DramaData::Chapter& entry, std::string& error) {
 }
 
 #else
-
-void DramaView::BuildScene() {}
 
 bool DramaView::ShowScene(const DramaData::Chapter& entry, std::string&) {
     if (entry.modules.contains("Scene2D"))

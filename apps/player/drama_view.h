@@ -1,17 +1,18 @@
 #pragma once
-// DramaView: what the player shows of a drama, set up in a world: the scene camera, the story UI
-// (the in-game UI on a UI camera, with PlayerStoryFlow standing in for the app's story flow), the Content
-// module and, when the build has it, the Scene2D module with every node kind, connected to the scene
-// transitions. Shared by narravel-player and "narravel-tool play --capture", so both show the same.
+// DramaView: what the player shows of a drama, set up in a world: the story world (app::StoryWorld: the
+// scene camera, the Content and Experimental modules and, when the build has it, the Scene2D module with
+// every node kind, connected to the scene transitions) around the story UI (the in-game UI on a UI camera,
+// with PlayerStoryFlow standing in for the app's story flow). Shared by narravel-player and "narravel-tool
+// play --capture", so both show the same.
 //
 //   AddEngine(world);                                   // Engine, General, Audio, QTE, scene transitions
 //                                                       // (the tool makes its own)
 //   DramaView* view = DramaView::Create(world, folder, options);
 //   view->Play(entry, error);                           // chapter, its scene data, Engine::Load
 //
-// Module order: General first (AddEngine), then Content, then Scene2D, each registering while enabled.
-// Lines advance by themselves in auto mode; a jump to another chapter plays that chapter of the same
-// folder (its scene data first). Main thread only.
+// Module order: General first (AddEngine), then the story flow's transcript, Content, then Scene2D, each
+// registering while enabled. Lines advance by themselves in auto mode; a jump to another chapter plays that
+// chapter of the same folder (its scene data first). Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,8 +42,8 @@ struct DramaViewOptions {
 
 class DramaView final : public platform::Behaviour {
 public:
-    // Makes the Engine and the General and sound modules in the world (Create adds the content and
-    // Experimental modules and the transcript recorder).
+    // Makes the Engine and the General, sound and transitions modules in the world (app::StoryWorld;
+    // Create adds the content and Experimental modules and the transcript recorder).
     static void AddEngine(platform::World& world);
     static DramaView* Create(platform::World& world, std::shared_ptr<DramaFolder> folder, DramaViewOptions options);
     // True when this build shows Scene2D scenes.
@@ -69,13 +70,11 @@ protected:
 
 private:
     void Build(DramaViewOptions options);
-    void BuildScene();
     void JumpToChapter(const std::string& chapterId);
 
     std::shared_ptr<DramaFolder> folder_;
     PlayerStoryFlow* ui_ = nullptr;
     platform::Camera* sceneCamera_ = nullptr;
-    platform::Entity* sceneEntity_ = nullptr;
     std::shared_ptr<Chapter> chapter_;
     bool autoMode_ = true;
     // A jump waits for the next frame: it comes from inside the engine's own timeline events.

@@ -22,6 +22,7 @@
 #include "engine/engine.h"
 #include "engine/story_timeline.h"
 #include "modules/general_module.h"
+#include "modules/story_sound.h"
 #include "platform/core/entity.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -33,8 +34,7 @@
 #include "platform/media/video_player.h"
 #include "player/drama_folder.h"
 #include "player/drama_view.h"
-#include "player/story_sound.h"
-#include "player/story_transitions.h"
+#include "scene/story_transitions.h"
 
 namespace narravel::tools {
 namespace {

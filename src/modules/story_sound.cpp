@@ -1,4 +1,4 @@
-#include "player/story_sound.h"
+#include "modules/story_sound.h"
 
 #include "modules/audio_module.h"
 #include "modules/qte_module.h"

@@ -1,4 +1,4 @@
-#include "player/story_transitions.h"
+#include "scene/story_transitions.h"
 
 #include "engine/engine.h"
 #include "platform/core/entity.h"
