@@ -10,9 +10,9 @@
 //   DramaView* view = DramaView::Create(world, folder, options);
 //   view->Play(entry, error);                           // chapter, its scene data, Engine::Load
 //
-// Module order: General first (AddEngine), then the story flow's transcript, Content, then Scene2D, each
-// registering while enabled. Lines advance by themselves in auto mode; a jump to another chapter plays that
-// chapter of the same folder (its scene data first). Main thread only.
+// Module order: General first (AddEngine), then Content, then Scene2D, each registering while enabled.
+// Lines advance by themselves in auto mode; a jump to another chapter plays that chapter of the same
+// folder (its scene data first). Main thread only.
 #include <memory>
 #include <optional>
 #include <string>

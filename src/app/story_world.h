@@ -1,7 +1,7 @@
 #pragma once
-// StoryWorld: the world a story plays in, built alike by narravel-player (and "narravel-tool play
-// --capture") and narravel-app: the engine with its modules, the scene camera, the 2D scene with every node
-// kind of the build, and the scene transitions connected to that scene.
+// StoryWorld: the world a story plays in, built alike by narravel-player and narravel-app ("narravel-tool
+// play --capture" builds it on an engine of its own): the engine with its modules, the scene camera, the 2D
+// scene with every node kind of the build, and the scene transitions connected to that scene.
 //
 //   StoryWorld::AddEngine(world);             // Engine, General, Audio, QTE, the scene transitions module;
 //                                             // the audio module's volume reaches the videos
@@ -10,10 +10,10 @@
 // Build makes, in this order: the scene camera; the program's story UI (storyUI); Content, whose banner
 // links go to the platform's opener; Experimental, moving the text box the story UI names; the node kinds;
 // the Scene2D with its layers root, connected to the transitions (ConnectTransitions). Modules register with
-// the engine while enabled, so the engine's order is General, Audio, QTE, the transitions, what the story UI
-// registers, Content, Experimental, Scene2D.
+// the engine while enabled, at the front or the end as their kind asks; the story UI is made before Build's
+// modules, so what it registers at the end comes after the transitions and before Experimental and Scene2D.
 //
-// It makes no UI and installs no sink, reader or content mode: those stay the program's. AddEngine's
+// It makes no UI of its own and installs no sink, reader or content mode: those stay the program's. AddEngine's
 // entities are roots of the world whatever Build's parent is. Main thread only.
 #include <functional>
 
