@@ -17,6 +17,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "support/pump.h"
 #include "support/recording_content_ui.h"
 
 namespace narravel::test {
@@ -128,10 +129,7 @@ protected:
     }
 
     void Frame(double seconds = 0.1) { world.Tick(seconds); }
-    void Frames(int n, double seconds = 0.1) {
-        for (int i = 0; i < n; ++i)
-            Frame(seconds);
-    }
+    void Frames(int n, double seconds = 0.1) { test::Pump(world).Frames(n, seconds); }
     void Tap() {
         tapNext = true;
         Frame();

@@ -15,6 +15,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "resources/asset_batch_loader.h"
+#include "support/pump.h"
 
 namespace narravel::player {
 namespace {
@@ -87,8 +88,7 @@ protected:
             Engine::GetVariablesForWrite()[name] = value;
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            world_->Tick();
+        test::Pump([this](double) { world_->Tick(); }).Frames(count);
     }
     static std::string Var(const std::string& name) {
         const auto& variables = Engine::GetVariables();

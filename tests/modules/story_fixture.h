@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "resources/resource_provider.h"
 #include "support/fake_engine_module.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 
@@ -88,8 +89,7 @@ protected:
     }
     virtual void Frame() { world.Tick(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            Frame();
+        test::Pump([this](double) { Frame(); }).Frames(n);
     }
 
     platform::World world;
