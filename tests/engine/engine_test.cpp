@@ -11,6 +11,7 @@
 #include "support/fake_asset_loader.h"
 #include "support/fake_engine_module.h"
 #include "support/log_capture.h"
+#include "support/memory_provider.h"
 
 namespace narravel::player {
 namespace {
@@ -86,12 +87,6 @@ public:
     Names fired;
     Names popups;
     std::vector<bool> pictures;
-};
-
-class TestProvider final : public ResourceProvider {
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string&, BytesCallback onLoaded) override { onLoaded(std::nullopt); }
 };
 
 class EngineTest : public ::testing::Test {
@@ -359,7 +354,7 @@ TEST_F(EngineTest, AssetsAreTakenOverOnlyWhileTheProviderStaysTheSame) {
         MakeChapter("C", {{"S1", {Cmd(Kind::Picture, "p1", 0, "bg.png")}},
                           {"S2", {Cmd(Kind::Picture, "p2", 0, "bg.png"), Cmd(Kind::Picture, "p3", 0, "hero.png")}}}));
     auto& log = FakeLoaderLog::Get();
-    ResourceProvider::SetProvider(std::make_shared<TestProvider>());
+    ResourceProvider::SetProvider(std::make_shared<test::MemoryProvider>());
     Engine::Load("S1");
     Engine::Load("S2");
     EXPECT_EQ(log.loaded, (Names{"bg.png", "hero.png"})); // bg.png taken over, not loaded again
@@ -367,7 +362,7 @@ TEST_F(EngineTest, AssetsAreTakenOverOnlyWhileTheProviderStaysTheSame) {
     EXPECT_EQ(m.pictures, (std::vector<bool>{true, true, true}));
 
     // A new provider: nothing is reused, the old batch is released at once.
-    ResourceProvider::SetProvider(std::make_shared<TestProvider>());
+    ResourceProvider::SetProvider(std::make_shared<test::MemoryProvider>());
     Engine::Load("S2");
     EXPECT_EQ(log.loaded, (Names{"bg.png", "hero.png", "bg.png", "hero.png"}));
     EXPECT_EQ(log.destroyed, (Names{"bg.png", "hero.png"}));

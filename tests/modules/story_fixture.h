@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "resources/resource_provider.h"
 #include "support/fake_engine_module.h"
+#include "support/memory_provider.h"
 #include "support/pump.h"
 
 namespace narravel::test {
@@ -26,21 +27,6 @@ template <class T> std::shared_ptr<T> MakeCommand(const std::string& id, float t
     c->startTime = time;
     return c;
 }
-
-class MemoryFiles : public player::ResourceProvider {
-public:
-    std::map<std::string, std::vector<uint8_t>> files;
-
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override {
-        const auto it = files.find(path);
-        if (it == files.end())
-            onLoaded(std::nullopt);
-        else
-            onLoaded(it->second);
-    }
-};
 
 class StoryFixture : public ::testing::Test {
 protected:
@@ -60,7 +46,7 @@ protected:
                 press(input);
             nextPresses.clear();
         });
-        files = std::make_shared<MemoryFiles>();
+        files = std::make_shared<MemoryProvider>();
         player::ResourceProvider::SetProvider(files);
         world.CreateEntity("Engine")->AddComponent<player::Engine>();
         recorder.onPreload = [this](const player::CommandList& list, player::AssetRequestSink&) {
@@ -93,7 +79,7 @@ protected:
     }
 
     platform::World world;
-    std::shared_ptr<MemoryFiles> files;
+    std::shared_ptr<MemoryProvider> files;
     FakeEngineModule recorder{"recorder"};
     std::vector<std::string> prepared; // first command id of each prepared list
     std::vector<std::function<void(platform::InputState&)>> nextPresses;
