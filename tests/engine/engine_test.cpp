@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "resources/asset_batch_loader.h"
 #include "resources/resource_provider.h"
+#include "support/chapter_builder.h"
 #include "support/fake_asset_loader.h"
 #include "support/fake_engine_module.h"
 #include "support/log_capture.h"
@@ -38,16 +39,8 @@ CommandPtr Cmd(Kind kind, std::string id, float time, std::string arg = {}) {
     return c;
 }
 
-std::shared_ptr<Chapter> MakeChapter(std::string id, std::vector<std::pair<std::string, CommandList>> states) {
-    auto chapter = std::make_shared<Chapter>();
-    chapter->id = std::move(id);
-    for (auto& [stateId, commands] : states) {
-        auto state = std::make_shared<Chapter::CommandState>();
-        state->id = stateId;
-        state->commands = commands;
-        chapter->states.push_back(state);
-    }
-    return chapter;
+std::shared_ptr<Chapter> MakeChapter(std::string id, const test::StateList& states) {
+    return test::BuildChapter(states, {.id = std::move(id)});
 }
 
 // Plays ScriptCommand: events named by the command id; Wait, Popup and JumpTo close their block.

@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "resources/resource_provider.h"
+#include "support/chapter_builder.h"
 #include "support/fake_engine_module.h"
 #include "support/memory_provider.h"
 #include "support/pump.h"
@@ -31,7 +32,7 @@ template <class T> std::shared_ptr<T> MakeCommand(const std::string& id, float t
 class StoryFixture : public ::testing::Test {
 protected:
     using Id = player::Engine::Id;
-    using States = std::vector<std::pair<std::string, player::CommandList>>;
+    using States = StateList;
 
     explicit StoryFixture(double frameSeconds) : world(std::make_unique<platform::ManualClock>(frameSeconds)) {
         player::Engine::ResetStaticsForTesting();
@@ -61,18 +62,7 @@ protected:
         platform::Input::Reset();
     }
 
-    void Play(const States& states, const Id& commandId = Id()) {
-        auto chapter = std::make_shared<player::Chapter>();
-        chapter->id = "chapter";
-        for (const auto& [id, commands] : states) {
-            auto state = std::make_shared<player::Chapter::CommandState>();
-            state->id = id;
-            state->commands = commands;
-            chapter->states.push_back(state);
-        }
-        player::Engine::SetChapter(chapter);
-        player::Engine::Load(Id(states.front().first), commandId);
-    }
+    void Play(const States& states, const Id& commandId = Id()) { PlayChapter(BuildChapter(states), commandId); }
     virtual void Frame() { world.Tick(); }
     void Frames(int n) {
         test::Pump([this](double) { Frame(); }).Frames(n);
