@@ -10,6 +10,7 @@
 //     ASSERT_TRUE(pump.Until([&] { return done; }, 0.05, {.frames = 400}));
 #include <chrono>
 #include <functional>
+#include <utility>
 
 namespace narravel::platform {
 class World;
