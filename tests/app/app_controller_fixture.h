@@ -29,6 +29,7 @@
 #include "platform/core/preferences.h"
 #include "platform/core/world.h"
 #include "platform/net/http_client.h"
+#include "support/pump.h"
 #include "support/sample_layout.h"
 #include "ui/ingame/loading_ui.h"
 #include "ui/localization.h"
@@ -372,12 +373,11 @@ protected:
 
     // Runs frames (a twentieth of a second each) while the server answers, until done() holds.
     bool Pump(const std::function<bool()>& done, int maxFrames = 4000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
+        const test::Pump frames([this](double seconds) {
             platform::HttpClient::Shared().Wait(2);
-            world.Tick(0.05);
-        }
-        return done();
+            world.Tick(seconds);
+        });
+        return frames.Until(done, 0.05, {.frames = maxFrames});
     }
     // Until the loading screen shows a modal.
     bool PumpToModal() {

@@ -4,6 +4,7 @@
 
 #include "drama/local_user_settings.h"
 #include "platform/core/preferences.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 namespace {
@@ -31,10 +32,7 @@ protected:
                     [&] { done = true; });
         return done;
     }
-    void Frames(double seconds, double step = 0.1) {
-        for (double t = 0; t < seconds - 1e-9; t += step)
-            world.Tick(step);
-    }
+    void Frames(double seconds, double step = 0.1) { test::Pump(world).Seconds(seconds, step); }
     static float StoredVolume() {
         return player::orlenna::LocalUserSettings::Load(AppController::kSettingsFile)->mainVolume;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "drama/save_data_store.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 namespace {
@@ -29,11 +30,12 @@ protected:
     FakeWallClock clock;
     // Frames of `step` seconds, the wall clock moving with them.
     void Run(double seconds, double step = 0.5) {
-        for (double t = 0; t < seconds; t += step) {
-            clock.now += step;
+        const test::Pump frames([this](double s) {
+            clock.now += s;
             platform::HttpClient::Shared().Wait(1);
-            world.Tick(step);
-        }
+            world.Tick(s);
+        });
+        frames.Seconds(seconds, step);
     }
     bool PumpUntil(const std::function<bool()>& done) { return Pump(done); }
 };

@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/gfx_test_support.h"
 #include "platform/ui/ui_builder.h"
+#include "support/pump.h"
 
 namespace narravel::app {
 namespace {
@@ -39,8 +40,9 @@ protected:
     // by exactly 10 ms.
     static constexpr float kFrame = 0.0105f;
     static void Frames(JackpotReel& reel, float seconds) {
-        for (int i = 0; i < int(std::lround(seconds * 100)); ++i)
-            reel.LayoutReel(kFrame);
+        test::Pump([&reel](double step) {
+            reel.LayoutReel(float(step));
+        }).Frames(int(std::lround(seconds * 100)), kFrame);
     }
 
     World world;

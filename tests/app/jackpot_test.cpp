@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "support/log_capture.h"
+#include "support/pump.h"
 
 namespace narravel::app {
 namespace {
@@ -71,10 +72,7 @@ protected:
             "slot", [this](MinigameResult r) { ++requests, answer = std::move(r); }, [this] { ++spinEnds; },
             [this] { ++exits; });
     }
-    void Frames(double seconds) {
-        for (int i = 0; i < int(seconds / kFrameOnTimeline + 0.5); ++i)
-            world.Tick(kFrame);
-    }
+    void Frames(double seconds) { test::Pump(world).Frames(int(seconds / kFrameOnTimeline + 0.5), kFrame); }
     // Started, available and past the fade-in.
     void StartReady() {
         jackpot->SetAvailable(true);
@@ -91,8 +89,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             jackpot->OnInput();
         ASSERT_EQ(jackpot->phase, JackpotPhase::ThirdStopped);
-        for (int i = 0; i < 100 && jackpot->phase != JackpotPhase::Result; ++i)
-            world.Tick(kFrame);
+        test::Pump(world).Until([&] { return jackpot->phase == JackpotPhase::Result; }, kFrame, {.frames = 100});
         ASSERT_EQ(jackpot->phase, JackpotPhase::Result);
         world.Tick(kFrame); // the result animation begins with the next frame
     }

@@ -15,6 +15,7 @@
 #include "platform/net/http_client.h"
 #include "platform/services/screen_orientation.h"
 #include "support/https_test_server.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 namespace {
@@ -428,10 +429,11 @@ protected:
     }
     // Frames until the banner modal shows or an answer came.
     void Settle(const bool& answered) {
-        for (int i = 0; i < 600 && !answered && !Shown(Modal()._ad); ++i) {
+        const test::Pump frames([this](double) {
             platform::HttpClient::Shared().Wait(2);
             Frames(1);
-        }
+        });
+        frames.Until([&] { return answered || Shown(Modal()._ad); }, {.frames = 600});
     }
     std::string Requested() {
         auto requests = server.Requests();

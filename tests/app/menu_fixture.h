@@ -18,6 +18,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_builder.h"
 #include "support/log_capture.h"
+#include "support/pump.h"
 #include "ui/localization.h"
 #include "ui/menu/menu_ui.h"
 #include "ui/modals/modal_scene.h"
@@ -56,10 +57,7 @@ protected:
         Frames(1);
     }
 
-    void Frames(int n, double dt = 1.0 / 30) {
-        for (int i = 0; i < n; ++i)
-            world.Tick(dt);
-    }
+    void Frames(int n, double dt = 1.0 / 30) { test::Pump(world).Frames(n, dt); }
 
     player::ui::MenuModalUI& Modal() { return *menu->Modal(); }
     size_t ModalCount() { return Modal().Count(); }

@@ -21,6 +21,7 @@
 #include "modules/transcript_recorder.h"
 #include "platform/core/preferences.h"
 #include "platform/services/attribution.h"
+#include "support/pump.h"
 #include "ui/game_modal_root.h"
 #include "ui/ingame/game_ui_view.h"
 #include "ui/ingame/loading_ui.h"
@@ -146,8 +147,7 @@ protected:
     // Closes the menu's modals and lets their views finish fading out.
     void CloseMenuModals() {
         menu->Modal()->CloseAll();
-        for (int i = 0; i < 30; ++i)
-            world.Tick(1.0 / 30);
+        test::Pump(world).Frames(30, 1.0 / 30);
     }
     void SetBalance(int rubies, int tickets) {
         api::UserStatus s = status;

@@ -14,6 +14,7 @@
 #include "drama/registered_types.h"
 #include "resources/resource_provider.h"
 #include "support/log_capture.h"
+#include "support/memory_provider.h"
 #include "support/test_records.h"
 
 namespace narravel::test {
@@ -178,26 +179,17 @@ TEST_F(DramaLoaderTest, SceneFileUnderTheOlderRootNameLoads) {
 }
 
 // Answers every path with the given bytes, lent with a release action.
-class LendingProvider : public ResourceProvider {
-public:
-    explicit LendingProvider(std::vector<uint8_t> bytes, std::vector<std::string>* events)
-        : bytes_(std::move(bytes)), events_(events) {}
-
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string&, BytesCallback onLoaded) override { onLoaded(bytes_); }
-    void LoadDataImplementation(const std::string&, FullBytesCallback onLoaded) override {
-        onLoaded(&bytes_, static_cast<int32_t>(bytes_.size()), [this] { events_->push_back("release"); });
-    }
-
-private:
-    std::vector<uint8_t> bytes_;
-    std::vector<std::string>* events_;
-};
+std::shared_ptr<MemoryProvider> Lending(std::vector<uint8_t> bytes, std::vector<std::string>* events) {
+    auto provider = std::make_shared<MemoryProvider>();
+    provider->everyPath = std::move(bytes);
+    provider->lend = true;
+    provider->onRelease = [events] { events->push_back("release"); };
+    return provider;
+}
 
 TEST_F(DramaLoaderTest, AsynchronousLoadReleasesOnceBeforeTheResult) {
     std::vector<std::string> events;
-    ResourceProvider::SetProvider(std::make_shared<LendingProvider>(ChapterWithStrangers(), &events));
+    ResourceProvider::SetProvider(Lending(ChapterWithStrangers(), &events));
     DramaLoader::LoadChapter("chapters/c1.bin", [&](std::shared_ptr<player::Chapter> chapter) {
         events.push_back(chapter && chapter->states.size() == 1 && chapter->states[0]->commands.size() == 3 ? "chapter"
                                                                                                             : "wrong");
@@ -206,7 +198,7 @@ TEST_F(DramaLoaderTest, AsynchronousLoadReleasesOnceBeforeTheResult) {
 
     // The lent bytes are not a chapter: still one release, then null.
     events.clear();
-    ResourceProvider::SetProvider(std::make_shared<LendingProvider>(std::vector<uint8_t>{1, 2, 3}, &events));
+    ResourceProvider::SetProvider(Lending(std::vector<uint8_t>{1, 2, 3}, &events));
     DramaLoader::LoadChapter(
         "x", [&](std::shared_ptr<player::Chapter> chapter) { events.push_back(chapter ? "chapter" : "null"); });
     EXPECT_THAT(events, ::testing::ElementsAre("release", "null"));
@@ -217,7 +209,7 @@ TEST_F(DramaLoaderTest, NoProviderOrEmptyPathGivesNullWithoutRelease) {
     DramaLoader::LoadChapter("chapters/c1.bin", [&](std::shared_ptr<player::Chapter> chapter) {
         events.push_back(chapter ? "chapter" : "null");
     });
-    ResourceProvider::SetProvider(std::make_shared<LendingProvider>(ChapterWithStrangers(), &events));
+    ResourceProvider::SetProvider(Lending(ChapterWithStrangers(), &events));
     DramaLoader::LoadChapter(
         "", [&](std::shared_ptr<player::Chapter> chapter) { events.push_back(chapter ? "chapter" : "null"); });
     EXPECT_THAT(events, ::testing::ElementsAre("null", "null"));

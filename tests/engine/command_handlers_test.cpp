@@ -5,6 +5,7 @@
 #include "drama/commands/ui_commands.h"
 #include "engine/engine.h"
 #include "resources/asset_batch_loader.h"
+#include "support/chapter_builder.h"
 #include "support/log_capture.h"
 
 namespace narravel::player {
@@ -125,12 +126,8 @@ TEST_F(UnhandledKindTest, AKindNoModuleHandlesIsLoggedOncePerKindAndTablesAreOff
     Recorder recorder;
     recorder.declineText = true;
     Engine::RegisterModule(&recorder, false, 0);
-    auto chapter = std::make_shared<Chapter>();
-    chapter->id = "C";
-    auto state = std::make_shared<Chapter::CommandState>();
-    state->id = "S";
-    state->commands = {Make<Unplayed>("u1"), Make<Unplayed>("u2"), Make<ui::Text>("t"), Make<ui::Choice>("c")};
-    chapter->states.push_back(state);
+    auto chapter = test::BuildChapter(
+        {{"S", {Make<Unplayed>("u1"), Make<Unplayed>("u2"), Make<ui::Text>("t"), Make<ui::Choice>("c")}}}, {.id = "C"});
 
     test::LogCapture log;
     Engine::SetChapter(chapter);

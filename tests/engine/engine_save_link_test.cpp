@@ -8,20 +8,14 @@
 #include "drama/registered_types.h"
 #include "engine/engine.h"
 #include "platform/core/folders.h"
+#include "support/chapter_builder.h"
 
 namespace narravel::player {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::shared_ptr<Chapter> OneState() {
-    auto chapter = std::make_shared<Chapter>();
-    chapter->id = "C";
-    auto state = std::make_shared<Chapter::CommandState>();
-    state->id = "S1";
-    chapter->states.push_back(state);
-    return chapter;
-}
+std::shared_ptr<Chapter> OneState() { return test::BuildChapter({{"S1", {}}}, {.id = "C"}); }
 
 TEST(EngineSaveLink, AVariableSetWhilePlayingIsBackAfterLoadingTheSaveInANewEngine) {
     drama::RegisterDramaRecords();

@@ -8,9 +8,11 @@
 #include "platform/input/input.h"
 #include "resources/asset_batch_loader.h"
 #include "resources/resource_provider.h"
+#include "support/chapter_builder.h"
 #include "support/fake_asset_loader.h"
 #include "support/fake_engine_module.h"
 #include "support/log_capture.h"
+#include "support/memory_provider.h"
 
 namespace narravel::player {
 namespace {
@@ -37,16 +39,8 @@ CommandPtr Cmd(Kind kind, std::string id, float time, std::string arg = {}) {
     return c;
 }
 
-std::shared_ptr<Chapter> MakeChapter(std::string id, std::vector<std::pair<std::string, CommandList>> states) {
-    auto chapter = std::make_shared<Chapter>();
-    chapter->id = std::move(id);
-    for (auto& [stateId, commands] : states) {
-        auto state = std::make_shared<Chapter::CommandState>();
-        state->id = stateId;
-        state->commands = commands;
-        chapter->states.push_back(state);
-    }
-    return chapter;
+std::shared_ptr<Chapter> MakeChapter(std::string id, const test::StateList& states) {
+    return test::BuildChapter(states, {.id = std::move(id)});
 }
 
 // Plays ScriptCommand: events named by the command id; Wait, Popup and JumpTo close their block.
@@ -86,12 +80,6 @@ public:
     Names fired;
     Names popups;
     std::vector<bool> pictures;
-};
-
-class TestProvider final : public ResourceProvider {
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string&, BytesCallback onLoaded) override { onLoaded(std::nullopt); }
 };
 
 class EngineTest : public ::testing::Test {
@@ -359,7 +347,7 @@ TEST_F(EngineTest, AssetsAreTakenOverOnlyWhileTheProviderStaysTheSame) {
         MakeChapter("C", {{"S1", {Cmd(Kind::Picture, "p1", 0, "bg.png")}},
                           {"S2", {Cmd(Kind::Picture, "p2", 0, "bg.png"), Cmd(Kind::Picture, "p3", 0, "hero.png")}}}));
     auto& log = FakeLoaderLog::Get();
-    ResourceProvider::SetProvider(std::make_shared<TestProvider>());
+    ResourceProvider::SetProvider(std::make_shared<test::MemoryProvider>());
     Engine::Load("S1");
     Engine::Load("S2");
     EXPECT_EQ(log.loaded, (Names{"bg.png", "hero.png"})); // bg.png taken over, not loaded again
@@ -367,7 +355,7 @@ TEST_F(EngineTest, AssetsAreTakenOverOnlyWhileTheProviderStaysTheSame) {
     EXPECT_EQ(m.pictures, (std::vector<bool>{true, true, true}));
 
     // A new provider: nothing is reused, the old batch is released at once.
-    ResourceProvider::SetProvider(std::make_shared<TestProvider>());
+    ResourceProvider::SetProvider(std::make_shared<test::MemoryProvider>());
     Engine::Load("S2");
     EXPECT_EQ(log.loaded, (Names{"bg.png", "hero.png", "bg.png", "hero.png"}));
     EXPECT_EQ(log.destroyed, (Names{"bg.png", "hero.png"}));

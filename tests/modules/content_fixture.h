@@ -17,6 +17,8 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "support/chapter_builder.h"
+#include "support/pump.h"
 #include "support/recording_content_ui.h"
 
 namespace narravel::test {
@@ -79,7 +81,7 @@ inline std::shared_ptr<ui::Banner> Banner(const std::string& id, float time, con
 class ContentTest : public ::testing::Test {
 protected:
     using Id = player::Engine::Id;
-    using States = std::vector<std::pair<std::string, player::CommandList>>;
+    using States = StateList;
 
     ContentTest() : world(std::make_unique<platform::ManualClock>(0.1)) {
         player::Engine::ResetStaticsForTesting();
@@ -112,26 +114,12 @@ protected:
 
     // Sets the chapter (states in order) and loads its first state.
     void Play(const States& states, const std::function<void()>& beforeLoad = {}) {
-        auto chapter = std::make_shared<player::Chapter>();
-        chapter->id = "chapter";
-        for (const auto& [id, commands] : states) {
-            auto state = std::make_shared<player::Chapter::CommandState>();
-            state->id = id;
-            state->commands = commands;
-            chapter->states.push_back(state);
-        }
-        player::PrepareChapter(*chapter);
-        player::Engine::SetChapter(chapter);
-        if (beforeLoad) beforeLoad();
-        player::Engine::Load(Id(states.front().first), Id());
+        PlayChapter(BuildChapter(states, {.prepared = true}), Id(), beforeLoad);
         Frames(3); // past the two frames after a jump that do not advance
     }
 
     void Frame(double seconds = 0.1) { world.Tick(seconds); }
-    void Frames(int n, double seconds = 0.1) {
-        for (int i = 0; i < n; ++i)
-            Frame(seconds);
-    }
+    void Frames(int n, double seconds = 0.1) { test::Pump(world).Frames(n, seconds); }
     void Tap() {
         tapNext = true;
         Frame();

@@ -3,6 +3,7 @@
 #include "modules/content_fixture.h"
 
 #include "platform/gfx/texture.h"
+#include "support/chapter_builder.h"
 #include "support/log_capture.h"
 
 namespace narravel::test {
@@ -105,16 +106,11 @@ TEST_F(ContentTest, APopupCallbackRunsOnce) {
 }
 
 TEST_F(ContentTest, ReplayBeforeASavedCommandOpensNoInteraction) {
-    auto chapter = std::make_shared<player::Chapter>();
-    chapter->id = "chapter";
-    auto state = std::make_shared<player::Chapter::CommandState>();
-    state->id = "s1";
-    state->commands = {Choice("c0", 0, "Old choice", "s1"), Wait("w0", 0, ""), Popup("p", 1, "Old", "Popup"),
-                       Text("t", 1, "", "Saved line"), Wait("w1", 1, "")};
-    chapter->states.push_back(state);
-    PrepareChapter(*chapter);
-    Engine::SetChapter(chapter);
-    Engine::Load(Id("s1"), Id("t"));
+    PlayChapter(BuildChapter({{"s1",
+                               {Choice("c0", 0, "Old choice", "s1"), Wait("w0", 0, ""), Popup("p", 1, "Old", "Popup"),
+                                Text("t", 1, "", "Saved line"), Wait("w1", 1, "")}}},
+                             {.prepared = true}),
+                Id("t"));
     Frames(3);
     EXPECT_FALSE(ui.Has("AddQuestion("));
     EXPECT_FALSE(ui.Has("ShowMessage("));

@@ -15,6 +15,8 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "resources/asset_batch_loader.h"
+#include "support/chapter_builder.h"
+#include "support/pump.h"
 
 namespace narravel::player {
 namespace {
@@ -52,20 +54,7 @@ CommandPtr Marker(std::string id, float time) { return Make<commands::UnknownCom
 // Pauses the engine when its event fires (handled by an extra-command module of the test).
 struct PauseHere : Command {};
 
-using StateList = std::vector<std::pair<std::string, CommandList>>;
-
-std::shared_ptr<Chapter> MakeChapter(const StateList& states) {
-    auto chapter = std::make_shared<Chapter>();
-    chapter->id = "chapter";
-    for (const auto& [id, commands] : states) {
-        auto state = std::make_shared<Chapter::CommandState>();
-        state->id = id;
-        state->commands = commands;
-        chapter->states.push_back(state);
-    }
-    PrepareChapter(*chapter);
-    return chapter;
-}
+using test::StateList;
 
 class GeneralModuleTest : public ::testing::Test {
 protected:
@@ -82,13 +71,12 @@ protected:
 
     // Sets the chapter, then the variables a restored save would bring.
     void Start(const StateList& states, std::vector<std::pair<std::string, std::string>> preset = {}) {
-        Engine::SetChapter(MakeChapter(states));
+        Engine::SetChapter(test::BuildChapter(states, {.prepared = true}));
         for (auto& [name, value] : preset)
             Engine::GetVariablesForWrite()[name] = value;
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            world_->Tick();
+        test::Pump([this](double) { world_->Tick(); }).Frames(count);
     }
     static std::string Var(const std::string& name) {
         const auto& variables = Engine::GetVariables();

@@ -5,6 +5,7 @@
 #include "modules/qte_module.h"
 #include "modules/story_fixture.h"
 #include "support/log_capture.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 namespace {
@@ -46,10 +47,11 @@ protected:
     }
     // Frames, with the given presses in the frames listed (0 = the first frame after the call).
     void Run(int frames, const std::map<int, std::vector<std::function<void(InputState&)>>>& presses = {}) {
-        for (int i = 0; i < frames; ++i) {
-            if (auto it = presses.find(i); it != presses.end()) nextPresses = it->second;
+        int frame = 0;
+        test::Pump([&](double) {
+            if (auto it = presses.find(frame++); it != presses.end()) nextPresses = it->second;
             Frame();
-        }
+        }).Frames(frames);
     }
     std::string Landed() const { return prepared.empty() ? "" : prepared.back(); }
 

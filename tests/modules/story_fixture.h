@@ -15,7 +15,10 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "resources/resource_provider.h"
+#include "support/chapter_builder.h"
 #include "support/fake_engine_module.h"
+#include "support/memory_provider.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 
@@ -26,25 +29,10 @@ template <class T> std::shared_ptr<T> MakeCommand(const std::string& id, float t
     return c;
 }
 
-class MemoryFiles : public player::ResourceProvider {
-public:
-    std::map<std::string, std::vector<uint8_t>> files;
-
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override {
-        const auto it = files.find(path);
-        if (it == files.end())
-            onLoaded(std::nullopt);
-        else
-            onLoaded(it->second);
-    }
-};
-
 class StoryFixture : public ::testing::Test {
 protected:
     using Id = player::Engine::Id;
-    using States = std::vector<std::pair<std::string, player::CommandList>>;
+    using States = StateList;
 
     explicit StoryFixture(double frameSeconds) : world(std::make_unique<platform::ManualClock>(frameSeconds)) {
         player::Engine::ResetStaticsForTesting();
@@ -59,7 +47,7 @@ protected:
                 press(input);
             nextPresses.clear();
         });
-        files = std::make_shared<MemoryFiles>();
+        files = std::make_shared<MemoryProvider>();
         player::ResourceProvider::SetProvider(files);
         world.CreateEntity("Engine")->AddComponent<player::Engine>();
         recorder.onPreload = [this](const player::CommandList& list, player::AssetRequestSink&) {
@@ -74,26 +62,14 @@ protected:
         platform::Input::Reset();
     }
 
-    void Play(const States& states, const Id& commandId = Id()) {
-        auto chapter = std::make_shared<player::Chapter>();
-        chapter->id = "chapter";
-        for (const auto& [id, commands] : states) {
-            auto state = std::make_shared<player::Chapter::CommandState>();
-            state->id = id;
-            state->commands = commands;
-            chapter->states.push_back(state);
-        }
-        player::Engine::SetChapter(chapter);
-        player::Engine::Load(Id(states.front().first), commandId);
-    }
+    void Play(const States& states, const Id& commandId = Id()) { PlayChapter(BuildChapter(states), commandId); }
     virtual void Frame() { world.Tick(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            Frame();
+        test::Pump([this](double) { Frame(); }).Frames(n);
     }
 
     platform::World world;
-    std::shared_ptr<MemoryFiles> files;
+    std::shared_ptr<MemoryProvider> files;
     FakeEngineModule recorder{"recorder"};
     std::vector<std::string> prepared; // first command id of each prepared list
     std::vector<std::function<void(platform::InputState&)>> nextPresses;

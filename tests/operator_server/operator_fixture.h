@@ -15,6 +15,7 @@
 #include "platform/net/http_client.h"
 #include "support/client_routines.h"
 #include "support/log_capture.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 
@@ -82,8 +83,8 @@ protected:
         request.url = url;
         std::optional<platform::HttpResponse> got;
         platform::HttpClient::Shared().Send(request, [&](platform::HttpResponse r) { got = std::move(r); });
-        for (int i = 0; i < 500 && !got; ++i)
-            platform::HttpClient::Shared().Wait(10);
+        const test::Pump replies([](double) { platform::HttpClient::Shared().Wait(10); });
+        replies.Until([&] { return got.has_value(); }, {.frames = 500});
         if (!got || !got->ok()) return std::nullopt;
         return std::string(got->body.begin(), got->body.end());
     }

@@ -9,6 +9,7 @@
 #include "resources/audio_clip_loader.h"
 #include "resources/local_directory_provider.h"
 #include "support/log_capture.h"
+#include "support/memory_provider.h"
 #include "support/sound_fixtures.h"
 
 namespace narravel::player {
@@ -187,19 +188,10 @@ TEST(AudioEngineDownload, UrlsAreTypedByExtensionAndAnsweredOnce) {
     EXPECT_EQ(answers, 1);
 }
 
-// A provider that maps every name to a URL, as web providers do.
-class UrlProvider : public ResourceProvider {
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string&, BytesCallback onLoaded) override { onLoaded(std::nullopt); }
-    bool TryGetFilePathImplementation(const std::string& path, std::string& filePath) override {
-        filePath = "https://cdn.example/" + path;
-        return true;
-    }
-};
-
 TEST(AudioEngineDownload, UrlPathsGoToTheDownloadForBothKinds) {
-    UrlProvider provider;
+    // Every name maps to a URL, as web providers do.
+    test::MemoryProvider provider;
+    provider.urlPrefix = "https://cdn.example/";
     std::vector<std::pair<std::string, AudioType>> asked;
     AudioClipLoader::download = [&](const std::string& url, AudioType type, AudioClipLoader::OnLoaded done) {
         asked.emplace_back(url, type);

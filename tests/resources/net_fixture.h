@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/net/http_client.h"
 #include "support/https_test_server.h"
+#include "support/pump.h"
 
 namespace narravel::player {
 
@@ -34,20 +35,9 @@ protected:
 
     // Runs frames until `done` holds; false after five seconds (a guard against hangs, not a timing test).
     template <class Pred> bool Frames(Pred done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            world.Tick(1.0 / 60);
-            platform::HttpClient::Shared().Wait(2);
-        }
-        return true;
+        return netFrames.Until(done, 1.0 / 60, {.realTime = std::chrono::seconds(5)});
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            world.Tick(1.0 / 60);
-            platform::HttpClient::Shared().Wait(2);
-        }
-    }
+    void Frames(int n) { netFrames.Frames(n, 1.0 / 60); }
 
     static void WriteFile(const std::filesystem::path& p, const std::string& text) {
         std::filesystem::create_directories(p.parent_path());
@@ -59,6 +49,11 @@ protected:
     }
 
     platform::World world;
+    // A frame ticks the world, then lets the HTTP client's replies in.
+    const test::Pump netFrames{[this](double seconds) {
+        world.Tick(seconds);
+        platform::HttpClient::Shared().Wait(2);
+    }};
     test::HttpsTestServer server;
     std::filesystem::path temp;
 };

@@ -5,6 +5,7 @@
 
 #include "resources/resource_provider.h"
 #include "support/log_capture.h"
+#include "support/memory_provider.h"
 
 namespace narravel::player {
 namespace {
@@ -13,59 +14,12 @@ using Bytes = ResourceProvider::Bytes;
 
 Bytes B(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-// Answers at once from a table; implements only the bytes slot.
-class TableProvider : public ResourceProvider {
-public:
-    std::map<std::string, Bytes> files;
-    int calls = 0;
-
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override {
-        ++calls;
-        const auto it = files.find(path);
-        onLoaded(it == files.end() ? std::nullopt : std::optional<Bytes>(it->second));
-    }
-};
-
 // Lends one shared buffer, longer than any file, whose tail holds an earlier file's bytes.
-class LendingProvider : public TableProvider {
+class LendingProvider : public test::MemoryProvider {
 public:
-    Bytes shared = B("0123456789STALE-TAIL");
-    int releases = 0;
-    bool lent = false;
-
-protected:
-    using TableProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string& path, FullBytesCallback onLoaded) override {
-        const auto it = files.find(path);
-        if (it == files.end()) {
-            onLoaded(nullptr, 0, {});
-            return;
-        }
-        std::copy(it->second.begin(), it->second.end(), shared.begin());
-        lent = true;
-        onLoaded(&shared, static_cast<std::int32_t>(it->second.size()), [this] {
-            ++releases;
-            lent = false;
-        });
-    }
-};
-
-// Keeps requests and answers them when told, as a download would.
-class DeferredProvider : public ResourceProvider {
-public:
-    std::vector<std::pair<std::string, BytesCallback>> pending;
-    void CompleteAll(std::string_view content) {
-        auto requests = std::move(pending);
-        for (auto& [path, callback] : requests)
-            callback(B(content));
-    }
-
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override {
-        pending.emplace_back(path, std::move(onLoaded));
+    LendingProvider() {
+        lend = true;
+        lendBuffer = B("0123456789STALE-TAIL");
     }
 };
 
@@ -83,26 +37,13 @@ protected:
     }
 };
 
-class ListingProvider : public TableProvider {
-public:
-    std::vector<std::string> names;
-    std::string lastSubPath;
-
-protected:
-    bool ListImplementation(const std::string& subPath, NamesCallback onReady) override {
-        lastSubPath = subPath;
-        onReady(names);
-        return true;
-    }
-};
-
 class ResourceProviderTest : public ::testing::Test {
 protected:
     void TearDown() override { ResourceProvider::SetProvider(nullptr); }
 };
 
 TEST_F(ResourceProviderTest, EmptyPathAnswersNothingBeforeReturningWhateverIsInstalled) {
-    auto provider = std::make_shared<TableProvider>();
+    auto provider = std::make_shared<test::MemoryProvider>();
     provider->files[""] = B("never");
     ResourceProvider::SetProvider(provider);
     bool full = false, bytesOnly = false, text = false;
@@ -115,7 +56,7 @@ TEST_F(ResourceProviderTest, EmptyPathAnswersNothingBeforeReturningWhateverIsIns
     EXPECT_TRUE(full);
     EXPECT_TRUE(bytesOnly);
     EXPECT_TRUE(text);
-    EXPECT_EQ(provider->calls, 0);
+    EXPECT_EQ(provider->reads, 0);
 }
 
 TEST_F(ResourceProviderTest, WithoutProviderEverythingAnswersNone) {
@@ -133,8 +74,8 @@ TEST_F(ResourceProviderTest, WithoutProviderEverythingAnswersNone) {
 }
 
 TEST_F(ResourceProviderTest, InstallAndReplaceChangeTheIdentity) {
-    auto first = std::make_shared<TableProvider>();
-    auto second = std::make_shared<TableProvider>();
+    auto first = std::make_shared<test::MemoryProvider>();
+    auto second = std::make_shared<test::MemoryProvider>();
     EXPECT_NE(first->Id(), second->Id());
     const auto g0 = ResourceProvider::ProviderGeneration();
     ResourceProvider::SetProvider(first);
@@ -152,15 +93,16 @@ TEST_F(ResourceProviderTest, InstallAndReplaceChangeTheIdentity) {
 TEST_F(ResourceProviderTest, IdsAreNotReusedAfterAProviderDies) {
     std::uint64_t oldId = 0;
     {
-        TableProvider gone;
+        test::MemoryProvider gone;
         oldId = gone.Id();
     }
-    TableProvider fresh; // may well live at the same address
+    test::MemoryProvider fresh; // may well live at the same address
     EXPECT_NE(fresh.Id(), oldId);
 }
 
 TEST_F(ResourceProviderTest, RequestInFlightFinishesOnTheProviderThatTookIt) {
-    auto deferred = std::make_shared<DeferredProvider>();
+    auto deferred = std::make_shared<test::MemoryProvider>();
+    deferred->hold = true;
     ResourceProvider::SetProvider(deferred);
     std::optional<Bytes> got;
     int answers = 0;
@@ -169,25 +111,25 @@ TEST_F(ResourceProviderTest, RequestInFlightFinishesOnTheProviderThatTookIt) {
         ++answers;
     });
     EXPECT_EQ(answers, 0);
-    auto table = std::make_shared<TableProvider>();
+    auto table = std::make_shared<test::MemoryProvider>();
     ResourceProvider::SetProvider(table);
-    deferred->CompleteAll("late bytes");
+    deferred->AnswerHeld(B("late bytes"));
     EXPECT_EQ(answers, 1);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, B("late bytes"));
-    EXPECT_EQ(table->calls, 0);
+    EXPECT_EQ(table->reads, 0);
 }
 
 TEST_F(ResourceProviderTest, ExplicitProviderIsUsedInsteadOfTheAppWideOne) {
-    auto installed = std::make_shared<TableProvider>();
+    auto installed = std::make_shared<test::MemoryProvider>();
     installed->files["a"] = B("installed");
     ResourceProvider::SetProvider(installed);
-    TableProvider explicitOne;
+    test::MemoryProvider explicitOne;
     explicitOne.files["a"] = B("explicit");
     std::optional<Bytes> got;
     ResourceProvider::LoadData(&explicitOne, "a", [&](std::optional<Bytes> data) { got = std::move(data); });
     EXPECT_EQ(got, B("explicit"));
-    EXPECT_EQ(installed->calls, 0);
+    EXPECT_EQ(installed->reads, 0);
 }
 
 TEST_F(ResourceProviderTest, FullFormFromLendingProviderGivesLengthAndRelease) {
@@ -238,7 +180,7 @@ TEST_F(ResourceProviderTest, TextIsDecodedFromTheLentBytesThenReleased) {
 }
 
 TEST_F(ResourceProviderTest, MissingFileGivesNoTextAndEmptyFileGivesEmptyText) {
-    TableProvider provider;
+    test::MemoryProvider provider;
     provider.files["empty.txt"] = {};
     std::optional<std::string> missing = "x", empty;
     ResourceProvider::LoadText(&provider, "nope.txt", [&](auto t) { missing = std::move(t); });
@@ -283,7 +225,7 @@ TEST_F(ResourceProviderTest, SecondAnswerIsDropped) {
 }
 
 TEST_F(ResourceProviderTest, ErrorsOfTheReceiverReachTheCaller) {
-    TableProvider provider;
+    test::MemoryProvider provider;
     provider.files["a"] = B("x");
     int answers = 0;
     EXPECT_THROW(ResourceProvider::LoadData(&provider, "a",
@@ -296,7 +238,7 @@ TEST_F(ResourceProviderTest, ErrorsOfTheReceiverReachTheCaller) {
 }
 
 TEST_F(ResourceProviderTest, DefaultSlotsCannotListAndHaveNoFilePath) {
-    auto provider = std::make_shared<TableProvider>();
+    auto provider = std::make_shared<test::MemoryProvider>();
     ResourceProvider::SetProvider(provider);
     bool none = false;
     EXPECT_FALSE(ResourceProvider::List(
@@ -319,8 +261,8 @@ class ResourceProviderList : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ResourceProviderList, JoinsNamesToTheSubPathOnlyWhenAsked) {
     const auto& c = GetParam();
-    auto provider = std::make_shared<ListingProvider>();
-    provider->names = {c.listed};
+    auto provider = std::make_shared<test::MemoryProvider>();
+    provider->names = std::vector<std::string>{c.listed};
     ResourceProvider::SetProvider(provider);
     std::optional<std::vector<std::string>> names;
     EXPECT_TRUE(ResourceProvider::List(
@@ -329,7 +271,7 @@ TEST_P(ResourceProviderList, JoinsNamesToTheSubPathOnlyWhenAsked) {
     ASSERT_TRUE(names.has_value());
     ASSERT_EQ(names->size(), 1u);
     EXPECT_EQ((*names)[0], c.expected);
-    EXPECT_EQ(provider->lastSubPath, c.subPath);
+    EXPECT_EQ(provider->listed, c.subPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(ResourceProvider, ResourceProviderList,

@@ -13,6 +13,7 @@
 #include "resources/asset_batch_loader.h"
 #include "resources/texture_loader.h"
 #include "support/log_capture.h"
+#include "support/memory_provider.h"
 #include "support/picture_fixtures.h"
 
 namespace narravel::player {
@@ -23,20 +24,7 @@ using platform::Texture;
 using platform::TextureFormat;
 using test::Bytes;
 
-class MemoryProvider : public ResourceProvider {
-public:
-    std::map<std::string, Bytes> files;
-
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override {
-        auto it = files.find(path);
-        if (it == files.end())
-            onLoaded(std::nullopt);
-        else
-            onLoaded(it->second);
-    }
-};
+using test::MemoryProvider;
 
 // The texture's pixels as the device samples them, row 0 = the bottom row.
 std::vector<Color32> ReadBack(const Texture& t) {
@@ -432,14 +420,8 @@ TEST_F(TextureLoaderTest, AssetLoaderFaceThroughTheBatch) {
 
 TEST_F(TextureLoaderTest, LoaderDestroyedBeforeTheAnswerStoresNothing) {
     // A provider that answers later: the loader goes first, then the answer comes.
-    struct LateProvider : ResourceProvider {
-        BytesCallback pending;
-        using ResourceProvider::LoadDataImplementation;
-        void LoadDataImplementation(const std::string&, BytesCallback onLoaded) override {
-            pending = std::move(onLoaded);
-        }
-    };
-    auto late = std::make_shared<LateProvider>();
+    auto late = std::make_shared<MemoryProvider>();
+    late->hold = true;
     ResourceProvider::SetProvider(late);
     bool completed = false;
     {
@@ -447,8 +429,8 @@ TEST_F(TextureLoaderTest, LoaderDestroyedBeforeTheAnswerStoresNothing) {
         loader.Load({"a.bmp"}, [&] { completed = true; });
         loader.Destroy();
     }
-    ASSERT_TRUE(late->pending);
-    late->pending(Bmp24());
+    ASSERT_EQ(late->held.size(), 1u);
+    late->AnswerHeld(Bmp24());
     EXPECT_FALSE(completed);
 }
 

@@ -7,6 +7,7 @@
 #include "drama/chapter_preparation.h"
 #include "platform/input/input.h"
 #include "scene_2d_fixture.h"
+#include "support/chapter_builder.h"
 
 namespace narravel::test {
 namespace {
@@ -49,18 +50,9 @@ TEST_F(Scene2DEngine, ChapterPlaysTapsJumpAndLiveUpdatesUseTheEnginesBatch) {
     auto click = At<s2d::SetObjectClickable>(0);
     click->objectID = "o";
     click->nextID = "S2"; // a jump within the playing block would not move; a state is prepared
-    auto state = std::make_shared<player::Chapter::CommandState>();
-    state->id = "S1";
-    state->commands = {AddCmd("o", "red"), MoveCmd("o", 256, 256), click};
-    auto next = std::make_shared<player::Chapter::CommandState>();
-    next->id = "S2";
-    next->commands = {AddCmd("o", "red"), MoveCmd("o", 100, 100)};
-    auto chapter = std::make_shared<player::Chapter>();
-    chapter->id = "C";
-    chapter->states = {state, next};
-    PrepareChapter(*chapter);
-    Engine::SetChapter(chapter);
-    Engine::Load(Engine::Id("S1"), Engine::Id());
+    PlayChapter(BuildChapter({{"S1", {AddCmd("o", "red"), MoveCmd("o", 256, 256), click}},
+                              {"S2", {AddCmd("o", "red"), MoveCmd("o", 100, 100)}}},
+                             {.id = "C", .prepared = true}));
     Frame();
     ASSERT_NE(Object("o"), nullptr);
     EXPECT_TRUE(Object("o")->active());

@@ -6,21 +6,21 @@
 #include "api/client/http_transport.h"
 #include "api/client/routine_host.h"
 #include "platform/net/http_client.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 
 // Steps the routine host until done() holds, or a bound of steps is reached; gives done().
 inline bool PumpClientRoutines(const std::function<bool()>& done, int maxSteps = 3000) {
-    for (int i = 0; i < maxSteps; ++i) {
-        if (done()) return true;
+    const Pump routines([](double) {
         if (api::RequestSender::Active() > 0) {
             platform::HttpClient::Shared().Wait(5);
             api::RoutineHost::Step(0);
         } else {
             api::RoutineHost::Step(0.25);
         }
-    }
-    return done();
+    });
+    return routines.Until(done, {.frames = maxSteps});
 }
 
 } // namespace narravel::test

@@ -11,6 +11,7 @@
 #include "platform/gfx/render_texture.h"
 #include "platform/gfx_test_support.h"
 #include "platform/ui/ui_builder.h"
+#include "support/pump.h"
 #include "ui/ingame/game_ui_controller.h"
 #include "ui/ingame/game_ui_listener.h"
 #include "ui/ingame/game_ui_view.h"
@@ -52,10 +53,7 @@ protected:
         controller = std::make_unique<player::ui::GameUIController>(view);
         Frames(1);
     }
-    void Frames(int n, double dt = 1.0 / 30) {
-        for (int i = 0; i < n; ++i)
-            world.Tick(dt);
-    }
+    void Frames(int n, double dt = 1.0 / 30) { test::Pump(world).Frames(n, dt); }
     std::vector<platform::Color32> Render() {
         platform::Canvas::ForceUpdateCanvases();
         camera->Render();

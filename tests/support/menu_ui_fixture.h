@@ -16,6 +16,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/services/crash_reporter.h"
 #include "platform/ui/ui_builder.h"
+#include "support/pump.h"
 #include "ui/ingame/countdown_label_ui.h"
 #include "ui/localization.h"
 #include "ui/menu/menu_ui.h"
@@ -46,10 +47,7 @@ protected:
         menu->Modal()->_fadeSeconds = 0;
         Frames(1);
     }
-    void Frames(int n, double dt = 1.0 / 30) {
-        for (int i = 0; i < n; ++i)
-            world.Tick(dt);
-    }
+    void Frames(int n, double dt = 1.0 / 30) { test::Pump(world).Frames(n, dt); }
     void PressEscape() {
         platform::ScriptedInput script;
         script.Press(0, platform::KeyCode::Escape, 0);

@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/selectable.h"
+#include "support/chapter_builder.h"
 #include "support/ingame_ui_fixture.h"
 #include "support/recording_content_ui.h"
 #include "ui/game_modal_root.h"
@@ -142,11 +143,8 @@ TEST_F(GameModalRootTest, SpaceReadsOnOnlyWhileNoDialogCoversTheStory) {
     const platform::SinkToken flowToken = player::Content::InstallFlowHandler(flow);
     world.CreateEntity("Engine")->AddComponent<player::Engine>();
     world.CreateEntity("Content")->AddComponent<player::Content>();
-    auto chapter = std::make_shared<player::Chapter>();
-    chapter->id = "chapter";
+    StateList states;
     for (const char* id : {"s1", "s2"}) {
-        auto state = std::make_shared<player::Chapter::CommandState>();
-        state->id = id;
         auto line = std::make_shared<player::commands::ui::Text>();
         line->id = std::string(id) + "-line";
         line->text = "Hello";
@@ -154,12 +152,9 @@ TEST_F(GameModalRootTest, SpaceReadsOnOnlyWhileNoDialogCoversTheStory) {
         auto wait = std::make_shared<player::commands::ui::WaitInput>();
         wait->id = std::string(id) + "-wait";
         wait->nextID = std::string(id) == "s1" ? "s2" : "";
-        state->commands = {line, wait};
-        chapter->states.push_back(state);
+        states.emplace_back(id, player::CommandList{line, wait});
     }
-    player::PrepareChapter(*chapter);
-    player::Engine::SetChapter(chapter);
-    player::Engine::Load(player::Engine::Id("s1"), player::Engine::Id());
+    PlayChapter(BuildChapter(states, {.prepared = true}));
     Frames(4);
 
     controller->ShowMessage("Note", "Saved.", [] {});

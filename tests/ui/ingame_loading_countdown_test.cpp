@@ -5,6 +5,7 @@
 #include "platform/gfx/render_texture.h"
 #include "platform/gfx_test_support.h"
 #include "platform/ui/ui_builder.h"
+#include "support/pump.h"
 #include "ui/ingame/countdown_label_ui.h"
 #include "ui/ingame/loading_ui.h"
 
@@ -85,11 +86,12 @@ protected:
     }
     // Advances the test clock and the frames by `seconds`, in steps of 0.1 s.
     void Advance(double seconds) {
-        for (int i = 0; i < int(seconds * 10 + 0.5); ++i) {
-            elapsed += 0.1;
+        const test::Pump frames([this](double step) {
+            elapsed += step;
             now = 1000 + int64_t(elapsed + 1e-9);
-            world.Tick(0.1);
-        }
+            world.Tick(step);
+        });
+        frames.Frames(int(seconds * 10 + 0.5), 0.1);
     }
     platform::World world;
     platform::Label* label = nullptr;

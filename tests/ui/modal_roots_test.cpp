@@ -20,26 +20,14 @@
 #include "ui/modals/modal_scene.h"
 
 #include "support/https_test_server.h"
+#include "support/memory_provider.h"
 
 namespace narravel::player::ui {
 namespace {
 
 using namespace platform;
 
-// Pictures in memory, answering at once; counts its loads.
-class MemoryProvider : public ResourceProvider {
-public:
-    std::map<std::string, Bytes> files;
-    int loads = 0;
-
-protected:
-    using ResourceProvider::LoadDataImplementation;
-    void LoadDataImplementation(const std::string& path, BytesCallback onLoaded) override {
-        ++loads;
-        auto it = files.find(path);
-        onLoaded(it == files.end() ? std::nullopt : std::optional<Bytes>(it->second));
-    }
-};
+using test::MemoryProvider;
 
 ResourceProvider::Bytes Png(int w, int h) {
     std::vector<Color32> px(size_t(w * h), Color32{200, 40, 40, 255});

@@ -8,6 +8,7 @@
 #include "platform/gfx_test_support.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_builder.h"
+#include "support/pump.h"
 #include "ui/localization.h"
 #include "ui/modals/modal_scene.h"
 
@@ -90,8 +91,7 @@ protected:
     // The label's text stays within the card across, and its visible part (the scroll area) within the
     // card; scrolled to the end, the last line shows inside the card.
     void Settle() {
-        for (int i = 0; i < 10; ++i)
-            world.Tick(1.0 / 30); // the dialog's fade in ends
+        test::Pump(world).Frames(10, 1.0 / 30); // the dialog's fade in ends
         canvas->UpdateCanvas();
     }
     void ExpectMessageInside(ModalView& view, Label& message) {

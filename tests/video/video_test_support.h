@@ -8,6 +8,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/render_texture.h"
 #include "platform/gfx_test_support.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 
@@ -28,12 +29,11 @@ inline platform::Color32 TexelAt(const std::vector<platform::Color32>& px, int w
 // Runs frames of `seconds` until `done` answers true (at most `limit` frames); real time passes in between
 // so that decoding threads get their turn.
 template <class F> bool RunFramesUntil(platform::World& world, F&& done, int limit = 400, double seconds = 0) {
-    for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
-        world.Tick(seconds);
+    const Pump frames([&world](double s) {
+        world.Tick(s);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
+    });
+    return frames.Until(std::forward<F>(done), seconds, {.frames = limit});
 }
 
 } // namespace narravel::test

@@ -20,6 +20,7 @@
 #include "platform/services/service_settings.h"
 #include "platform/services/social_sdk.h"
 #include "support/log_capture.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 namespace {
@@ -58,8 +59,7 @@ protected:
     nlohmann::json Payload(AnalyticsService& service) { return nlohmann::json::parse(service.GetPayload())["list"]; }
     // Moves the routine clock on in steps of `step` seconds.
     static void Advance(double seconds, double step = 0.1) {
-        for (double t = 0; t < seconds - 1e-9; t += step)
-            RoutineHost::Step(step);
+        test::Pump([](double s) { RoutineHost::Step(s); }).Seconds(seconds, step);
     }
     static void WriteQueueFile(const std::vector<std::shared_ptr<data::AnalyticsData>>& records,
                                drama::Compression compression = drama::Compression::Deflate) {

@@ -29,6 +29,7 @@
 #include "support/client_routines.h"
 #include "support/log_capture.h"
 #include "support/operator_server/operator_server.h"
+#include "support/pump.h"
 
 namespace narravel::test {
 
@@ -141,10 +142,8 @@ protected:
 
     // Runs frames and routine steps until done() holds; false after ten seconds (a guard against hangs).
     bool Pump(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            world.Tick(1.0 / 60);
+        const test::Pump frames([this](double seconds) {
+            world.Tick(seconds);
             if (api::RequestSender::Active() > 0) {
                 platform::HttpClient::Shared().Wait(2);
                 api::RoutineHost::Step(0);
@@ -152,8 +151,8 @@ protected:
                 platform::HttpClient::Shared().Wait(1);
                 api::RoutineHost::Step(0.25);
             }
-        }
-        return true;
+        });
+        return frames.Until(done, 1.0 / 60, {.realTime = std::chrono::seconds(10)});
     }
 
     // Runs one operation to its end: `start` gets the success and failure callbacks.
