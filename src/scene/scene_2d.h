@@ -211,6 +211,18 @@ private:
     std::shared_ptr<platform::Material> CreateMaterial(const std::string& shaderName);
     void PopObject(SceneObject& object, float dx, float dy, float ox, float oy);
 
+    // What PrepareObjects collects in its walk over a list.
+    struct ObjectPreparation {
+        PreparedObjects objects;
+        AssetRequestSink* sink = nullptr; // null: name ids only, nothing requested
+        bool complete = true;             // false: the list adds an object before the scene has its data
+    };
+    void PrepareAddObject(const std::shared_ptr<const commands::scene2d::AddObject>& c, ObjectPreparation& preparation);
+    void PrepareSetObjectVars(const std::shared_ptr<const commands::scene2d::SetObjectVars>& c,
+                              ObjectPreparation& preparation);
+    void PreloadParticles(const std::shared_ptr<const commands::scene2d::Particles>& c, AssetRequestSink& requests);
+    void PreloadVideo(const std::shared_ptr<const commands::scene2d::Video>& c, AssetRequestSink& requests);
+
     // Command scheduling (scene_commands.cpp): one handler per command kind.
     void RegisterCommandHandlers();
     bool ApplyAddObject(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::AddObject>& c,
@@ -280,6 +292,7 @@ private:
     std::weak_ptr<AssetSource> lastBatch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     CommandHandlerTable<Scene2D> handlers_;
+    CommandVisitTable<Scene2D, ObjectPreparation&> objectPreparation_;
 };
 
 } // namespace narravel::player

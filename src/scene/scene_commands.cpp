@@ -191,6 +191,10 @@ void Scene2D::RegisterCommandHandlers() {
     handlers_.On<cmd::CameraColor>(&Scene2D::ApplyCameraColor);
     handlers_.On<cmd::Particles>(&Scene2D::ApplyParticles);
     handlers_.On<cmd::Video>(&Scene2D::ApplyVideo);
+    handlers_.OnPreload<cmd::Particles>(&Scene2D::PreloadParticles);
+    handlers_.OnPreload<cmd::Video>(&Scene2D::PreloadVideo);
+    objectPreparation_.On<cmd::AddObject>(&Scene2D::PrepareAddObject);
+    objectPreparation_.On<cmd::SetObjectVars>(&Scene2D::PrepareSetObjectVars);
 }
 
 bool Scene2D::ApplyAddObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::AddObject>& c,

@@ -105,6 +105,7 @@ private:
     bool ApplyZoom(StoryTimeline& t, const std::shared_ptr<const commands::scenetransition::Zoom>& c, AssetSource& a);
     bool ApplyShader(StoryTimeline& t, const std::shared_ptr<const commands::scenetransition::Shader>& c,
                      AssetSource& a);
+    void PreloadMask(const std::shared_ptr<const commands::scenetransition::Mask>& mask, AssetRequestSink& requests);
 
     void Schedule(StoryTimeline& timeline, const commands::scenetransition::TransitionCommand& command,
                   TransitionPtr state, Step start, Step progress, Step end);
