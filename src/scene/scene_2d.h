@@ -263,13 +263,16 @@ private:
                     AssetSource& assets);
     void ScheduleObjectTransition(StoryTimeline& timeline,
                                   const std::shared_ptr<const commands::scene2d::ObjectTransition>& command);
-    void AddStep(const commands::scene2d::AddObject& command, BatchRef batch);
-    void VariablesStep(const commands::scene2d::SetObjectVars& command, BatchRef batch);
+    void AddStep(SceneObject& object, const commands::scene2d::AddObject& command, BatchRef batch);
+    void VariablesStep(SceneObject& object, const commands::scene2d::SetObjectVars& command, BatchRef batch);
     void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, BatchRef batch);
     void VideoStep(const commands::scene2d::Video& command, const std::string& videoId, BatchRef batch);
     void CameraColorStep(const commands::scene2d::CameraColor& command, float t, bool end);
     // Wraps a step so that it runs only while this module lives.
     template <class F> auto Guarded(F&& step) const;
+    // A guarded step of the object command c names, found when the step fires: step(object, t) runs only
+    // while the object exists.
+    template <class C, class F> auto ObjectStep(const std::shared_ptr<const C>& c, F&& step) const;
 
     static inline Scene2D* instance_ = nullptr;
     static inline ParticlesContract* particles_ = nullptr;

@@ -42,6 +42,12 @@ template <class F> auto Scene2D::Guarded(F&& step) const {
     };
 }
 
+template <class C, class F> auto Scene2D::ObjectStep(const std::shared_ptr<const C>& c, F&& step) const {
+    return Guarded([this, c, step = std::forward<F>(step)](float t) {
+        if (SceneObject* o = GetObject(c->objectID)) step(*o, t);
+    });
+}
+
 // Placement -------------------------------------------------------------------------------------------------
 
 Scene2D::Placement Scene2D::ResolveMove(const cmd::MoveObject& command) const {
@@ -199,99 +205,80 @@ void Scene2D::RegisterCommandHandlers() {
 
 bool Scene2D::ApplyAddObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::AddObject>& c,
                              AssetSource& assets) {
-    const Id id = c->id;
-    const float start = c->startTime;
     const BatchRef source{&assets, assets.Serial()};
-    timeline.AddEvent(id, c->condition, start, Guarded([this, c, source](float) { AddStep(*c, source); }));
+    timeline.AddEvent(c->id, c->condition, c->startTime,
+                      ObjectStep(c, [this, c, source](SceneObject& o, float) { AddStep(o, *c, source); }));
     return true;
 }
 
 bool Scene2D::ApplySetObjectVars(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectVars>& c,
                                  AssetSource& assets) {
-    const Id id = c->id;
-    const float start = c->startTime;
     const BatchRef source{&assets, assets.Serial()};
-    timeline.AddEvent(id, start, Guarded([this, c, source](float) { VariablesStep(*c, source); }));
+    timeline.AddEvent(c->id, c->startTime,
+                      ObjectStep(c, [this, c, source](SceneObject& o, float) { VariablesStep(o, *c, source); }));
     return true;
 }
 
 bool Scene2D::ApplyRemoveObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::RemoveObject>& c,
                                 AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddEvent(id, start, Guarded([this, c](float) {
-                          if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
-                      }));
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [](SceneObject& o, float) { o.SetActive(false); }));
     return true;
 }
 
 bool Scene2D::ApplyMoveObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::MoveObject>& c, AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    auto place = [this, c](float) {
-        SceneObject* o = GetObject(c->objectID);
-        if (!o || !o->root) return;
-        Placement p = ResolveMove(*c);
-        o->root->SetPosition({p.x, p.y});
-        o->root->SetScaleY(p.scale);
-        o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
-    };
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded(place));
-    } else {
-        timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
-                             SceneObject* o = GetObject(c->objectID);
-                             if (!o || !o->root) return;
-                             Placement p = ResolveMove(*c);
-                             const auto& m = o->move;
-                             o->root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
-                             o->root->SetScaleY(m.scale + (p.scale - m.scale) * t);
-                         }),
-                         0);
-        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (!o) return;
+        timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [this, c](SceneObject& o, float) {
+                              if (!o.root) return;
                               Placement p = ResolveMove(*c);
-                              o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+                              o.root->SetPosition({p.x, p.y});
+                              o.root->SetScaleY(p.scale);
+                              o.move.x = p.x, o.move.y = p.y, o.move.scale = p.scale;
                           }));
+        return true;
     }
+    timeline.AddLerp(c->id, c->startTime, c->time, c->easing,
+                     ObjectStep(c,
+                                [this, c](SceneObject& o, float t) {
+                                    if (!o.root) return;
+                                    Placement p = ResolveMove(*c);
+                                    const auto& m = o.move;
+                                    o.root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
+                                    o.root->SetScaleY(m.scale + (p.scale - m.scale) * t);
+                                }),
+                     0);
+    timeline.AddEvent(Id(), c->startTime + c->time, ObjectStep(c, [this, c](SceneObject& o, float) {
+                          Placement p = ResolveMove(*c);
+                          o.move.x = p.x, o.move.y = p.y, o.move.scale = p.scale;
+                      }));
     return true;
 }
 
 bool Scene2D::ApplyFollowObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::FollowObject>& c,
                                 AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
-                         SceneObject* o = GetObject(c->objectID);
-                         if (!o || !o->root) return;
-                         Placement p = ResolveObjectTarget(c->targetID, c->anchor);
-                         o->root->SetPosition({p.x, p.y});
-                         o->root->SetScaleY(p.scale);
-                         o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
-                     }),
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     ObjectStep(c,
+                                [this, c](SceneObject& o, float) {
+                                    if (!o.root) return;
+                                    Placement p = ResolveObjectTarget(c->targetID, c->anchor);
+                                    o.root->SetPosition({p.x, p.y});
+                                    o.root->SetScaleY(p.scale);
+                                    o.move.x = p.x, o.move.y = p.y, o.move.scale = p.scale;
+                                }),
                      1);
     return true;
 }
 
 bool Scene2D::ApplyFlipObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::FlipObject>& c, AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddEvent(id, start, Guarded([this, c](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (o && o->root) o->root->SetFlipX(!o->root->GetFlipX());
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [](SceneObject& o, float) {
+                          if (o.root) o.root->SetFlipX(!o.root->GetFlipX());
                       }));
     return true;
 }
 
 bool Scene2D::ApplyPushObjectFront(StoryTimeline& timeline, const std::shared_ptr<const cmd::PushObjectFront>& c,
                                    AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddEvent(id, start, Guarded([this, c](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (!o) return;
-                          o->order = static_cast<int>(objects_->size());
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [this](SceneObject& o, float) {
+                          o.order = static_cast<int>(objects_->size());
                           UpdateDrawOrder();
                       }));
     return true;
@@ -299,57 +286,48 @@ bool Scene2D::ApplyPushObjectFront(StoryTimeline& timeline, const std::shared_pt
 
 bool Scene2D::ApplySetObjectColor(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectColor>& c,
                                   AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (!o) return;
-                              o->colour = o->fromColour = Opaque(c->r, c->g, c->b);
-                              o->saturation = o->fromSaturation = c->saturation;
-                              ApplyColor(*o);
+        timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [this, c](SceneObject& o, float) {
+                              o.colour = o.fromColour = Opaque(c->r, c->g, c->b);
+                              o.saturation = o.fromSaturation = c->saturation;
+                              ApplyColor(o);
                           }));
-    } else {
-        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                             SceneObject* o = GetObject(c->objectID);
-                             if (!o) return;
-                             t = std::clamp(t, 0.0f, 1.0f);
-                             o->colour = platform::Color::Lerp(o->fromColour, Opaque(c->r, c->g, c->b), t);
-                             o->saturation = o->fromSaturation + (c->saturation - o->fromSaturation) * t;
-                             ApplyColor(*o);
-                         }),
-                         0);
-        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (!o) return;
-                              o->fromColour = Opaque(c->r, c->g, c->b);
-                              o->fromSaturation = c->saturation;
-                          }));
+        return true;
     }
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     ObjectStep(c,
+                                [this, c](SceneObject& o, float t) {
+                                    t = std::clamp(t, 0.0f, 1.0f);
+                                    o.colour = platform::Color::Lerp(o.fromColour, Opaque(c->r, c->g, c->b), t);
+                                    o.saturation = o.fromSaturation + (c->saturation - o.fromSaturation) * t;
+                                    ApplyColor(o);
+                                }),
+                     0);
+    timeline.AddEvent(Id(), c->startTime + c->time, ObjectStep(c, [c](SceneObject& o, float) {
+                          o.fromColour = Opaque(c->r, c->g, c->b);
+                          o.fromSaturation = c->saturation;
+                      }));
     return true;
 }
 
 bool Scene2D::ApplyObjectTransition(StoryTimeline& timeline, const std::shared_ptr<const cmd::ObjectTransition>& c,
                                     AssetSource&) {
-
     ScheduleObjectTransition(timeline, c);
     return true;
 }
 
 bool Scene2D::ApplyAnimateObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::AnimateObject>& c,
                                  AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (o && o->root) o->root->Animate(c->animation, -1);
+        timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [c](SceneObject& o, float) {
+                              if (o.root) o.root->Animate(c->animation, -1);
                           }));
     } else {
-        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                             SceneObject* o = GetObject(c->objectID);
-                             if (o && o->root) o->root->Animate(c->animation, t);
-                         }),
+        timeline.AddLerp(c->id, c->startTime, c->time,
+                         ObjectStep(c,
+                                    [c](SceneObject& o, float t) {
+                                        if (o.root) o.root->Animate(c->animation, t);
+                                    }),
                          0);
     }
     return true;
@@ -357,46 +335,38 @@ bool Scene2D::ApplyAnimateObject(StoryTimeline& timeline, const std::shared_ptr<
 
 bool Scene2D::ApplySetObjectClickable(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectClickable>& c,
                                       AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddEvent(id, start, Guarded([this, c](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (!o) return;
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [c](SceneObject& o, float) {
                           // An empty target names no command: the object is not clickable.
                           if (c->nextID.empty())
-                              o->clickNextID.reset();
+                              o.clickNextID.reset();
                           else
-                              o->clickNextID = c->nextID;
+                              o.clickNextID = c->nextID;
                       }));
     return true;
 }
 
 bool Scene2D::ApplyMoveCamera(StoryTimeline& timeline, const std::shared_ptr<const cmd::MoveCamera>& c, AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
+        timeline.AddEvent(c->id, c->startTime, Guarded([this, c](float) {
                               Placement p = ResolveMove(*c);
                               SetCamera({p.x, p.y}, p.scale);
                               cameraMove_ = p;
                           }));
-    } else {
-        const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
-        timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
-                             Placement p = ResolveMove(*c);
-                             LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
-                         }),
-                         order);
-        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) { cameraMove_ = ResolveMove(*c); }));
+        return true;
     }
+    const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
+    timeline.AddLerp(c->id, c->startTime, c->time, c->easing, Guarded([this, c](float t) {
+                         Placement p = ResolveMove(*c);
+                         LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
+                     }),
+                     order);
+    timeline.AddEvent(Id(), c->startTime + c->time, Guarded([this, c](float) { cameraMove_ = ResolveMove(*c); }));
     return true;
 }
 
 bool Scene2D::ApplyCameraFollow(StoryTimeline& timeline, const std::shared_ptr<const cmd::CameraFollow>& c,
                                 AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
+    timeline.AddLerp(c->id, c->startTime, c->time, Guarded([this, c](float) {
                          Placement p = ResolveCameraTarget(c->targetID, c->anchor);
                          SetCamera({p.x, p.y}, p.scale);
                          cameraMove_ = p;
@@ -407,9 +377,7 @@ bool Scene2D::ApplyCameraFollow(StoryTimeline& timeline, const std::shared_ptr<c
 
 bool Scene2D::ApplyShakeCamera(StoryTimeline& timeline, const std::shared_ptr<const cmd::ShakeCamera>& c,
                                AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
+    timeline.AddLerp(c->id, c->startTime, c->time, Guarded([this, c](float t) {
                          if (!cameraRig_) return;
                          float dx = platform::Random::Range(-c->amountX, c->amountX);
                          float dy = platform::Random::Range(-c->amountY, c->amountY);
@@ -421,41 +389,36 @@ bool Scene2D::ApplyShakeCamera(StoryTimeline& timeline, const std::shared_ptr<co
 
 bool Scene2D::ApplyCameraColor(StoryTimeline& timeline, const std::shared_ptr<const cmd::CameraColor>& c,
                                AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) { CameraColorStep(*c, 1, true); }));
-    } else {
-        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
-        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                              for (auto& layer : layers_) {
-                                  if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end())
-                                      continue;
-                                  layer->fromColour = Opaque(c->r, c->g, c->b);
-                                  layer->fromSaturation = c->saturation;
-                              }
-                          }));
+        timeline.AddEvent(c->id, c->startTime, Guarded([this, c](float) { CameraColorStep(*c, 1, true); }));
+        return true;
     }
+    timeline.AddLerp(c->id, c->startTime, c->time, Guarded([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
+    timeline.AddEvent(Id(), c->startTime + c->time, Guarded([this, c](float) {
+                          for (auto& layer : layers_) {
+                              if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end())
+                                  continue;
+                              layer->fromColour = Opaque(c->r, c->g, c->b);
+                              layer->fromSaturation = c->saturation;
+                          }
+                      }));
     return true;
 }
 
 bool Scene2D::ApplyParticles(StoryTimeline& timeline, const std::shared_ptr<const cmd::Particles>& c,
                              AssetSource& assets) {
-    const Id id = c->id;
-    const float start = c->startTime;
     const BatchRef source{&assets, assets.Serial()};
     std::string particleId = "particle_" + Command::NewId();
-    timeline.AddEvent(id, start,
+    timeline.AddEvent(c->id, c->startTime,
                       Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
     return true;
 }
 
 bool Scene2D::ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const cmd::Video>& c, AssetSource& assets) {
-    const Id id = c->id;
-    const float start = c->startTime;
     const BatchRef source{&assets, assets.Serial()};
     std::string videoId = "video_" + Command::NewId();
-    timeline.AddEvent(id, start, Guarded([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
+    timeline.AddEvent(c->id, c->startTime,
+                      Guarded([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
     return true;
 }
 
@@ -467,41 +430,39 @@ AssetSource* Scene2D::LiveSource(BatchRef captured) const {
     return captured.serial == lastAssets_ ? captured.source : nullptr;
 }
 
-void Scene2D::AddStep(const cmd::AddObject& command, BatchRef batch) {
+void Scene2D::AddStep(SceneObject& o, const cmd::AddObject& command, BatchRef batch) {
     AssetSource* assets = LiveSource(batch);
-    SceneObject* o = GetObject(command.objectID);
-    if (!o || !o->root) return;
+    if (!o.root) return;
     NodeDescriptionPtr description = GetDescription(command.descriptionID);
     if (!description) description = std::make_shared<MissingDescription>(command.descriptionID);
-    if (description != o->description) {
-        o->Release();
-        o->description = description;
+    if (description != o.description) {
+        o.Release();
+        o.description = description;
     }
-    o->root->SetActive(true);
-    o->root->ResetTransform();
-    o->move.x = 0, o->move.y = 0, o->move.scale = 1;
-    o->order = static_cast<int>(objects_->size());
+    o.root->SetActive(true);
+    o.root->ResetTransform();
+    o.move.x = 0, o.move.y = 0, o.move.scale = 1;
+    o.order = static_cast<int>(objects_->size());
     UpdateDrawOrder();
-    o->variables.clear();
-    BuildTree(assets, description, o->root, o->variables);
-    UpdateZORder(o->root, objectZSpacing);
-    o->colour = o->fromColour = platform::Color::White();
-    o->saturation = o->fromSaturation = 1;
-    ApplyColor(*o);
-    o->root->SetVariables(o->variables);
-    o->clickNextID.reset();
+    o.variables.clear();
+    BuildTree(assets, description, o.root, o.variables);
+    UpdateZORder(o.root, objectZSpacing);
+    o.colour = o.fromColour = platform::Color::White();
+    o.saturation = o.fromSaturation = 1;
+    ApplyColor(o);
+    o.root->SetVariables(o.variables);
+    o.clickNextID.reset();
 }
 
-void Scene2D::VariablesStep(const cmd::SetObjectVars& command, BatchRef batch) {
+void Scene2D::VariablesStep(SceneObject& o, const cmd::SetObjectVars& command, BatchRef batch) {
     AssetSource* assets = LiveSource(batch);
-    SceneObject* o = GetObject(command.objectID);
-    if (!o || !o->root) return;
+    if (!o.root) return;
     for (const auto& [name, value] : command.variables)
-        o->variables[name] = value;
-    o->root->SetVariables(o->variables);
-    BuildTree(assets, o->description, o->root, o->variables);
-    UpdateZORder(o->root, objectZSpacing);
-    ApplyColor(*o);
+        o.variables[name] = value;
+    o.root->SetVariables(o.variables);
+    BuildTree(assets, o.description, o.root, o.variables);
+    UpdateZORder(o.root, objectZSpacing);
+    ApplyColor(o);
 }
 
 void Scene2D::CameraColorStep(const cmd::CameraColor& command, float t, bool instant) {
