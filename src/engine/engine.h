@@ -35,6 +35,9 @@
 // - The resource provider is compared by its process-unique id, never by address.
 // - The frame counter of skipped frames stops at -1 instead of running down forever.
 //
+// Sources: engine.cpp (construction, the static facade), engine_module_list.cpp (registration and the
+// module walks), engine_loading.cpp (loading and jumps), engine_frame.cpp (the frame step).
+//
 // Main thread only; no locking.
 #include <cstdint>
 #include <functional>
