@@ -261,8 +261,22 @@ private:
                         AssetSource& assets);
     bool ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::Video>& c,
                     AssetSource& assets);
+    // An object transition: at once (a show or hide), by a transform of the object's root over the span,
+    // or through an imposter drawn with a material.
+    using ObjectTransform = std::function<void(SceneObject& object, float progress)>;
+    struct ObjectTransitionEffect {
+        ObjectTransform transform;                    // set: the transform path
+        std::shared_ptr<platform::Material> material; // else: the imposter's material (null: none)
+    };
     void ScheduleObjectTransition(StoryTimeline& timeline,
                                   const std::shared_ptr<const commands::scene2d::ObjectTransition>& command);
+    ObjectTransitionEffect ChooseObjectTransition(commands::scene2d::ObjectTransition::Type type);
+    void ScheduleTransformTransition(StoryTimeline& timeline,
+                                     const std::shared_ptr<const commands::scene2d::ObjectTransition>& command,
+                                     ObjectTransform transform);
+    void ScheduleImposterTransition(StoryTimeline& timeline,
+                                    const std::shared_ptr<const commands::scene2d::ObjectTransition>& command,
+                                    std::shared_ptr<platform::Material> material);
     void AddStep(SceneObject& object, const commands::scene2d::AddObject& command, BatchRef batch);
     void VariablesStep(SceneObject& object, const commands::scene2d::SetObjectVars& command, BatchRef batch);
     void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, BatchRef batch);

@@ -524,104 +524,109 @@ void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, B
 // Object transitions ----------------------------------------------------------------------------------------
 
 void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::shared_ptr<const cmd::ObjectTransition>& c) {
-    using Type = cmd::ObjectTransition::Type;
-    const Id id = c->id;
-    const float start = c->startTime;
-    const bool out = c->outTransition;
     if (c->time < kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c, out](float) {
-                              if (SceneObject* o = GetObject(c->objectID)) o->SetActive(!out);
-                          }));
+        const bool out = c->outTransition;
+        timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [out](SceneObject& o, float) { o.SetActive(!out); }));
         return;
     }
+    ObjectTransitionEffect effect = ChooseObjectTransition(c->type);
+    if (effect.transform)
+        ScheduleTransformTransition(timeline, c, std::move(effect.transform));
+    else
+        ScheduleImposterTransition(timeline, c, std::move(effect.material));
+}
 
-    // A transform function (object, progress) or a material.
-    std::function<void(SceneObject&, float)> transform;
-    std::shared_ptr<platform::Material> material;
+Scene2D::ObjectTransitionEffect Scene2D::ChooseObjectTransition(cmd::ObjectTransition::Type type) {
+    using Type = cmd::ObjectTransition::Type;
+    ObjectTransitionEffect effect;
     auto wipe = [this](platform::Vector4 direction) {
         auto m = CreateMaterial("ObjectTransition/Wipe");
         if (m) m->SetVector("_direction", direction);
         return m;
     };
-    switch (c->type) {
+    switch (type) {
     case Type::Blur:
-        material = CreateMaterial("ObjectTransition/Blur");
+        effect.material = CreateMaterial("ObjectTransition/Blur");
         break;
     case Type::Flip:
-        transform = [](SceneObject& o, float p) {
+        effect.transform = [](SceneObject& o, float p) {
             platform::Vector2 m = o.root->GetScaleMultiplier();
             o.root->SetScaleMultiplier({std::sin(std::fabs(p) * kPi / 2), m.y});
         };
         break;
     case Type::PopBottom:
-        transform = [this](SceneObject& o, float p) { PopObject(o, 0, p - 1, 0, 0); };
+        effect.transform = [this](SceneObject& o, float p) { PopObject(o, 0, p - 1, 0, 0); };
         break;
     case Type::PopLeft:
-        transform = [this](SceneObject& o, float p) { PopObject(o, p - 1, 0, o.root->GetPositionX(), 0); };
+        effect.transform = [this](SceneObject& o, float p) { PopObject(o, p - 1, 0, o.root->GetPositionX(), 0); };
         break;
     case Type::PopRight:
-        transform = [this](SceneObject& o, float p) {
+        effect.transform = [this](SceneObject& o, float p) {
             PopObject(o, 1 - p, 0, static_cast<float>(sceneWidth) - o.root->GetPositionX(), 0);
         };
         break;
     case Type::WipeBottom:
-        material = wipe({0, 1, 0, 0});
+        effect.material = wipe({0, 1, 0, 0});
         break;
     case Type::WipeLeft:
-        material = wipe({1, 0, 0, 0});
+        effect.material = wipe({1, 0, 0, 0});
         break;
     case Type::WipeRight:
-        material = wipe({-1, 0, 0, 0});
+        effect.material = wipe({-1, 0, 0, 0});
         break;
     default:
         break;
     }
-    if (!transform && !material && objectFadeShader) material = std::make_shared<platform::Material>(objectFadeShader);
+    // A fade, and any transition whose own shader is missing, plays the default object fade.
+    if (!effect.transform && !effect.material && objectFadeShader)
+        effect.material = std::make_shared<platform::Material>(objectFadeShader);
+    return effect;
+}
 
-    if (transform) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              if (SceneObject* o = GetObject(c->objectID)) o->SetActive(true);
-                          }));
-        timeline.AddLerp(id, start, c->time, Guarded([this, c, transform, out](float t) {
-                             SceneObject* o = GetObject(c->objectID);
-                             if (o && o->root) transform(*o, out ? 1 - t : t);
-                         }),
-                         0);
-        if (out)
-            timeline.AddEvent(id, start + c->time, Guarded([this, c](float) {
-                                  if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
-                              }));
-        return;
-    }
-
-    timeline.AddEvent(id, start, Guarded([this, c, material](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (!o) return;
-                          if (o->imposter) {
-                              o->imposter->Release();
-                              o->imposter.reset();
-                          }
-                          o->SetActive(true); // to be captured
-                          if (transitions_)
-                              o->imposter =
-                                  transitions_->CreateImposter(c->objectID, *o, material, imposterRenderCamera.Get());
-                          // Without an imposter the object itself stays on screen until the end of the span.
-                          if (o->imposter) o->SetActive(false);
-                      }));
-    timeline.AddLerp(id, start, c->time, Guarded([this, c, out](float t) {
-                         SceneObject* o = GetObject(c->objectID);
-                         if (o && o->imposter) o->imposter->SetProgress(out ? 1 - t : t);
-                     }),
+void Scene2D::ScheduleTransformTransition(StoryTimeline& timeline,
+                                          const std::shared_ptr<const cmd::ObjectTransition>& c,
+                                          ObjectTransform transform) {
+    const bool out = c->outTransition;
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [](SceneObject& o, float) { o.SetActive(true); }));
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     ObjectStep(c,
+                                [transform, out](SceneObject& o, float t) {
+                                    if (o.root) transform(o, out ? 1 - t : t);
+                                }),
                      0);
-    timeline.AddEvent(id, start + c->time, Guarded([this, c, out](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (!o) return;
-                          if (o->imposter) {
-                              o->imposter->Release();
-                              o->imposter.reset();
-                              if (!out) o->SetActive(true);
+    if (out)
+        timeline.AddEvent(c->id, c->startTime + c->time,
+                          ObjectStep(c, [](SceneObject& o, float) { o.SetActive(false); }));
+}
+
+void Scene2D::ScheduleImposterTransition(StoryTimeline& timeline, const std::shared_ptr<const cmd::ObjectTransition>& c,
+                                         std::shared_ptr<platform::Material> material) {
+    const bool out = c->outTransition;
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [this, c, material](SceneObject& o, float) {
+                          if (o.imposter) {
+                              o.imposter->Release();
+                              o.imposter.reset();
+                          }
+                          o.SetActive(true); // to be captured
+                          if (transitions_)
+                              o.imposter =
+                                  transitions_->CreateImposter(c->objectID, o, material, imposterRenderCamera.Get());
+                          // Without an imposter the object itself stays on screen until the end of the span.
+                          if (o.imposter) o.SetActive(false);
+                      }));
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     ObjectStep(c,
+                                [out](SceneObject& o, float t) {
+                                    if (o.imposter) o.imposter->SetProgress(out ? 1 - t : t);
+                                }),
+                     0);
+    timeline.AddEvent(c->id, c->startTime + c->time, ObjectStep(c, [out](SceneObject& o, float) {
+                          if (o.imposter) {
+                              o.imposter->Release();
+                              o.imposter.reset();
+                              if (!out) o.SetActive(true);
                           } else if (out) {
-                              o->SetActive(false);
+                              o.SetActive(false);
                           }
                       }));
 }
