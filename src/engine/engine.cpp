@@ -35,7 +35,7 @@ Engine::Engine() : timeline_(std::make_shared<StoryTimeline>()), preparedTimelin
 }
 
 Engine::~Engine() {
-    *alive_ = false;
+    lifetime_.End();
     if (S().instance == this) {
         S().instance = nullptr;
         StoryTimeline::SetConditionEvaluator({});

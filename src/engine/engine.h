@@ -53,6 +53,7 @@
 #include "engine/story_timeline.h"
 #include "engine/variable_store.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/lifetime.h"
 
 namespace narravel::player {
 
@@ -238,8 +239,8 @@ private:
     }
     void TakeDeferredJump();
 
-    // Outlives the engine in pending completions and timeline actions, which check it before touching it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Pending completions and timeline actions check it before touching the engine. Last, so it ends first.
+    platform::Lifetime lifetime_;
 };
 
 // The module RegisterExtraCommand makes: claims commands of type T.

@@ -145,9 +145,8 @@ void Engine::LoadImpl(const Id& stateId, const Id& commandId, Callback onReady) 
     const uint64_t serial = preparationSerial_ + 1;
     JumpImpl(
         state, true, false,
-        [this, alive = std::weak_ptr<bool>(alive_), target, serial, onReady = std::move(onReady)]() mutable {
-            auto keep = alive.lock();
-            if (!keep || !*keep || preparationSerial_ != serial) {
+        [this, alive = lifetime_.Watcher(), target, serial, onReady = std::move(onReady)]() mutable {
+            if (!alive || preparationSerial_ != serial) {
                 if (onReady) onReady();
                 return;
             }
@@ -243,9 +242,8 @@ void Engine::PrepareCommands(const CommandList& commands, std::shared_ptr<LoadRe
         previousAssets_.reset();
     }
 
-    batch->Load([this, alive = std::weak_ptr<bool>(alive_), request, t, list, releaseAtEnd] {
-        auto keep = alive.lock();
-        if (!keep || !*keep) {
+    batch->Load([this, alive = lifetime_.Watcher(), request, t, list, releaseAtEnd] {
+        if (!alive) {
             request->assets->Destroy();
             if (request->onDone) request->onDone();
             return;
@@ -277,10 +275,9 @@ void Engine::CompletePreparation(const std::shared_ptr<LoadRequest>& request, co
                     resumeFound = true;
                     // Fires just before the saved command's own entries: the replay ends there.
                     const uint64_t id = ++replayId_;
-                    t->AddEvent(Id(), command->startTime, [this, alive = std::weak_ptr<bool>(alive_), id](float) {
-                        auto keep = alive.lock();
-                        if (keep && *keep && replaying_ && replayId_ == id) EndReplay();
-                    });
+                    t->AddEvent(Id(), command->startTime, lifetime_.Guard([this, id](float) {
+                        if (replaying_ && replayId_ == id) EndReplay();
+                    }));
                     replayUntilMs_ = StoryTimeline::ToMilliseconds(command->startTime);
                 }
                 bool handled = false;

@@ -40,7 +40,7 @@ Scene2D::Scene2D(const Scene2D& other)
 }
 
 Scene2D::~Scene2D() {
-    *alive_ = false;
+    lifetime_.End();
     ReleaseObjects();
     if (cameraRig_) cameraRig_->Release();
     for (auto& layer : layers_)
@@ -96,6 +96,22 @@ void Scene2D::EnableObjectDragging(DragCallback onDragged) {
     instance_->onObjectDragged_ = std::move(onDragged);
     instance_->dragEnabled_ = true;
     instance_->draggedObjectId_.clear();
+}
+
+platform::SinkToken Scene2D::InstallParticlesContract(ParticlesContract& contract) {
+    SetParticlesContract(&contract);
+    return platform::SinkToken("scene2d.particles", [installed = &contract] { ClearParticlesContract(installed); });
+}
+
+platform::SinkToken Scene2D::InstallVideoContract(VideoContract& contract) {
+    SetVideoContract(&contract);
+    return platform::SinkToken("scene2d.video", [installed = &contract] { ClearVideoContract(installed); });
+}
+
+platform::SinkToken Scene2D::InstallObjectTransitionContract(ObjectTransitionContract& contract) {
+    SetObjectTransitionContract(&contract);
+    return platform::SinkToken("scene2d.object-transitions",
+                               [installed = &contract] { ClearObjectTransitionContract(installed); });
 }
 
 void Scene2D::SetParticlesContract(ParticlesContract* contract) { particles_ = contract; }

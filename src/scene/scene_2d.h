@@ -40,8 +40,10 @@
 #include "engine/command_handlers.h"
 #include "engine/engine_module.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/statics.h"
 #include "platform/core/transform.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/material.h"
@@ -111,7 +113,11 @@ public:
     static void EnableObjectDragging(DragCallback onDragged);
 
     // Contracts of the node kinds placed by commands (process-wide; the last installed wins; clearing
-    // takes effect only for the same object).
+    // takes effect only for the same object). An installer keeps the token as a member: the contract is
+    // cleared when the token goes, so none is left pointing at a destroyed installer.
+    static platform::SinkToken InstallParticlesContract(ParticlesContract& contract);
+    static platform::SinkToken InstallVideoContract(VideoContract& contract);
+    static platform::SinkToken InstallObjectTransitionContract(ObjectTransitionContract& contract);
     static void SetParticlesContract(ParticlesContract* contract);
     static void ClearParticlesContract(ParticlesContract* contract);
     static void SetVideoContract(VideoContract* contract);
@@ -189,7 +195,6 @@ protected:
 
 private:
     struct LiveUpdate;
-    using StepGuard = std::weak_ptr<bool>;
 
     void SetupLayersImpl(const std::optional<std::vector<LayerDescription>>& layers);
     void SetDescriptionsImpl(const std::optional<NodeList>& descriptions, std::function<void()> onDone);
@@ -282,8 +287,6 @@ private:
     void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, BatchRef batch);
     void VideoStep(const commands::scene2d::Video& command, const std::string& videoId, BatchRef batch);
     void CameraColorStep(const commands::scene2d::CameraColor& command, float t, bool end);
-    // Wraps a step so that it runs only while this module lives.
-    template <class F> auto Guarded(F&& step) const;
     // A guarded step of the object command c names, found when the step fires: step(object, t) runs only
     // while the object exists.
     template <class C, class F> auto ObjectStep(const std::shared_ptr<const C>& c, F&& step) const;
@@ -307,9 +310,10 @@ private:
     DragCallback onObjectDragged_;
     uint64_t lastAssets_ = 0; // serial of the latest list's source (0: none)
     std::weak_ptr<AssetSource> lastBatch_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     CommandHandlerTable<Scene2D> handlers_;
     CommandVisitTable<Scene2D, ObjectPreparation&> objectPreparation_;
+    // Timeline steps and loads run only while the module lives (copies get their own). Last: ends first.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::player

@@ -35,15 +35,8 @@ platform::Color Opaque(float r, float g, float b) { return {r, g, b, 1}; }
 
 } // namespace
 
-template <class F> auto Scene2D::Guarded(F&& step) const {
-    return [alive = std::weak_ptr<bool>(alive_), step = std::forward<F>(step)](float t) {
-        auto keep = alive.lock();
-        if (keep && *keep) step(t);
-    };
-}
-
 template <class C, class F> auto Scene2D::ObjectStep(const std::shared_ptr<const C>& c, F&& step) const {
-    return Guarded([this, c, step = std::forward<F>(step)](float t) {
+    return lifetime_.Guard([this, c, step = std::forward<F>(step)](float t) {
         if (SceneObject* o = GetObject(c->objectID)) step(*o, t);
     });
 }
@@ -347,42 +340,43 @@ bool Scene2D::ApplySetObjectClickable(StoryTimeline& timeline, const std::shared
 
 bool Scene2D::ApplyMoveCamera(StoryTimeline& timeline, const std::shared_ptr<const cmd::MoveCamera>& c, AssetSource&) {
     if (c->time <= kInstant) {
-        timeline.AddEvent(c->id, c->startTime, Guarded([this, c](float) {
-                              Placement p = ResolveMove(*c);
-                              SetCamera({p.x, p.y}, p.scale);
-                              cameraMove_ = p;
-                          }));
+        timeline.AddEvent(c->id, c->startTime, lifetime_.Guard([this, c](float) {
+            Placement p = ResolveMove(*c);
+            SetCamera({p.x, p.y}, p.scale);
+            cameraMove_ = p;
+        }));
         return true;
     }
     const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
-    timeline.AddLerp(c->id, c->startTime, c->time, c->easing, Guarded([this, c](float t) {
-                         Placement p = ResolveMove(*c);
-                         LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
-                     }),
+    timeline.AddLerp(c->id, c->startTime, c->time, c->easing, lifetime_.Guard([this, c](float t) {
+        Placement p = ResolveMove(*c);
+        LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
+    }),
                      order);
-    timeline.AddEvent(Id(), c->startTime + c->time, Guarded([this, c](float) { cameraMove_ = ResolveMove(*c); }));
+    timeline.AddEvent(Id(), c->startTime + c->time,
+                      lifetime_.Guard([this, c](float) { cameraMove_ = ResolveMove(*c); }));
     return true;
 }
 
 bool Scene2D::ApplyCameraFollow(StoryTimeline& timeline, const std::shared_ptr<const cmd::CameraFollow>& c,
                                 AssetSource&) {
-    timeline.AddLerp(c->id, c->startTime, c->time, Guarded([this, c](float) {
-                         Placement p = ResolveCameraTarget(c->targetID, c->anchor);
-                         SetCamera({p.x, p.y}, p.scale);
-                         cameraMove_ = p;
-                     }),
+    timeline.AddLerp(c->id, c->startTime, c->time, lifetime_.Guard([this, c](float) {
+        Placement p = ResolveCameraTarget(c->targetID, c->anchor);
+        SetCamera({p.x, p.y}, p.scale);
+        cameraMove_ = p;
+    }),
                      16);
     return true;
 }
 
 bool Scene2D::ApplyShakeCamera(StoryTimeline& timeline, const std::shared_ptr<const cmd::ShakeCamera>& c,
                                AssetSource&) {
-    timeline.AddLerp(c->id, c->startTime, c->time, Guarded([this, c](float t) {
-                         if (!cameraRig_) return;
-                         float dx = platform::Random::Range(-c->amountX, c->amountX);
-                         float dy = platform::Random::Range(-c->amountY, c->amountY);
-                         cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
-                     }),
+    timeline.AddLerp(c->id, c->startTime, c->time, lifetime_.Guard([this, c](float t) {
+        if (!cameraRig_) return;
+        float dx = platform::Random::Range(-c->amountX, c->amountX);
+        float dy = platform::Random::Range(-c->amountY, c->amountY);
+        cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
+    }),
                      17);
     return true;
 }
@@ -390,18 +384,18 @@ bool Scene2D::ApplyShakeCamera(StoryTimeline& timeline, const std::shared_ptr<co
 bool Scene2D::ApplyCameraColor(StoryTimeline& timeline, const std::shared_ptr<const cmd::CameraColor>& c,
                                AssetSource&) {
     if (c->time <= kInstant) {
-        timeline.AddEvent(c->id, c->startTime, Guarded([this, c](float) { CameraColorStep(*c, 1, true); }));
+        timeline.AddEvent(c->id, c->startTime, lifetime_.Guard([this, c](float) { CameraColorStep(*c, 1, true); }));
         return true;
     }
-    timeline.AddLerp(c->id, c->startTime, c->time, Guarded([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
-    timeline.AddEvent(Id(), c->startTime + c->time, Guarded([this, c](float) {
-                          for (auto& layer : layers_) {
-                              if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end())
-                                  continue;
-                              layer->fromColour = Opaque(c->r, c->g, c->b);
-                              layer->fromSaturation = c->saturation;
-                          }
-                      }));
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     lifetime_.Guard([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
+    timeline.AddEvent(Id(), c->startTime + c->time, lifetime_.Guard([this, c](float) {
+        for (auto& layer : layers_) {
+            if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end()) continue;
+            layer->fromColour = Opaque(c->r, c->g, c->b);
+            layer->fromSaturation = c->saturation;
+        }
+    }));
     return true;
 }
 
@@ -410,7 +404,7 @@ bool Scene2D::ApplyParticles(StoryTimeline& timeline, const std::shared_ptr<cons
     const BatchRef source{&assets, assets.Serial()};
     std::string particleId = "particle_" + Command::NewId();
     timeline.AddEvent(c->id, c->startTime,
-                      Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
+                      lifetime_.Guard([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
     return true;
 }
 
@@ -418,7 +412,7 @@ bool Scene2D::ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const cm
     const BatchRef source{&assets, assets.Serial()};
     std::string videoId = "video_" + Command::NewId();
     timeline.AddEvent(c->id, c->startTime,
-                      Guarded([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
+                      lifetime_.Guard([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
     return true;
 }
 

@@ -104,12 +104,8 @@ void SceneTransitions::Schedule(StoryTimeline& timeline, const cmd::TransitionCo
         platform::Log::Warning("Transition " + command.id + " has no usable time; it plays at once");
         duration = 0;
     }
-    const std::weak_ptr<bool> alive = alive_;
-    // Steps do nothing once the module is gone.
-    auto wrap = [alive, state](Step step) {
-        return [alive, state, step = std::move(step)](float k) {
-            if (!alive.expired()) step(*state, k);
-        };
+    auto wrap = [this, state](Step step) {
+        return lifetime_.Guard([state, step = std::move(step)](float k) { step(*state, k); });
     };
     timeline.AddEvent(std::nullopt, command.startTime, wrap(std::move(start)));
     timeline.AddLerp(command.id, command.startTime, duration, command.easing, wrap(std::move(progress)), 0);
