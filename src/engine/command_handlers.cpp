@@ -5,20 +5,20 @@
 
 namespace narravel::player {
 
-void CommandHandlers::Add(Entry entry) {
-    NARRAVEL_CHECK(FindExact(*entry.type) < 0, "a second handler for one command type");
-    if (FindExact(*entry.type) >= 0) return;
-    entries_.push_back(std::move(entry));
+void CommandTypeIndex::Add(const std::type_info& type, IsA isA) {
+    NARRAVEL_CHECK(FindExact(type) < 0, "a second handler for one command type");
+    if (FindExact(type) >= 0) return;
+    types_.push_back(Entry{&type, isA});
     resolved_.clear();
 }
 
-int CommandHandlers::FindExact(const std::type_info& type) const {
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (*entries_[i].type == type) return static_cast<int>(i);
+int CommandTypeIndex::FindExact(const std::type_info& type) const {
+    for (size_t i = 0; i < types_.size(); ++i)
+        if (*types_[i].type == type) return static_cast<int>(i);
     return -1;
 }
 
-int CommandHandlers::Resolve(const Command& command) const {
+int CommandTypeIndex::Resolve(const Command& command) const {
     const std::type_index type(typeid(command));
     auto it = resolved_.find(type);
     if (it != resolved_.end()) return it->second;
@@ -27,7 +27,7 @@ int CommandHandlers::Resolve(const Command& command) const {
     return index;
 }
 
-int CommandHandlers::ResolveUncached(const Command& command) const {
+int CommandTypeIndex::ResolveUncached(const Command& command) const {
     if (int exact = FindExact(typeid(command)); exact >= 0) return exact;
     // The command vocabulary is declared once per process; the base chain comes from there.
     drama::RegisterDramaRecords();
@@ -44,17 +44,17 @@ int CommandHandlers::ResolveUncached(const Command& command) const {
         return d;
     };
     int best = -1, bestDepth = -1;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].isA(command)) continue;
-        const int d = depth(*entries_[i].type);
+    for (size_t i = 0; i < types_.size(); ++i) {
+        if (!types_[i].isA(command)) continue;
+        const int d = depth(*types_[i].type);
         if (d > bestDepth) best = static_cast<int>(i), bestDepth = d;
     }
     return best;
 }
 
 bool CommandHandlers::Call(void* owner, StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) const {
-    const int index = Resolve(*command);
-    return index >= 0 && entries_[static_cast<size_t>(index)].invoke(owner, timeline, command, assets);
+    const int index = apply_.Resolve(*command);
+    return index >= 0 && invoke_[static_cast<size_t>(index)](owner, timeline, command, assets);
 }
 
 } // namespace narravel::player

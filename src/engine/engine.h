@@ -35,6 +35,9 @@
 // - The resource provider is compared by its process-unique id, never by address.
 // - The frame counter of skipped frames stops at -1 instead of running down forever.
 //
+// Sources: engine.cpp (construction, the static facade), engine_module_list.cpp (registration and the
+// module walks), engine_loading.cpp (loading and jumps), engine_frame.cpp (the frame step).
+//
 // Main thread only; no locking.
 #include <cstdint>
 #include <functional>
@@ -50,6 +53,7 @@
 #include "engine/story_timeline.h"
 #include "engine/variable_store.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/lifetime.h"
 
 namespace narravel::player {
 
@@ -235,8 +239,8 @@ private:
     }
     void TakeDeferredJump();
 
-    // Outlives the engine in pending completions and timeline actions, which check it before touching it.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Pending completions and timeline actions check it before touching the engine. Last, so it ends first.
+    platform::Lifetime lifetime_;
 };
 
 // The module RegisterExtraCommand makes: claims commands of type T.

@@ -6,7 +6,8 @@
 // (resources/asset_request.h): a module tells batches apart by Serial() and may keep one with Share().
 //
 // Call order for one command list (every call goes to every registered module, in module-list order):
-//   1. Preload(commands, requests)      once, with the whole (expanded) list; request assets, schedule nothing.
+//   1. Preload(commands, requests)      once, with the whole (expanded) list; request assets, schedule nothing
+//      (a module with a handler table requests through its preload handlers, command_handlers.h).
 //   2. -- the asset batch loads --
 //   3. Apply(timeline, command, assets) once per command, in list order; every module is asked even after
 //      one answered true (a module with a handler table, see Handlers, only for the kinds it handles). A

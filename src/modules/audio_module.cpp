@@ -26,6 +26,9 @@ Audio::Audio() {
     handlers_.On<audio::StopAllSFX>(&Audio::ApplyStopAllSFX);
     handlers_.On<audio::PlayVoice>(&Audio::ApplyPlayVoice);
     handlers_.On<audio::StopAllVoices>(&Audio::ApplyStopAllVoices);
+    handlers_.OnPreload<audio::PlayCommand>(&Audio::PreloadWhole);
+    handlers_.OnPreload<audio::PlayBGM>(&Audio::PreloadStreamed);
+    handlers_.OnPreload<audio::PlayAmbient>(&Audio::PreloadStreamed);
 }
 
 Audio::~Audio() { Engine::UnregisterModule(this); }
@@ -51,17 +54,18 @@ bool Audio::EnsureChannels() {
 void Audio::Preload(const CommandList& commands, AssetRequestSink& requests) {
     playedCommands_.clear();
     armPending_ = true;
-    for (const CommandPtr& command : commands) {
-        const auto* play = dynamic_cast<const audio::PlayCommand*>(command.get());
-        if (!play) continue;
-        if (dynamic_cast<const audio::PlayBGM*>(play) || dynamic_cast<const audio::PlayAmbient*>(play))
-            requests.Request<StreamingAudioClipLoader>(play->name, {});
-        else
-            requests.Request<AudioClipLoader>(play->name, {});
-    }
+    handlers_.Preload(*this, commands, requests);
     if (!EnsureChannels()) return;
     for (AudioFadeChannel* channel : {ambientChannel_.get(), bgmChannel_.get()})
         if (auto name = channel->CurrentClipName()) requests.Request<StreamingAudioClipLoader>(*name, {});
+}
+
+void Audio::PreloadStreamed(const std::shared_ptr<const audio::PlayCommand>& command, AssetRequestSink& requests) {
+    requests.Request<StreamingAudioClipLoader>(command->name, {});
+}
+
+void Audio::PreloadWhole(const std::shared_ptr<const audio::PlayCommand>& command, AssetRequestSink& requests) {
+    requests.Request<AudioClipLoader>(command->name, {});
 }
 
 bool Audio::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {

@@ -78,6 +78,11 @@ private:
     bool ApplyStopAllVoices(StoryTimeline& timeline,
                             const std::shared_ptr<const commands::audio::StopAllVoices>& command, AssetSource& assets);
 
+    // Loops (music, ambience) stream; every other play command's clip is decoded whole.
+    void PreloadStreamed(const std::shared_ptr<const commands::audio::PlayCommand>& command,
+                         AssetRequestSink& requests);
+    void PreloadWhole(const std::shared_ptr<const commands::audio::PlayCommand>& command, AssetRequestSink& requests);
+
     bool EnsureChannels();
     // Schedules the loop channel's Play of the clip at the command's time.
     void ScheduleLoop(StoryTimeline& timeline, const Command& command, Clip clip, float fadeTime, bool ambient);

@@ -357,11 +357,12 @@ void Content::OnEnable() { Engine::RegisterModule<Content>(this, false, -100); }
 void Content::OnDisable() { Engine::UnregisterModule(this); }
 
 void Content::Preload(const CommandList& commands, AssetRequestSink& requests) {
-    for (const auto& command : commands) {
-        auto banner = std::dynamic_pointer_cast<ui::Banner>(command);
-        if (banner && !banner->image.empty()) requests.Request<TextureLoader>(banner->image, {});
-    }
+    handlers.Preload(*this, commands, requests);
     aiChatsRun.clear();
+}
+
+void Content::PreloadBanner(const std::shared_ptr<const ui::Banner>& banner, AssetRequestSink& requests) {
+    if (!banner->image.empty()) requests.Request<TextureLoader>(banner->image, {});
 }
 
 bool Content::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
@@ -381,6 +382,7 @@ void Content::RegisterCommandHandlers() {
     handlers.On<ui::JumpToChapter>(&Content::ApplyJumpToChapter);
     handlers.On<ui::EpisodeEnd>(&Content::ApplyEpisodeEnd);
     handlers.On<ui::AIChat>(&Content::ApplyAIChat);
+    handlers.OnPreload<ui::Banner>(&Content::PreloadBanner);
 }
 
 // Interactions do not open while the engine replays what the reader has already been through.

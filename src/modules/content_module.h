@@ -155,6 +155,7 @@ private:
     bool ApplyEpisodeEnd(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::EpisodeEnd>& end,
                          AssetSource&);
     bool ApplyAIChat(StoryTimeline& timeline, const std::shared_ptr<const commands::ui::AIChat>& chat, AssetSource&);
+    void PreloadBanner(const std::shared_ptr<const commands::ui::Banner>& banner, AssetRequestSink& requests);
     StoryTimeline::Action Interactive(std::function<void(Content&)> f);
     static std::string AddMarker(StoryTimeline& timeline, float at);
 

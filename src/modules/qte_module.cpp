@@ -14,6 +14,7 @@ namespace qte = commands::qte;
 QTE::QTE() {
     handlers_.On<qte::Rythm>(&QTE::ApplyRythm);
     handlers_.On<qte::Count>(&QTE::ApplyCount);
+    handlers_.OnPreload<qte::Rythm>(&QTE::PreloadRythm);
 }
 
 QTE::~QTE() { Engine::UnregisterModule(this); }
@@ -27,10 +28,12 @@ void QTE::SetEnabled(bool enabled) {
 }
 
 void QTE::Preload(const CommandList& commands, AssetRequestSink& requests) {
-    for (const CommandPtr& command : commands)
-        if (const auto* rythm = dynamic_cast<const qte::Rythm*>(command.get()))
-            for (const std::string& frame : rythm->frames)
-                requests.Request<TextureLoader>(frame, {});
+    handlers_.Preload(*this, commands, requests);
+}
+
+void QTE::PreloadRythm(const std::shared_ptr<const qte::Rythm>& command, AssetRequestSink& requests) {
+    for (const std::string& frame : command->frames)
+        requests.Request<TextureLoader>(frame, {});
 }
 
 bool QTE::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {

@@ -46,6 +46,7 @@ private:
                     AssetSource& assets);
     bool ApplyCount(StoryTimeline& timeline, const std::shared_ptr<const commands::qte::Count>& command,
                     AssetSource& assets);
+    void PreloadRythm(const std::shared_ptr<const commands::qte::Rythm>& command, AssetRequestSink& requests);
     void Install(std::unique_ptr<QuickTimeEvent> event, const std::string& next, const std::string& fail);
 
     CommandHandlerTable<QTE> handlers_;

@@ -99,10 +99,9 @@ void Scene2D::LiveUpdateDescriptions(std::function<void()> onFinish) {
             }
         }
         // The batch holds this callback until it runs, so the callback holds the batch only weakly.
-        loader->Load([this, alive = std::weak_ptr<bool>(alive_), update, weakLoader = std::weak_ptr(loader)] {
-            auto keep = alive.lock();
+        loader->Load([this, alive = lifetime_.Watcher(), update, weakLoader = std::weak_ptr(loader)] {
             auto batch = weakLoader.lock();
-            if (keep && *keep && batch) {
+            if (alive && batch) {
                 try {
                     for (const LiveUpdate::Rebuild& r : update->rebuilds) {
                         SceneObject* object = GetObject(r.objectId);

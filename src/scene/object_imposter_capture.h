@@ -4,7 +4,7 @@
 // a budget texture, which a quad covering the object's bounds shows with a copy of the transition
 // material. An object that draws nothing measurable gets an empty imposter (no node, no textures).
 //
-// Install one with Scene2D::SetObjectTransitionContract; the player does so next to its scene.
+// Install one with Scene2D::InstallObjectTransitionContract; the player does so next to its scene.
 #include <memory>
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // ObjectTransitionContract: how the scene module gets the imposter that stands in for an object while a
 // material transition (fade, blur, wipe) runs. Capturing an object into render textures belongs to the
-// imposter code, which installs an implementation with Scene2D::SetObjectTransitionContract. Without one
+// imposter code, which installs an implementation with Scene2D::InstallObjectTransitionContract. Without one
 // (or when it returns null) a material transition only shows the object at its start (in) or hides it at
 // its end (out).
 #include <memory>

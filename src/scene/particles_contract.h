@@ -1,7 +1,7 @@
 #pragma once
 // ParticlesContract: what the scene module needs of the particle runtime to place the effect of a
 // `Particles` command. The scene knows neither the bundle loader type nor the particles node; the particle
-// node kind installs an implementation with Scene2D::SetParticlesContract while it is enabled. Without
+// node kind installs an implementation with Scene2D::InstallParticlesContract while it is enabled. Without
 // one, `Particles` commands request nothing and place nothing.
 #include <memory>
 #include <string>

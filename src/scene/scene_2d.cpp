@@ -40,7 +40,7 @@ Scene2D::Scene2D(const Scene2D& other)
 }
 
 Scene2D::~Scene2D() {
-    *alive_ = false;
+    lifetime_.End();
     ReleaseObjects();
     if (cameraRig_) cameraRig_->Release();
     for (auto& layer : layers_)
@@ -96,6 +96,22 @@ void Scene2D::EnableObjectDragging(DragCallback onDragged) {
     instance_->onObjectDragged_ = std::move(onDragged);
     instance_->dragEnabled_ = true;
     instance_->draggedObjectId_.clear();
+}
+
+platform::SinkToken Scene2D::InstallParticlesContract(ParticlesContract& contract) {
+    SetParticlesContract(&contract);
+    return platform::SinkToken("scene2d.particles", [installed = &contract] { ClearParticlesContract(installed); });
+}
+
+platform::SinkToken Scene2D::InstallVideoContract(VideoContract& contract) {
+    SetVideoContract(&contract);
+    return platform::SinkToken("scene2d.video", [installed = &contract] { ClearVideoContract(installed); });
+}
+
+platform::SinkToken Scene2D::InstallObjectTransitionContract(ObjectTransitionContract& contract) {
+    SetObjectTransitionContract(&contract);
+    return platform::SinkToken("scene2d.object-transitions",
+                               [installed = &contract] { ClearObjectTransitionContract(installed); });
 }
 
 void Scene2D::SetParticlesContract(ParticlesContract* contract) { particles_ = contract; }
@@ -190,41 +206,55 @@ SceneGraph::NodeDescriptionPtr Scene2D::GetDescription(const std::string& id) co
 // Preparing a chapter ---------------------------------------------------------------------------------------
 
 void Scene2D::Preload(const CommandList& commands, AssetRequestSink& requests) {
+    // The objects' trees first, then the particle and video commands' own files.
     PrepareObjects(commands, &requests);
-    for (const CommandPtr& command : commands) {
-        if (auto* p = dynamic_cast<const commands::scene2d::Particles*>(command.get())) {
-            if (particles_) particles_->RequestBundle(requests, p->path, p->atlasPath);
-        } else if (auto* v = dynamic_cast<const commands::scene2d::Video*>(command.get())) {
-            if (video_) video_->RequestVideo(requests, v->path);
-        }
-    }
+    handlers_.Preload(*this, commands, requests);
+}
+
+void Scene2D::PreloadParticles(const std::shared_ptr<const commands::scene2d::Particles>& c,
+                               AssetRequestSink& requests) {
+    if (particles_) particles_->RequestBundle(requests, c->path, c->atlasPath);
+}
+
+void Scene2D::PreloadVideo(const std::shared_ptr<const commands::scene2d::Video>& c, AssetRequestSink& requests) {
+    if (video_) video_->RequestVideo(requests, c->path);
 }
 
 std::optional<Scene2D::PreparedObjects> Scene2D::PrepareObjects(const CommandList& commands, AssetRequestSink* sink) {
-    PreparedObjects prepared;
-    for (const CommandPtr& command : commands) {
-        if (auto* add = dynamic_cast<const commands::scene2d::AddObject*>(command.get())) {
-            if (!layerDescriptions_ || !descriptions_) return std::nullopt;
-            if (add->objectID.empty()) continue;
-            PreparedObject object;
-            object.description = GetDescription(add->descriptionID);
-            if (object.description) {
-                PreloadTree(sink, object.nameIds, object.description, object.variables);
-            } else {
-                object.description = std::make_shared<MissingDescription>(add->descriptionID);
-            }
-            prepared[add->objectID] = std::move(object);
-        } else if (auto* vars = dynamic_cast<const commands::scene2d::SetObjectVars*>(command.get())) {
-            auto it = prepared.find(vars->objectID);
-            if (it == prepared.end()) continue;
-            PreparedObject& object = it.value();
-            for (const auto& [name, value] : vars->variables)
-                object.variables[name] = value;
-            object.setVars.push_back(std::static_pointer_cast<commands::scene2d::SetObjectVars>(command));
-            PreloadTree(sink, object.nameIds, object.description, object.variables);
-        }
+    ObjectPreparation preparation;
+    preparation.sink = sink;
+    objectPreparation_.Visit(*this, commands, preparation);
+    if (!preparation.complete) return std::nullopt;
+    return std::move(preparation.objects);
+}
+
+void Scene2D::PrepareAddObject(const std::shared_ptr<const commands::scene2d::AddObject>& add,
+                               ObjectPreparation& preparation) {
+    if (!layerDescriptions_ || !descriptions_) {
+        preparation.complete = false;
+        return;
     }
-    return prepared;
+    if (add->objectID.empty()) return;
+    PreparedObject object;
+    object.description = GetDescription(add->descriptionID);
+    if (object.description) {
+        PreloadTree(preparation.sink, object.nameIds, object.description, object.variables);
+    } else {
+        object.description = std::make_shared<MissingDescription>(add->descriptionID);
+    }
+    preparation.objects[add->objectID] = std::move(object);
+}
+
+void Scene2D::PrepareSetObjectVars(const std::shared_ptr<const commands::scene2d::SetObjectVars>& vars,
+                                   ObjectPreparation& preparation) {
+    if (!preparation.complete) return;
+    auto it = preparation.objects.find(vars->objectID);
+    if (it == preparation.objects.end()) return;
+    PreparedObject& object = it.value();
+    for (const auto& [name, value] : vars->variables)
+        object.variables[name] = value;
+    object.setVars.push_back(vars);
+    PreloadTree(preparation.sink, object.nameIds, object.description, object.variables);
 }
 
 void Scene2D::ApplyAll(StoryTimeline&, const CommandList& commands, AssetSource& assets) {

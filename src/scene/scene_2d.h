@@ -40,8 +40,10 @@
 #include "engine/command_handlers.h"
 #include "engine/engine_module.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/statics.h"
 #include "platform/core/transform.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/material.h"
@@ -111,7 +113,11 @@ public:
     static void EnableObjectDragging(DragCallback onDragged);
 
     // Contracts of the node kinds placed by commands (process-wide; the last installed wins; clearing
-    // takes effect only for the same object).
+    // takes effect only for the same object). An installer keeps the token as a member: the contract is
+    // cleared when the token goes, so none is left pointing at a destroyed installer.
+    static platform::SinkToken InstallParticlesContract(ParticlesContract& contract);
+    static platform::SinkToken InstallVideoContract(VideoContract& contract);
+    static platform::SinkToken InstallObjectTransitionContract(ObjectTransitionContract& contract);
     static void SetParticlesContract(ParticlesContract* contract);
     static void ClearParticlesContract(ParticlesContract* contract);
     static void SetVideoContract(VideoContract* contract);
@@ -189,7 +195,6 @@ protected:
 
 private:
     struct LiveUpdate;
-    using StepGuard = std::weak_ptr<bool>;
 
     void SetupLayersImpl(const std::optional<std::vector<LayerDescription>>& layers);
     void SetDescriptionsImpl(const std::optional<NodeList>& descriptions, std::function<void()> onDone);
@@ -210,6 +215,18 @@ private:
     void UseSource(AssetSource& assets);
     std::shared_ptr<platform::Material> CreateMaterial(const std::string& shaderName);
     void PopObject(SceneObject& object, float dx, float dy, float ox, float oy);
+
+    // What PrepareObjects collects in its walk over a list.
+    struct ObjectPreparation {
+        PreparedObjects objects;
+        AssetRequestSink* sink = nullptr; // null: name ids only, nothing requested
+        bool complete = true;             // false: the list adds an object before the scene has its data
+    };
+    void PrepareAddObject(const std::shared_ptr<const commands::scene2d::AddObject>& c, ObjectPreparation& preparation);
+    void PrepareSetObjectVars(const std::shared_ptr<const commands::scene2d::SetObjectVars>& c,
+                              ObjectPreparation& preparation);
+    void PreloadParticles(const std::shared_ptr<const commands::scene2d::Particles>& c, AssetRequestSink& requests);
+    void PreloadVideo(const std::shared_ptr<const commands::scene2d::Video>& c, AssetRequestSink& requests);
 
     // Command scheduling (scene_commands.cpp): one handler per command kind.
     void RegisterCommandHandlers();
@@ -249,15 +266,30 @@ private:
                         AssetSource& assets);
     bool ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const commands::scene2d::Video>& c,
                     AssetSource& assets);
+    // An object transition: at once (a show or hide), by a transform of the object's root over the span,
+    // or through an imposter drawn with a material.
+    using ObjectTransform = std::function<void(SceneObject& object, float progress)>;
+    struct ObjectTransitionEffect {
+        ObjectTransform transform;                    // set: the transform path
+        std::shared_ptr<platform::Material> material; // else: the imposter's material (null: none)
+    };
     void ScheduleObjectTransition(StoryTimeline& timeline,
                                   const std::shared_ptr<const commands::scene2d::ObjectTransition>& command);
-    void AddStep(const commands::scene2d::AddObject& command, BatchRef batch);
-    void VariablesStep(const commands::scene2d::SetObjectVars& command, BatchRef batch);
+    ObjectTransitionEffect ChooseObjectTransition(commands::scene2d::ObjectTransition::Type type);
+    void ScheduleTransformTransition(StoryTimeline& timeline,
+                                     const std::shared_ptr<const commands::scene2d::ObjectTransition>& command,
+                                     ObjectTransform transform);
+    void ScheduleImposterTransition(StoryTimeline& timeline,
+                                    const std::shared_ptr<const commands::scene2d::ObjectTransition>& command,
+                                    std::shared_ptr<platform::Material> material);
+    void AddStep(SceneObject& object, const commands::scene2d::AddObject& command, BatchRef batch);
+    void VariablesStep(SceneObject& object, const commands::scene2d::SetObjectVars& command, BatchRef batch);
     void ParticlesStep(const commands::scene2d::Particles& command, const std::string& particleId, BatchRef batch);
     void VideoStep(const commands::scene2d::Video& command, const std::string& videoId, BatchRef batch);
     void CameraColorStep(const commands::scene2d::CameraColor& command, float t, bool end);
-    // Wraps a step so that it runs only while this module lives.
-    template <class F> auto Guarded(F&& step) const;
+    // A guarded step of the object command c names, found when the step fires: step(object, t) runs only
+    // while the object exists.
+    template <class C, class F> auto ObjectStep(const std::shared_ptr<const C>& c, F&& step) const;
 
     static inline Scene2D* instance_ = nullptr;
     static inline ParticlesContract* particles_ = nullptr;
@@ -278,8 +310,10 @@ private:
     DragCallback onObjectDragged_;
     uint64_t lastAssets_ = 0; // serial of the latest list's source (0: none)
     std::weak_ptr<AssetSource> lastBatch_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     CommandHandlerTable<Scene2D> handlers_;
+    CommandVisitTable<Scene2D, ObjectPreparation&> objectPreparation_;
+    // Timeline steps and loads run only while the module lives (copies get their own). Last: ends first.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::player

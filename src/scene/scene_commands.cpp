@@ -35,11 +35,10 @@ platform::Color Opaque(float r, float g, float b) { return {r, g, b, 1}; }
 
 } // namespace
 
-template <class F> auto Scene2D::Guarded(F&& step) const {
-    return [alive = std::weak_ptr<bool>(alive_), step = std::forward<F>(step)](float t) {
-        auto keep = alive.lock();
-        if (keep && *keep) step(t);
-    };
+template <class C, class F> auto Scene2D::ObjectStep(const std::shared_ptr<const C>& c, F&& step) const {
+    return lifetime_.Guard([this, c, step = std::forward<F>(step)](float t) {
+        if (SceneObject* o = GetObject(c->objectID)) step(*o, t);
+    });
 }
 
 // Placement -------------------------------------------------------------------------------------------------
@@ -191,103 +190,88 @@ void Scene2D::RegisterCommandHandlers() {
     handlers_.On<cmd::CameraColor>(&Scene2D::ApplyCameraColor);
     handlers_.On<cmd::Particles>(&Scene2D::ApplyParticles);
     handlers_.On<cmd::Video>(&Scene2D::ApplyVideo);
+    handlers_.OnPreload<cmd::Particles>(&Scene2D::PreloadParticles);
+    handlers_.OnPreload<cmd::Video>(&Scene2D::PreloadVideo);
+    objectPreparation_.On<cmd::AddObject>(&Scene2D::PrepareAddObject);
+    objectPreparation_.On<cmd::SetObjectVars>(&Scene2D::PrepareSetObjectVars);
 }
 
 bool Scene2D::ApplyAddObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::AddObject>& c,
                              AssetSource& assets) {
-    const Id id = c->id;
-    const float start = c->startTime;
     const BatchRef source{&assets, assets.Serial()};
-    timeline.AddEvent(id, c->condition, start, Guarded([this, c, source](float) { AddStep(*c, source); }));
+    timeline.AddEvent(c->id, c->condition, c->startTime,
+                      ObjectStep(c, [this, c, source](SceneObject& o, float) { AddStep(o, *c, source); }));
     return true;
 }
 
 bool Scene2D::ApplySetObjectVars(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectVars>& c,
                                  AssetSource& assets) {
-    const Id id = c->id;
-    const float start = c->startTime;
     const BatchRef source{&assets, assets.Serial()};
-    timeline.AddEvent(id, start, Guarded([this, c, source](float) { VariablesStep(*c, source); }));
+    timeline.AddEvent(c->id, c->startTime,
+                      ObjectStep(c, [this, c, source](SceneObject& o, float) { VariablesStep(o, *c, source); }));
     return true;
 }
 
 bool Scene2D::ApplyRemoveObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::RemoveObject>& c,
                                 AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddEvent(id, start, Guarded([this, c](float) {
-                          if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
-                      }));
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [](SceneObject& o, float) { o.SetActive(false); }));
     return true;
 }
 
 bool Scene2D::ApplyMoveObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::MoveObject>& c, AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    auto place = [this, c](float) {
-        SceneObject* o = GetObject(c->objectID);
-        if (!o || !o->root) return;
-        Placement p = ResolveMove(*c);
-        o->root->SetPosition({p.x, p.y});
-        o->root->SetScaleY(p.scale);
-        o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
-    };
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded(place));
-    } else {
-        timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
-                             SceneObject* o = GetObject(c->objectID);
-                             if (!o || !o->root) return;
-                             Placement p = ResolveMove(*c);
-                             const auto& m = o->move;
-                             o->root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
-                             o->root->SetScaleY(m.scale + (p.scale - m.scale) * t);
-                         }),
-                         0);
-        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (!o) return;
+        timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [this, c](SceneObject& o, float) {
+                              if (!o.root) return;
                               Placement p = ResolveMove(*c);
-                              o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
+                              o.root->SetPosition({p.x, p.y});
+                              o.root->SetScaleY(p.scale);
+                              o.move.x = p.x, o.move.y = p.y, o.move.scale = p.scale;
                           }));
+        return true;
     }
+    timeline.AddLerp(c->id, c->startTime, c->time, c->easing,
+                     ObjectStep(c,
+                                [this, c](SceneObject& o, float t) {
+                                    if (!o.root) return;
+                                    Placement p = ResolveMove(*c);
+                                    const auto& m = o.move;
+                                    o.root->SetPosition({m.x + (p.x - m.x) * t, m.y + (p.y - m.y) * t});
+                                    o.root->SetScaleY(m.scale + (p.scale - m.scale) * t);
+                                }),
+                     0);
+    timeline.AddEvent(Id(), c->startTime + c->time, ObjectStep(c, [this, c](SceneObject& o, float) {
+                          Placement p = ResolveMove(*c);
+                          o.move.x = p.x, o.move.y = p.y, o.move.scale = p.scale;
+                      }));
     return true;
 }
 
 bool Scene2D::ApplyFollowObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::FollowObject>& c,
                                 AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
-                         SceneObject* o = GetObject(c->objectID);
-                         if (!o || !o->root) return;
-                         Placement p = ResolveObjectTarget(c->targetID, c->anchor);
-                         o->root->SetPosition({p.x, p.y});
-                         o->root->SetScaleY(p.scale);
-                         o->move.x = p.x, o->move.y = p.y, o->move.scale = p.scale;
-                     }),
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     ObjectStep(c,
+                                [this, c](SceneObject& o, float) {
+                                    if (!o.root) return;
+                                    Placement p = ResolveObjectTarget(c->targetID, c->anchor);
+                                    o.root->SetPosition({p.x, p.y});
+                                    o.root->SetScaleY(p.scale);
+                                    o.move.x = p.x, o.move.y = p.y, o.move.scale = p.scale;
+                                }),
                      1);
     return true;
 }
 
 bool Scene2D::ApplyFlipObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::FlipObject>& c, AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddEvent(id, start, Guarded([this, c](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (o && o->root) o->root->SetFlipX(!o->root->GetFlipX());
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [](SceneObject& o, float) {
+                          if (o.root) o.root->SetFlipX(!o.root->GetFlipX());
                       }));
     return true;
 }
 
 bool Scene2D::ApplyPushObjectFront(StoryTimeline& timeline, const std::shared_ptr<const cmd::PushObjectFront>& c,
                                    AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddEvent(id, start, Guarded([this, c](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (!o) return;
-                          o->order = static_cast<int>(objects_->size());
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [this](SceneObject& o, float) {
+                          o.order = static_cast<int>(objects_->size());
                           UpdateDrawOrder();
                       }));
     return true;
@@ -295,57 +279,48 @@ bool Scene2D::ApplyPushObjectFront(StoryTimeline& timeline, const std::shared_pt
 
 bool Scene2D::ApplySetObjectColor(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectColor>& c,
                                   AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (!o) return;
-                              o->colour = o->fromColour = Opaque(c->r, c->g, c->b);
-                              o->saturation = o->fromSaturation = c->saturation;
-                              ApplyColor(*o);
+        timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [this, c](SceneObject& o, float) {
+                              o.colour = o.fromColour = Opaque(c->r, c->g, c->b);
+                              o.saturation = o.fromSaturation = c->saturation;
+                              ApplyColor(o);
                           }));
-    } else {
-        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                             SceneObject* o = GetObject(c->objectID);
-                             if (!o) return;
-                             t = std::clamp(t, 0.0f, 1.0f);
-                             o->colour = platform::Color::Lerp(o->fromColour, Opaque(c->r, c->g, c->b), t);
-                             o->saturation = o->fromSaturation + (c->saturation - o->fromSaturation) * t;
-                             ApplyColor(*o);
-                         }),
-                         0);
-        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (!o) return;
-                              o->fromColour = Opaque(c->r, c->g, c->b);
-                              o->fromSaturation = c->saturation;
-                          }));
+        return true;
     }
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     ObjectStep(c,
+                                [this, c](SceneObject& o, float t) {
+                                    t = std::clamp(t, 0.0f, 1.0f);
+                                    o.colour = platform::Color::Lerp(o.fromColour, Opaque(c->r, c->g, c->b), t);
+                                    o.saturation = o.fromSaturation + (c->saturation - o.fromSaturation) * t;
+                                    ApplyColor(o);
+                                }),
+                     0);
+    timeline.AddEvent(Id(), c->startTime + c->time, ObjectStep(c, [c](SceneObject& o, float) {
+                          o.fromColour = Opaque(c->r, c->g, c->b);
+                          o.fromSaturation = c->saturation;
+                      }));
     return true;
 }
 
 bool Scene2D::ApplyObjectTransition(StoryTimeline& timeline, const std::shared_ptr<const cmd::ObjectTransition>& c,
                                     AssetSource&) {
-
     ScheduleObjectTransition(timeline, c);
     return true;
 }
 
 bool Scene2D::ApplyAnimateObject(StoryTimeline& timeline, const std::shared_ptr<const cmd::AnimateObject>& c,
                                  AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              SceneObject* o = GetObject(c->objectID);
-                              if (o && o->root) o->root->Animate(c->animation, -1);
+        timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [c](SceneObject& o, float) {
+                              if (o.root) o.root->Animate(c->animation, -1);
                           }));
     } else {
-        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                             SceneObject* o = GetObject(c->objectID);
-                             if (o && o->root) o->root->Animate(c->animation, t);
-                         }),
+        timeline.AddLerp(c->id, c->startTime, c->time,
+                         ObjectStep(c,
+                                    [c](SceneObject& o, float t) {
+                                        if (o.root) o.root->Animate(c->animation, t);
+                                    }),
                          0);
     }
     return true;
@@ -353,105 +328,91 @@ bool Scene2D::ApplyAnimateObject(StoryTimeline& timeline, const std::shared_ptr<
 
 bool Scene2D::ApplySetObjectClickable(StoryTimeline& timeline, const std::shared_ptr<const cmd::SetObjectClickable>& c,
                                       AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddEvent(id, start, Guarded([this, c](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (!o) return;
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [c](SceneObject& o, float) {
                           // An empty target names no command: the object is not clickable.
                           if (c->nextID.empty())
-                              o->clickNextID.reset();
+                              o.clickNextID.reset();
                           else
-                              o->clickNextID = c->nextID;
+                              o.clickNextID = c->nextID;
                       }));
     return true;
 }
 
 bool Scene2D::ApplyMoveCamera(StoryTimeline& timeline, const std::shared_ptr<const cmd::MoveCamera>& c, AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              Placement p = ResolveMove(*c);
-                              SetCamera({p.x, p.y}, p.scale);
-                              cameraMove_ = p;
-                          }));
-    } else {
-        const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
-        timeline.AddLerp(id, start, c->time, c->easing, Guarded([this, c](float t) {
-                             Placement p = ResolveMove(*c);
-                             LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
-                         }),
-                         order);
-        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) { cameraMove_ = ResolveMove(*c); }));
+        timeline.AddEvent(c->id, c->startTime, lifetime_.Guard([this, c](float) {
+            Placement p = ResolveMove(*c);
+            SetCamera({p.x, p.y}, p.scale);
+            cameraMove_ = p;
+        }));
+        return true;
     }
+    const int order = dynamic_cast<const cmd::MoveCameraID*>(c.get()) ? 16 : 0;
+    timeline.AddLerp(c->id, c->startTime, c->time, c->easing, lifetime_.Guard([this, c](float t) {
+        Placement p = ResolveMove(*c);
+        LerpCamera({cameraMove_.x, cameraMove_.y}, cameraMove_.scale, {p.x, p.y}, p.scale, t);
+    }),
+                     order);
+    timeline.AddEvent(Id(), c->startTime + c->time,
+                      lifetime_.Guard([this, c](float) { cameraMove_ = ResolveMove(*c); }));
     return true;
 }
 
 bool Scene2D::ApplyCameraFollow(StoryTimeline& timeline, const std::shared_ptr<const cmd::CameraFollow>& c,
                                 AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddLerp(id, start, c->time, Guarded([this, c](float) {
-                         Placement p = ResolveCameraTarget(c->targetID, c->anchor);
-                         SetCamera({p.x, p.y}, p.scale);
-                         cameraMove_ = p;
-                     }),
+    timeline.AddLerp(c->id, c->startTime, c->time, lifetime_.Guard([this, c](float) {
+        Placement p = ResolveCameraTarget(c->targetID, c->anchor);
+        SetCamera({p.x, p.y}, p.scale);
+        cameraMove_ = p;
+    }),
                      16);
     return true;
 }
 
 bool Scene2D::ApplyShakeCamera(StoryTimeline& timeline, const std::shared_ptr<const cmd::ShakeCamera>& c,
                                AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
-    timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) {
-                         if (!cameraRig_) return;
-                         float dx = platform::Random::Range(-c->amountX, c->amountX);
-                         float dy = platform::Random::Range(-c->amountY, c->amountY);
-                         cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
-                     }),
+    timeline.AddLerp(c->id, c->startTime, c->time, lifetime_.Guard([this, c](float t) {
+        if (!cameraRig_) return;
+        float dx = platform::Random::Range(-c->amountX, c->amountX);
+        float dy = platform::Random::Range(-c->amountY, c->amountY);
+        cameraRig_->ShakeLayers(c->layers, {(1 - t) * dx, (1 - t) * dy});
+    }),
                      17);
     return true;
 }
 
 bool Scene2D::ApplyCameraColor(StoryTimeline& timeline, const std::shared_ptr<const cmd::CameraColor>& c,
                                AssetSource&) {
-    const Id id = c->id;
-    const float start = c->startTime;
     if (c->time <= kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) { CameraColorStep(*c, 1, true); }));
-    } else {
-        timeline.AddLerp(id, start, c->time, Guarded([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
-        timeline.AddEvent(Id(), start + c->time, Guarded([this, c](float) {
-                              for (auto& layer : layers_) {
-                                  if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end())
-                                      continue;
-                                  layer->fromColour = Opaque(c->r, c->g, c->b);
-                                  layer->fromSaturation = c->saturation;
-                              }
-                          }));
+        timeline.AddEvent(c->id, c->startTime, lifetime_.Guard([this, c](float) { CameraColorStep(*c, 1, true); }));
+        return true;
     }
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     lifetime_.Guard([this, c](float t) { CameraColorStep(*c, t, false); }), 0);
+    timeline.AddEvent(Id(), c->startTime + c->time, lifetime_.Guard([this, c](float) {
+        for (auto& layer : layers_) {
+            if (std::find(c->layers.begin(), c->layers.end(), layer->Name()) == c->layers.end()) continue;
+            layer->fromColour = Opaque(c->r, c->g, c->b);
+            layer->fromSaturation = c->saturation;
+        }
+    }));
     return true;
 }
 
 bool Scene2D::ApplyParticles(StoryTimeline& timeline, const std::shared_ptr<const cmd::Particles>& c,
                              AssetSource& assets) {
-    const Id id = c->id;
-    const float start = c->startTime;
     const BatchRef source{&assets, assets.Serial()};
     std::string particleId = "particle_" + Command::NewId();
-    timeline.AddEvent(id, start,
-                      Guarded([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
+    timeline.AddEvent(c->id, c->startTime,
+                      lifetime_.Guard([this, c, particleId, source](float) { ParticlesStep(*c, particleId, source); }));
     return true;
 }
 
 bool Scene2D::ApplyVideo(StoryTimeline& timeline, const std::shared_ptr<const cmd::Video>& c, AssetSource& assets) {
-    const Id id = c->id;
-    const float start = c->startTime;
     const BatchRef source{&assets, assets.Serial()};
     std::string videoId = "video_" + Command::NewId();
-    timeline.AddEvent(id, start, Guarded([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
+    timeline.AddEvent(c->id, c->startTime,
+                      lifetime_.Guard([this, c, videoId, source](float) { VideoStep(*c, videoId, source); }));
     return true;
 }
 
@@ -463,41 +424,39 @@ AssetSource* Scene2D::LiveSource(BatchRef captured) const {
     return captured.serial == lastAssets_ ? captured.source : nullptr;
 }
 
-void Scene2D::AddStep(const cmd::AddObject& command, BatchRef batch) {
+void Scene2D::AddStep(SceneObject& o, const cmd::AddObject& command, BatchRef batch) {
     AssetSource* assets = LiveSource(batch);
-    SceneObject* o = GetObject(command.objectID);
-    if (!o || !o->root) return;
+    if (!o.root) return;
     NodeDescriptionPtr description = GetDescription(command.descriptionID);
     if (!description) description = std::make_shared<MissingDescription>(command.descriptionID);
-    if (description != o->description) {
-        o->Release();
-        o->description = description;
+    if (description != o.description) {
+        o.Release();
+        o.description = description;
     }
-    o->root->SetActive(true);
-    o->root->ResetTransform();
-    o->move.x = 0, o->move.y = 0, o->move.scale = 1;
-    o->order = static_cast<int>(objects_->size());
+    o.root->SetActive(true);
+    o.root->ResetTransform();
+    o.move.x = 0, o.move.y = 0, o.move.scale = 1;
+    o.order = static_cast<int>(objects_->size());
     UpdateDrawOrder();
-    o->variables.clear();
-    BuildTree(assets, description, o->root, o->variables);
-    UpdateZORder(o->root, objectZSpacing);
-    o->colour = o->fromColour = platform::Color::White();
-    o->saturation = o->fromSaturation = 1;
-    ApplyColor(*o);
-    o->root->SetVariables(o->variables);
-    o->clickNextID.reset();
+    o.variables.clear();
+    BuildTree(assets, description, o.root, o.variables);
+    UpdateZORder(o.root, objectZSpacing);
+    o.colour = o.fromColour = platform::Color::White();
+    o.saturation = o.fromSaturation = 1;
+    ApplyColor(o);
+    o.root->SetVariables(o.variables);
+    o.clickNextID.reset();
 }
 
-void Scene2D::VariablesStep(const cmd::SetObjectVars& command, BatchRef batch) {
+void Scene2D::VariablesStep(SceneObject& o, const cmd::SetObjectVars& command, BatchRef batch) {
     AssetSource* assets = LiveSource(batch);
-    SceneObject* o = GetObject(command.objectID);
-    if (!o || !o->root) return;
+    if (!o.root) return;
     for (const auto& [name, value] : command.variables)
-        o->variables[name] = value;
-    o->root->SetVariables(o->variables);
-    BuildTree(assets, o->description, o->root, o->variables);
-    UpdateZORder(o->root, objectZSpacing);
-    ApplyColor(*o);
+        o.variables[name] = value;
+    o.root->SetVariables(o.variables);
+    BuildTree(assets, o.description, o.root, o.variables);
+    UpdateZORder(o.root, objectZSpacing);
+    ApplyColor(o);
 }
 
 void Scene2D::CameraColorStep(const cmd::CameraColor& command, float t, bool instant) {
@@ -559,104 +518,109 @@ void Scene2D::VideoStep(const cmd::Video& command, const std::string& videoId, B
 // Object transitions ----------------------------------------------------------------------------------------
 
 void Scene2D::ScheduleObjectTransition(StoryTimeline& timeline, const std::shared_ptr<const cmd::ObjectTransition>& c) {
-    using Type = cmd::ObjectTransition::Type;
-    const Id id = c->id;
-    const float start = c->startTime;
-    const bool out = c->outTransition;
     if (c->time < kInstant) {
-        timeline.AddEvent(id, start, Guarded([this, c, out](float) {
-                              if (SceneObject* o = GetObject(c->objectID)) o->SetActive(!out);
-                          }));
+        const bool out = c->outTransition;
+        timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [out](SceneObject& o, float) { o.SetActive(!out); }));
         return;
     }
+    ObjectTransitionEffect effect = ChooseObjectTransition(c->type);
+    if (effect.transform)
+        ScheduleTransformTransition(timeline, c, std::move(effect.transform));
+    else
+        ScheduleImposterTransition(timeline, c, std::move(effect.material));
+}
 
-    // A transform function (object, progress) or a material.
-    std::function<void(SceneObject&, float)> transform;
-    std::shared_ptr<platform::Material> material;
+Scene2D::ObjectTransitionEffect Scene2D::ChooseObjectTransition(cmd::ObjectTransition::Type type) {
+    using Type = cmd::ObjectTransition::Type;
+    ObjectTransitionEffect effect;
     auto wipe = [this](platform::Vector4 direction) {
         auto m = CreateMaterial("ObjectTransition/Wipe");
         if (m) m->SetVector("_direction", direction);
         return m;
     };
-    switch (c->type) {
+    switch (type) {
     case Type::Blur:
-        material = CreateMaterial("ObjectTransition/Blur");
+        effect.material = CreateMaterial("ObjectTransition/Blur");
         break;
     case Type::Flip:
-        transform = [](SceneObject& o, float p) {
+        effect.transform = [](SceneObject& o, float p) {
             platform::Vector2 m = o.root->GetScaleMultiplier();
             o.root->SetScaleMultiplier({std::sin(std::fabs(p) * kPi / 2), m.y});
         };
         break;
     case Type::PopBottom:
-        transform = [this](SceneObject& o, float p) { PopObject(o, 0, p - 1, 0, 0); };
+        effect.transform = [this](SceneObject& o, float p) { PopObject(o, 0, p - 1, 0, 0); };
         break;
     case Type::PopLeft:
-        transform = [this](SceneObject& o, float p) { PopObject(o, p - 1, 0, o.root->GetPositionX(), 0); };
+        effect.transform = [this](SceneObject& o, float p) { PopObject(o, p - 1, 0, o.root->GetPositionX(), 0); };
         break;
     case Type::PopRight:
-        transform = [this](SceneObject& o, float p) {
+        effect.transform = [this](SceneObject& o, float p) {
             PopObject(o, 1 - p, 0, static_cast<float>(sceneWidth) - o.root->GetPositionX(), 0);
         };
         break;
     case Type::WipeBottom:
-        material = wipe({0, 1, 0, 0});
+        effect.material = wipe({0, 1, 0, 0});
         break;
     case Type::WipeLeft:
-        material = wipe({1, 0, 0, 0});
+        effect.material = wipe({1, 0, 0, 0});
         break;
     case Type::WipeRight:
-        material = wipe({-1, 0, 0, 0});
+        effect.material = wipe({-1, 0, 0, 0});
         break;
     default:
         break;
     }
-    if (!transform && !material && objectFadeShader) material = std::make_shared<platform::Material>(objectFadeShader);
+    // A fade, and any transition whose own shader is missing, plays the default object fade.
+    if (!effect.transform && !effect.material && objectFadeShader)
+        effect.material = std::make_shared<platform::Material>(objectFadeShader);
+    return effect;
+}
 
-    if (transform) {
-        timeline.AddEvent(id, start, Guarded([this, c](float) {
-                              if (SceneObject* o = GetObject(c->objectID)) o->SetActive(true);
-                          }));
-        timeline.AddLerp(id, start, c->time, Guarded([this, c, transform, out](float t) {
-                             SceneObject* o = GetObject(c->objectID);
-                             if (o && o->root) transform(*o, out ? 1 - t : t);
-                         }),
-                         0);
-        if (out)
-            timeline.AddEvent(id, start + c->time, Guarded([this, c](float) {
-                                  if (SceneObject* o = GetObject(c->objectID)) o->SetActive(false);
-                              }));
-        return;
-    }
-
-    timeline.AddEvent(id, start, Guarded([this, c, material](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (!o) return;
-                          if (o->imposter) {
-                              o->imposter->Release();
-                              o->imposter.reset();
-                          }
-                          o->SetActive(true); // to be captured
-                          if (transitions_)
-                              o->imposter =
-                                  transitions_->CreateImposter(c->objectID, *o, material, imposterRenderCamera.Get());
-                          // Without an imposter the object itself stays on screen until the end of the span.
-                          if (o->imposter) o->SetActive(false);
-                      }));
-    timeline.AddLerp(id, start, c->time, Guarded([this, c, out](float t) {
-                         SceneObject* o = GetObject(c->objectID);
-                         if (o && o->imposter) o->imposter->SetProgress(out ? 1 - t : t);
-                     }),
+void Scene2D::ScheduleTransformTransition(StoryTimeline& timeline,
+                                          const std::shared_ptr<const cmd::ObjectTransition>& c,
+                                          ObjectTransform transform) {
+    const bool out = c->outTransition;
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [](SceneObject& o, float) { o.SetActive(true); }));
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     ObjectStep(c,
+                                [transform, out](SceneObject& o, float t) {
+                                    if (o.root) transform(o, out ? 1 - t : t);
+                                }),
                      0);
-    timeline.AddEvent(id, start + c->time, Guarded([this, c, out](float) {
-                          SceneObject* o = GetObject(c->objectID);
-                          if (!o) return;
-                          if (o->imposter) {
-                              o->imposter->Release();
-                              o->imposter.reset();
-                              if (!out) o->SetActive(true);
+    if (out)
+        timeline.AddEvent(c->id, c->startTime + c->time,
+                          ObjectStep(c, [](SceneObject& o, float) { o.SetActive(false); }));
+}
+
+void Scene2D::ScheduleImposterTransition(StoryTimeline& timeline, const std::shared_ptr<const cmd::ObjectTransition>& c,
+                                         std::shared_ptr<platform::Material> material) {
+    const bool out = c->outTransition;
+    timeline.AddEvent(c->id, c->startTime, ObjectStep(c, [this, c, material](SceneObject& o, float) {
+                          if (o.imposter) {
+                              o.imposter->Release();
+                              o.imposter.reset();
+                          }
+                          o.SetActive(true); // to be captured
+                          if (transitions_)
+                              o.imposter =
+                                  transitions_->CreateImposter(c->objectID, o, material, imposterRenderCamera.Get());
+                          // Without an imposter the object itself stays on screen until the end of the span.
+                          if (o.imposter) o.SetActive(false);
+                      }));
+    timeline.AddLerp(c->id, c->startTime, c->time,
+                     ObjectStep(c,
+                                [out](SceneObject& o, float t) {
+                                    if (o.imposter) o.imposter->SetProgress(out ? 1 - t : t);
+                                }),
+                     0);
+    timeline.AddEvent(c->id, c->startTime + c->time, ObjectStep(c, [out](SceneObject& o, float) {
+                          if (o.imposter) {
+                              o.imposter->Release();
+                              o.imposter.reset();
+                              if (!out) o.SetActive(true);
                           } else if (out) {
-                              o->SetActive(false);
+                              o.SetActive(false);
                           }
                       }));
 }

@@ -126,7 +126,7 @@ public:
         NodeDescriptionPtr description;
         Variables variables;
         std::set<int> nameIds; // every name id the object's trees can contain (from PreloadTree)
-        std::vector<std::shared_ptr<commands::scene2d::SetObjectVars>> setVars;
+        std::vector<std::shared_ptr<const commands::scene2d::SetObjectVars>> setVars;
     };
 
     static constexpr int kMaxTreeDepth = 128;

@@ -42,7 +42,7 @@ public:
     float fromSaturation = 1;
     std::optional<std::string> clickNextID;
     std::unique_ptr<ObjectImposter> imposter;
-    std::vector<std::shared_ptr<commands::scene2d::SetObjectVars>> setVars;
+    std::vector<std::shared_ptr<const commands::scene2d::SetObjectVars>> setVars;
 
 private:
     std::unique_ptr<ObjectRootNode> ownedRoot_; // only when made without a rig

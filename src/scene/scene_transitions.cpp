@@ -47,6 +47,7 @@ void SceneTransitions::RegisterHandlers() {
     handlers_.On<cmd::WaterDrop>(&SceneTransitions::ApplyWaterDrop);
     handlers_.On<cmd::Zoom>(&SceneTransitions::ApplyZoom);
     handlers_.On<cmd::Shader>(&SceneTransitions::ApplyShader);
+    handlers_.OnPreload<cmd::Mask>(&SceneTransitions::PreloadMask);
 }
 
 const std::vector<std::string>& SceneTransitions::ShippedShaders() {
@@ -70,9 +71,11 @@ void SceneTransitions::SetEnabled(bool enabled) {
 }
 
 void SceneTransitions::Preload(const CommandList& commands, AssetRequestSink& requests) {
-    for (const auto& c : commands)
-        if (auto mask = std::dynamic_pointer_cast<const cmd::Mask>(c))
-            requests.Request<TextureLoader>(mask->maskTexture, {});
+    handlers_.Preload(*this, commands, requests);
+}
+
+void SceneTransitions::PreloadMask(const std::shared_ptr<const cmd::Mask>& mask, AssetRequestSink& requests) {
+    requests.Request<TextureLoader>(mask->maskTexture, {});
 }
 
 bool SceneTransitions::Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) {
@@ -101,12 +104,8 @@ void SceneTransitions::Schedule(StoryTimeline& timeline, const cmd::TransitionCo
         platform::Log::Warning("Transition " + command.id + " has no usable time; it plays at once");
         duration = 0;
     }
-    const std::weak_ptr<bool> alive = alive_;
-    // Steps do nothing once the module is gone.
-    auto wrap = [alive, state](Step step) {
-        return [alive, state, step = std::move(step)](float k) {
-            if (!alive.expired()) step(*state, k);
-        };
+    auto wrap = [this, state](Step step) {
+        return lifetime_.Guard([state, step = std::move(step)](float k) { step(*state, k); });
     };
     timeline.AddEvent(std::nullopt, command.startTime, wrap(std::move(start)));
     timeline.AddLerp(command.id, command.startTime, duration, command.easing, wrap(std::move(progress)), 0);

@@ -29,6 +29,7 @@
 #include "engine/command_handlers.h"
 #include "engine/engine_module.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/gfx/render_texture.h"
@@ -105,6 +106,7 @@ private:
     bool ApplyZoom(StoryTimeline& t, const std::shared_ptr<const commands::scenetransition::Zoom>& c, AssetSource& a);
     bool ApplyShader(StoryTimeline& t, const std::shared_ptr<const commands::scenetransition::Shader>& c,
                      AssetSource& a);
+    void PreloadMask(const std::shared_ptr<const commands::scenetransition::Mask>& mask, AssetRequestSink& requests);
 
     void Schedule(StoryTimeline& timeline, const commands::scenetransition::TransitionCommand& command,
                   TransitionPtr state, Step start, Step progress, Step end);
@@ -124,9 +126,10 @@ private:
 
     std::optional<std::unordered_map<std::string, std::shared_ptr<platform::Shader>>> shaderCache_;
     std::vector<std::shared_ptr<platform::RenderTexture>> liveCaptures_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int covers_ = 0;
     CommandHandlerTable<SceneTransitions> handlers_;
+    // Scheduled steps do nothing once the module is gone (a copy has its own). Last: ends first.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::player

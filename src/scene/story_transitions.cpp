@@ -1,7 +1,9 @@
 #include "scene/story_transitions.h"
 
 #include "engine/engine.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/entity.h"
+#include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/gfx/camera.h"
 #include "platform/gfx/shader.h"
@@ -16,10 +18,19 @@ namespace {
 // Objects being captured for an imposter move to this layer, which only the imposter camera draws.
 constexpr int kImposterLayer = 7;
 
-ObjectImposterCapture& ImposterCapture() {
-    static ObjectImposterCapture capture; // stateless
-    return capture;
-}
+// Keeps the object imposter capture installed as the scene's object-transition contract for as long as
+// the imposter camera it sits on lives.
+class ImposterCaptureInstaller final : public platform::Behaviour {
+public:
+    void Install() {
+        token_.Release();
+        token_ = Scene2D::InstallObjectTransitionContract(capture_);
+    }
+
+private:
+    ObjectImposterCapture capture_;
+    platform::SinkToken token_; // after capture_, so it goes first
+};
 
 } // namespace
 
@@ -44,7 +55,7 @@ void ConnectTransitions(platform::World& world, Scene2D& scene, platform::Camera
     scene.imposterRenderCamera = camera;
     // The material of a Fade object transition, and of any whose own shader is missing.
     scene.objectFadeShader = platform::Shader::Find("ObjectTransition/Fade");
-    Scene2D::SetObjectTransitionContract(&ImposterCapture());
+    e->AddComponent<ImposterCaptureInstaller>()->Install();
 }
 
 } // namespace narravel::player

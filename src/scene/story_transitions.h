@@ -4,8 +4,8 @@
 //   them over the scene (registers with the engine while enabled). Captures start once a scene is
 //   connected.
 // - ConnectTransitions: gives the registered transitions module the scene to capture, keeps the scene
-//   camera off the overlays' layer, installs the object imposter capture with its own camera and gives
-//   the scene its default object transition shader.
+//   camera off the overlays' layer, installs the object imposter capture with its own camera (installed
+//   while that camera lives) and gives the scene its default object transition shader.
 namespace narravel::platform {
 class World;
 class Camera;

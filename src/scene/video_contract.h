@@ -1,6 +1,6 @@
 #pragma once
 // VideoContract: what the scene module needs of the video node kind to place the video of a `Video`
-// command. The video kind installs an implementation with Scene2D::SetVideoContract while it is enabled
+// command. The video kind installs an implementation with Scene2D::InstallVideoContract while it is enabled
 // and registers its node factory for the description type MakeDescription returns; the scene builds that
 // description with the ordinary build walk. Without a contract, `Video` commands request and place nothing.
 #include <string>

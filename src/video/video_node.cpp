@@ -81,12 +81,14 @@ std::optional<platform::Vector4> VideoNode::AlphaOffset(SeparateAlpha layout) {
 
 void VideoNode::OnEnable() {
     SceneGraph::RegisterFactory<Description>(this);
-    Scene2D::SetVideoContract(this);
+    // Released first: a token of this same contract released after the new install would clear it.
+    contractToken_.Release();
+    contractToken_ = Scene2D::InstallVideoContract(*this);
 }
 
 void VideoNode::OnDisable() {
     SceneGraph::UnregisterFactory<Description>(this);
-    Scene2D::ClearVideoContract(this);
+    contractToken_.Release();
 }
 
 void VideoNode::Preload(AssetRequestSink& sink, const SceneGraph::NodeDescriptionPtr& description) {

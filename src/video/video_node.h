@@ -22,6 +22,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/entity.h"
 #include "platform/core/object.h"
+#include "platform/core/statics.h"
 #include "platform/gfx/material.h"
 #include "platform/gfx/shader.h"
 #include "resources/asset_loader.h"
@@ -118,6 +119,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    platform::SinkToken contractToken_; // the scene's video contract, while enabled
 };
 
 // Adds the video node's records ("Narravel.Player.Scene2DNodes.VideoNode+Description") to the registry

@@ -150,5 +150,58 @@ TEST_F(UnhandledKindTest, AKindNoModuleHandlesIsLoggedOncePerKindAndTablesAreOff
     EXPECT_EQ(count("Choice"), 0);
 }
 
+// Preload handlers: one walk over the list in its order, each command to the handler of its nearest
+// handled type, looked up apart from the Apply handlers.
+class PreloadRecorder : public EngineModule {
+public:
+    PreloadRecorder() {
+        handlers_.OnPreload<ui::Choice>(&PreloadRecorder::PreloadChoice);
+        handlers_.OnPreload<ui::PremiumChoice>(&PreloadRecorder::PreloadPremium);
+        // One handler for two kinds, through their common base.
+        handlers_.OnPreload<ui::Popup>(&PreloadRecorder::PreloadAny);
+        handlers_.OnPreload<ui::Banner>(&PreloadRecorder::PreloadAny);
+        handlers_.On<ui::Text>(&PreloadRecorder::ApplyText);
+    }
+
+    void SetEnabled(bool) override {}
+    void Preload(const CommandList& commands, AssetRequestSink& requests) override {
+        handlers_.Preload(*this, commands, requests);
+    }
+    bool Apply(StoryTimeline& timeline, const CommandPtr& command, AssetSource& assets) override {
+        return handlers_.Apply(*this, timeline, command, assets);
+    }
+    void ApplyAll(StoryTimeline&, const CommandList&, AssetSource&) override {}
+    void UpdateModule(StoryTimeline&, float) override {}
+    const CommandHandlers* Handlers() const override { return &handlers_; }
+
+    std::vector<std::string> ran;
+
+private:
+    void PreloadChoice(const std::shared_ptr<const ui::Choice>& c, AssetRequestSink&) {
+        ran.push_back("choice:" + c->id);
+    }
+    void PreloadPremium(const std::shared_ptr<const ui::PremiumChoice>& c, AssetRequestSink&) {
+        ran.push_back("premium:" + c->id);
+    }
+    void PreloadAny(const std::shared_ptr<const Command>& c, AssetRequestSink&) { ran.push_back("any:" + c->id); }
+    bool ApplyText(StoryTimeline&, const std::shared_ptr<const ui::Text>&, AssetSource&) { return true; }
+
+    CommandHandlerTable<PreloadRecorder> handlers_;
+};
+
+TEST(CommandHandlersTest, PreloadHandlersRunInListOrderApartFromTheApplyHandlers) {
+    PreloadRecorder recorder;
+    AssetBatchLoader assets;
+    const CommandList commands = {
+        Make<ui::PremiumChoice>("p"), Make<ui::Text>("t"),  Make<LocalChoice>("l"), nullptr,
+        Make<ui::Banner>("b"),        Make<ui::Popup>("o"), Make<ui::Choice>("c"),  Make<Unplayed>("u")};
+    recorder.Preload(commands, assets);
+    EXPECT_EQ(recorder.ran, (std::vector<std::string>{"premium:p", "choice:l", "any:b", "any:o", "choice:c"}));
+    // Only the Apply handlers say which kinds the module plays.
+    EXPECT_TRUE(recorder.Handlers()->Handles(*Make<ui::Text>("t")));
+    EXPECT_FALSE(recorder.Handlers()->Handles(*Make<ui::Choice>("c")));
+    EXPECT_EQ(recorder.Handlers()->Size(), 1u);
+}
+
 } // namespace
 } // namespace narravel::player

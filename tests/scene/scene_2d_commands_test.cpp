@@ -2,9 +2,13 @@
 // shakes, flips, object transitions, layer colours, particle and video placement through their contracts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "platform/core/statics.h"
 #include "scene/anchor_node.h"
+#include "scene/object_imposter_capture.h"
 #include "scene/particles_contract.h"
 #include "scene/video_contract.h"
 #include "scene_2d_fixture.h"
@@ -338,6 +342,64 @@ TEST_F(Scene2DCommands, VideoIsBuiltFromTheDescriptionTheVideoKindGives) {
     EXPECT_EQ(scene->Objects()->begin()->first.rfind("video_", 0), 0u);
     EXPECT_EQ(tintKind.creates, 1);
     Scene2D::ClearVideoContract(&video);
+}
+
+// Contracts installed through tokens: each asks for the command's file while its token lasts; a token that
+// goes clears only its own contract, not one installed after it.
+TEST_F(Scene2DCommands, ContractTokensInstallUntilTheyGoAndLeaveALaterInstallInPlace) {
+    struct CountingParticles : FakeParticles {
+        void RequestBundle(player::AssetRequestSink&, const std::string&, const std::string&) override { ++requests; }
+        int requests = 0;
+    };
+    struct CountingVideo : FakeVideo {
+        void RequestVideo(player::AssetRequestSink&, const std::string&) override { ++requests; }
+        int requests = 0;
+    };
+    struct Kind {
+        const char* sink;
+        std::function<platform::SinkToken(int which)> install;
+        std::function<int(int which)> requests;
+    };
+    CountingParticles particles[2];
+    CountingVideo videos[2];
+    const Kind contracts[] = {
+        {"scene2d.particles", [&](int i) { return Scene2D::InstallParticlesContract(particles[i]); },
+         [&](int i) { return particles[i].requests; }},
+        {"scene2d.video", [&](int i) { return Scene2D::InstallVideoContract(videos[i]); },
+         [&](int i) { return videos[i].requests; }},
+    };
+    auto sparks = At<s2d::Particles>(0);
+    sparks->path = "fx.json";
+    auto clip = At<s2d::Video>(0);
+    clip->path = "intro.mp4";
+    const player::CommandList commands = {sparks, clip};
+    auto installed = [](const char* name) {
+        const auto sinks = platform::Statics::InstalledSinks();
+        return std::count(sinks.begin(), sinks.end(), name);
+    };
+    for (const Kind& kind : contracts) {
+        player::AssetBatchLoader requests;
+        platform::SinkToken first = kind.install(0);
+        EXPECT_EQ(installed(kind.sink), 1) << kind.sink;
+        scene->Preload(commands, requests);
+        EXPECT_EQ(kind.requests(0), 1) << kind.sink;
+        {
+            platform::SinkToken second = kind.install(1);
+            first.Release(); // the second stays
+            scene->Preload(commands, requests);
+            EXPECT_EQ(kind.requests(0), 1) << kind.sink;
+            EXPECT_EQ(kind.requests(1), 1) << kind.sink;
+        }
+        EXPECT_EQ(installed(kind.sink), 0) << kind.sink;
+        scene->Preload(commands, requests);
+        EXPECT_EQ(kind.requests(1), 1) << kind.sink << ": nothing installed, nothing requested";
+    }
+    {
+        player::ObjectImposterCapture capture;
+        platform::SinkToken token = Scene2D::InstallObjectTransitionContract(capture);
+        EXPECT_EQ(installed("scene2d.object-transitions"), 1);
+    }
+    EXPECT_EQ(installed("scene2d.object-transitions"), 0);
 }
 
 } // namespace

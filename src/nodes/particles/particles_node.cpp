@@ -59,12 +59,14 @@ void ParticlesNode::Node::Release() {
 
 void ParticlesNode::OnEnable() {
     SceneGraph::RegisterFactory<Description>(this);
-    Scene2D::SetParticlesContract(this);
+    // Released first: a token of this same contract released after the new install would clear it.
+    contractToken_.Release();
+    contractToken_ = Scene2D::InstallParticlesContract(*this);
 }
 
 void ParticlesNode::OnDisable() {
     SceneGraph::UnregisterFactory<Description>(this);
-    Scene2D::ClearParticlesContract(this);
+    contractToken_.Release();
 }
 
 void ParticlesNode::Preload(AssetRequestSink& sink, const SceneGraph::NodeDescriptionPtr& description) {

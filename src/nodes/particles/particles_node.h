@@ -12,6 +12,7 @@
 
 #include "particles/particle_effect_system.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/statics.h"
 #include "scene/node.h"
 #include "scene/particles_contract.h"
 
@@ -90,6 +91,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    platform::SinkToken contractToken_; // the scene's particles contract, while enabled
 };
 
 // Adds the particles node's record ("Narravel.Player.Scene2DNodes.ParticlesNode+Description") to the
