@@ -103,7 +103,6 @@ public:
     platform::Ref<platform::Entity> _closeBtn, _backBtn;
 
     void Show(const InputDialog& dialog);
-    bool closable() const { return closable_; }
     void OnOK();
     void OnClose();
 
@@ -129,7 +128,6 @@ public:
     platform::Ref<platform::Entity> _closeBtn, _backBtn;
 
     void Show(const ListDialog& dialog);
-    bool closable() const { return closable_; }
     void OnOK();
     void OnClose();
 

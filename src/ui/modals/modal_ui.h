@@ -46,7 +46,6 @@ public:
         void SetVisible(bool visible);
         void Cancel() { entry_->Cancel(); }
         bool IsVisible() const { return visible_; }
-        const std::shared_ptr<ModalEntry>& entry() const { return entry_; }
 
     private:
         std::shared_ptr<ModalEntry> entry_;

@@ -40,7 +40,6 @@ public:
 
     // Finishes a running fade (tools that render a single frame).
     void FinishFade() { fade_.Finish(); }
-    const ModalFade& fade() const { return fade_; }
 
 protected:
     ModalView() = default;
