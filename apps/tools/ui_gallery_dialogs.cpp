@@ -11,6 +11,7 @@
 #include "resources/local_directory_provider.h"
 #include "ui/localization.h"
 #include "ui/modals/banner_picture.h"
+#include "ui/modals/dialog_entry.h"
 #include "ui/modals/modal_scene.h"
 
 namespace narravel::tools {
@@ -105,9 +106,12 @@ const std::vector<std::pair<std::string, Scenario>>& Scenarios() {
         {"announcement",
          [](Roots& r) {
              // What an announcement with a downloaded picture shows (the picture here is the sample banner).
-             r.loading->Push(std::make_shared<PrizeModalEntry>(
-                 r.loading->_announcement, "New season",
-                 "Season two starts this week. Read the first chapter for free!", [] {}, SampleBanner()));
+             r.loading->Push(
+                 MakeDialogEntry(r.loading->_announcement,
+                                 PrizeDialog{.title = "New season",
+                                             .text = "Season two starts this week. Read the first chapter for free!",
+                                             .onOK = [] {},
+                                             .picture = SampleBanner()}));
          }},
     };
     return list;

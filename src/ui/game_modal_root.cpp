@@ -48,7 +48,6 @@ std::unique_ptr<GameModalRoot> GameModalRoot::Attach(GameUIView& view) {
     auto port = std::make_unique<GameModalRoot>(platform::Ref<GameModalUI>(root));
     auto* backKey = view.GetEntity().AddComponent<ModalBackKey>();
     backKey->roots.push_back(platform::Ref<ModalUI>(root));
-    port->backKey_ = platform::Ref<ModalBackKey>(backKey);
     view._modal = port.get();
     return port;
 }

@@ -32,7 +32,6 @@ public:
 
     GameModalUI* Root() const { return root_.Get(); }
     bool answerOnce = true;
-    ModalBackKey* BackKey() const { return backKey_.Get(); }
     bool HasModals() const override;
     bool ChapterEndShown() const;
     bool GameEndShown() const;
@@ -51,7 +50,6 @@ public:
 
 private:
     platform::Ref<GameModalUI> root_;
-    platform::Ref<ModalBackKey> backKey_;
 };
 
 } // namespace narravel::player::ui

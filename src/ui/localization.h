@@ -36,7 +36,6 @@ public:
     explicit Localization(const char* key) : key_(key ? std::optional<std::string>(key) : std::nullopt) {}
     explicit Localization(std::optional<std::string> key) : key_(std::move(key)) {}
 
-    const std::optional<std::string>& key() const { return key_; }
     std::string ToString() const { return GetText(this); }
     operator std::string() const { return GetText(this); }
 

@@ -10,6 +10,7 @@
 #include "platform/gfx/render_texture.h"
 #include "platform/ui/ui_builder.h"
 #include "ui/localization.h"
+#include "ui/ui_theme.h"
 
 namespace narravel::app {
 
@@ -17,12 +18,8 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kBackground{0.16f, 0.07f, 0.24f, 1};
-constexpr Color kMachine{0.55f, 0.1f, 0.16f, 1};
-constexpr Color kReelWindow{0.96f, 0.94f, 0.88f, 1};
-constexpr Color kGold{1.0f, 0.82f, 0.3f, 1};
-constexpr Color kInk{0.98f, 0.97f, 0.95f, 1};
-constexpr Color kBarButton{0.25f, 0.2f, 0.4f, 1};
+using namespace player::ui::theme;
+
 constexpr float kReelWidth = 240, kReelHeight = 400, kReelSpacing = 300, kMachineY = 260;
 constexpr Vector2 kChestAt{0, -460};
 
@@ -42,7 +39,7 @@ Image* Picture(Entity& parent, std::string name, const UIRect& rect, const std::
     return image;
 }
 
-LabelSetup Text(int size, Color color = kInk) {
+LabelSetup Text(int size, Color color = kPaper) {
     LabelSetup s;
     s.fontSize = size;
     s.maxSize = size;
@@ -95,34 +92,34 @@ Jackpot* Jackpot::Build(World& world, const JackpotAssets& assets, std::shared_p
         Button *tap = nullptr, *exit = nullptr, *mute = nullptr, *unmute = nullptr;
     } s;
 
-    s.bkg =
-        Picture(c, "Bkg", UIRect::Stretch(), assets.background ? assets.background : Solid(kBackground), kBackground);
+    s.bkg = Picture(c, "Bkg", UIRect::Stretch(), assets.background ? assets.background : Solid(kJackpotBackground),
+                    kJackpotBackground);
     Image* tapArea = UIBuilder::CreateImage(c, "TapArea", UIRect::Stretch(), Color::Clear());
     s.tap = tapArea->GetEntity().AddComponent<Button>();
     s.tap->targetGraphic = tapArea;
 
-    Image* machine =
-        Picture(c, "Machine", UIRect::At({0, kMachineY}, {3 * kReelSpacing + 60, kReelHeight + 80}), nullptr, kMachine);
+    Image* machine = Picture(c, "Machine", UIRect::At({0, kMachineY}, {3 * kReelSpacing + 60, kReelHeight + 80}),
+                             nullptr, kJackpotMachine);
     for (int i = 0; i < 3; ++i) {
-        Image* window =
-            Picture(machine->GetEntity(), "Reel" + std::to_string(i),
-                    UIRect::At({float(i - 1) * kReelSpacing, 0}, {kReelWidth, kReelHeight}), nullptr, kReelWindow);
+        Image* window = Picture(machine->GetEntity(), "Reel" + std::to_string(i),
+                                UIRect::At({float(i - 1) * kReelSpacing, 0}, {kReelWidth, kReelHeight}), nullptr,
+                                kJackpotReelWindow);
         window->GetEntity().AddComponent<RectMask2D>();
         s.slotRects.emplace_back(&window->rectTransform());
     }
 
     Entity* win = UIBuilder::CreateObject(c, "Win", UIRect::Stretch());
     for (int i = 0; i < 4; ++i) {
-        Color tint = i < 2 ? Color{kGold.r, kGold.g, kGold.b, 0.55f} : Color{1, 1, 1, 0.35f};
+        Color tint = i < 2 ? Color{kJackpotGold.r, kJackpotGold.g, kJackpotGold.b, 0.55f} : Color{1, 1, 1, 0.35f};
         Image* glow = Picture(*win, "Glow" + std::to_string(i), UIRect::At(kChestAt, {640, 640}), assets.glow, tint);
         glow->SetColor(assets.glow ? Color{1, 1, 1, tint.a} : tint);
         s.glows[i] = glow;
     }
     s.coins = Effect(*win, "Coins", assets, assets.coinsEmitter);
-    s.chestClosed = Picture(*win, "ChestClosed", UIRect::At(kChestAt, {360, 300}), assets.chestClosed, kGold);
-    s.chestOpened = Picture(*win, "ChestOpened", UIRect::At(kChestAt, {360, 300}), assets.chestOpened, kGold);
-    Label* winPoints =
-        UIBuilder::CreateLabel(*win, "WinPoints", UIRect::At({0, kChestAt.y - 260}, {800, 140}), "", Text(110, kGold));
+    s.chestClosed = Picture(*win, "ChestClosed", UIRect::At(kChestAt, {360, 300}), assets.chestClosed, kJackpotGold);
+    s.chestOpened = Picture(*win, "ChestOpened", UIRect::At(kChestAt, {360, 300}), assets.chestOpened, kJackpotGold);
+    Label* winPoints = UIBuilder::CreateLabel(*win, "WinPoints", UIRect::At({0, kChestAt.y - 260}, {800, 140}), "",
+                                              Text(110, kJackpotGold));
     winPoints->raycastTarget = false;
     s.winPoints = winPoints;
     s.stars = Effect(*win, "Stars", assets, assets.starsEmitter);
@@ -135,15 +132,15 @@ Jackpot* Jackpot::Build(World& world, const JackpotAssets& assets, std::shared_p
 
     Entity* bar = UIBuilder::CreateObject(c, "TopBar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 130}});
     s.exit = UIBuilder::CreateButton(*bar, "ExitBtn", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {130, 130}}, "\u2715",
-                                     kBarButton, Text(64));
+                                     kJackpotBarButton, Text(64));
     s.exitBtn = &s.exit->GetEntity();
     Label* pointsText =
-        UIBuilder::CreateLabel(*bar, "PointsText", UIRect::At({0, 0}, {500, 120}), "0", Text(72, kGold));
+        UIBuilder::CreateLabel(*bar, "PointsText", UIRect::At({0, 0}, {500, 120}), "0", Text(72, kJackpotGold));
     pointsText->raycastTarget = false;
     s.pointsText = pointsText;
     UIRect sound{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {130, 130}};
-    s.mute = UIBuilder::CreateButton(*bar, "MuteBtn", sound, "\u266A", kBarButton, Text(64));
-    s.unmute = UIBuilder::CreateButton(*bar, "UnmuteBtn", sound, "\u266A\u0338", kBarButton, Text(64));
+    s.mute = UIBuilder::CreateButton(*bar, "MuteBtn", sound, "\u266A", kJackpotBarButton, Text(64));
+    s.unmute = UIBuilder::CreateButton(*bar, "UnmuteBtn", sound, "\u266A\u0338", kJackpotBarButton, Text(64));
     s.muteBtn = s.mute->GetEntity().GetComponent<Image>();
     s.unmuteBtn = s.unmute->GetEntity().GetComponent<Image>();
 

@@ -29,8 +29,6 @@ public:
     int64_t Timer() const;
     void UpdateTimer();
 
-    int64_t EndTime() const { return endTime_; }
-    int TimeLeft() const { return timeLeft_; }
     // "HH:MM:SS" of a span of seconds, the hours taken within the day.
     static std::string Format(int64_t seconds);
     // Whole UTC seconds since 0001-01-01; replaceable for tests (null: the system clock).

@@ -54,7 +54,6 @@ public:
     void OnCloseBtn();
 
     bool IsRevealing() const { return revealer_.has_value(); }
-    float BackgroundAlpha() const { return backgroundAlpha_; }
     platform::Label* ActiveLabel() const;
     // The first-seen name plate width, shared by all text boxes (reset for tests).
     static float speakerMinWidth;

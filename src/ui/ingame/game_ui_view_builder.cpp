@@ -10,6 +10,7 @@
 #include "ui/ingame/question_ui.h"
 #include "ui/localization.h"
 #include "ui/rounded_corners.h"
+#include "ui/ui_theme.h"
 
 namespace narravel::player::ui {
 
@@ -17,18 +18,11 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kBoxColor{0.09f, 0.1f, 0.19f, 1};
-constexpr Color kPlateColor{0.78f, 0.36f, 0.52f, 1};
-constexpr Color kInk{0.97f, 0.96f, 0.99f, 1};
-constexpr Color kButtonColor{0.16f, 0.18f, 0.3f, 0.92f};
-constexpr Color kAutoOnColor{0.95f, 0.7f, 0.3f, 1};
-constexpr Color kChoiceColor{0.99f, 0.97f, 0.93f, 0.96f};
-constexpr Color kPremiumColor{1.0f, 0.84f, 0.5f, 0.98f};
-constexpr Color kChoiceInk{0.2f, 0.16f, 0.28f, 1};
-constexpr Color kPanelColor{0.08f, 0.09f, 0.16f, 1};
+using namespace theme;
+
 constexpr float kBoxHeight = 420, kBoxBottom = 48, kChoiceHeight = 132;
 
-LabelSetup Text(int size, TextAnchor anchor, Color color = kInk) {
+LabelSetup Text(int size, TextAnchor anchor, Color color = kLightInk) {
     LabelSetup s;
     s.fontSize = size;
     s.maxSize = size;
@@ -46,7 +40,7 @@ Image* Rounded(Entity& parent, std::string name, const UIRect& rect, Color color
 }
 
 Button* PillButton(Entity& parent, std::string name, const UIRect& rect, std::string_view caption, Color color,
-                   Color ink = kInk) {
+                   Color ink = kLightInk) {
     Button* button =
         UIBuilder::CreateButton(parent, std::move(name), rect, caption, color, Text(34, TextAnchor::MiddleCenter, ink));
     button->GetEntity().AddComponent<RoundedCorners>(rect.size.y / 2);
@@ -59,8 +53,7 @@ template <class T> void OnClick(Button* button, T* target, void (T::*handler)())
 }
 
 void BuildTextBox(GameUIView& view, Entity& root) {
-    Image* bg =
-        Rounded(root, "TextBox", {{0, 0}, {1, 0}, {0.5f, 0}, {0, kBoxBottom}, {-48, kBoxHeight}}, kBoxColor, 40);
+    Image* bg = Rounded(root, "TextBox", {{0, 0}, {1, 0}, {0.5f, 0}, {0, kBoxBottom}, {-48, kBoxHeight}}, kNight, 40);
     bg->raycastTarget = false; // a tap on the box reads on: only its buttons belong to the UI
     Entity& box = bg->GetEntity();
     auto* text = box.AddComponent<GameTextUI>();
@@ -83,7 +76,7 @@ void BuildTextBox(GameUIView& view, Entity& root) {
 
     // The plate's room: from the box's left edge to two thirds of its width, straddling its top edge.
     Entity* room = UIBuilder::CreateObject(box, "SpeakerBox", {{0, 1}, {0.66f, 1}, {0, 0.5f}, {44, 0}, {0, 92}});
-    Image* plate = Rounded(*room, "SpeakerBg", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {280, 92}}, kPlateColor, 46);
+    Image* plate = Rounded(*room, "SpeakerBg", {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {280, 92}}, kSpeakerPlate, 46);
     plate->raycastTarget = false;
     LabelSetup nameSetup = Text(44, TextAnchor::MiddleCenter);
     Label* name = UIBuilder::CreateLabel(plate->GetEntity(), "Speaker",
@@ -97,7 +90,7 @@ void BuildTextBox(GameUIView& view, Entity& root) {
     text->_speaker = Ref<Label>(name);
     room->SetActive(false);
 
-    Image* ready = Rounded(box, "ReadyIcon", {{1, 0}, {1, 0}, {1, 0}, {-52, 40}, {34, 34}}, kAutoOnColor, 17);
+    Image* ready = Rounded(box, "ReadyIcon", {{1, 0}, {1, 0}, {1, 0}, {-52, 40}, {34, 34}}, kGameAccent, 17);
     ready->raycastTarget = false;
     text->_readyIcon = Ref<Entity>(&ready->GetEntity());
     ready->GetEntity().SetActive(false);
@@ -106,10 +99,10 @@ void BuildTextBox(GameUIView& view, Entity& root) {
     const auto above = [](float right, float width) {
         return UIRect{{1, 1}, {1, 1}, {1, 0}, {-right, 62}, {width, 76}};
     };
-    Button* autoOff = PillButton(box, "BtnAutoOff", above(24, 180), "AUTO", kButtonColor);
-    Button* autoOn = PillButton(box, "BtnAutoOn", above(24, 180), "AUTO", kAutoOnColor, kChoiceInk);
-    Button* hide = PillButton(box, "BtnClose", above(224, 160), "HIDE", kButtonColor);
-    Button* log = PillButton(box, "BtnBacklog", above(404, 160), "LOG", kButtonColor);
+    Button* autoOff = PillButton(box, "BtnAutoOff", above(24, 180), "AUTO", kGameButton);
+    Button* autoOn = PillButton(box, "BtnAutoOn", above(24, 180), "AUTO", kGameAccent, kChoiceInk);
+    Button* hide = PillButton(box, "BtnClose", above(224, 160), "HIDE", kGameButton);
+    Button* log = PillButton(box, "BtnBacklog", above(404, 160), "LOG", kGameButton);
     OnClick(autoOff, text, &GameTextUI::OnAutoBtn);
     OnClick(autoOn, text, &GameTextUI::OnAutoBtn);
     OnClick(hide, text, &GameTextUI::OnCloseBtn);
@@ -162,8 +155,8 @@ void BuildQuestions(GameUIView& view, Entity& root) {
     scroll->GetComponent<Image>()->raycastTarget = false;
     questions->_content = scroll->content;
     questions->_scroll = Ref<ScrollRect>(scroll);
-    QuestionChoiceUI* free = BuildChoiceTemplate(*panel, "Choice", kChoiceColor, false);
-    QuestionChoiceUI* premium = BuildChoiceTemplate(*panel, "PremiumChoice", kPremiumColor, true);
+    QuestionChoiceUI* free = BuildChoiceTemplate(*panel, "Choice", kChoice, false);
+    QuestionChoiceUI* premium = BuildChoiceTemplate(*panel, "PremiumChoice", kPremiumChoice, true);
     Entity* prototypes = nullptr;
     UITemplates::EnsurePrototypeRoot(*panel, prototypes, {&free->GetEntity(), &premium->GetEntity()});
     questions->_choiceTemplate = Ref<QuestionChoiceUI>(free);
@@ -177,15 +170,15 @@ void BuildBacklog(GameUIView& view, Entity& root) {
     auto* backlog = layer->AddComponent<BacklogUI>();
     // One opaque full-screen panel: it hides the story below and takes every tap (no separate backdrop,
     // which would cost a second full-screen fill each frame).
-    Image* panel = UIBuilder::CreateImage(*layer, "Panel", UIRect::Stretch(), kPanelColor);
+    Image* panel = UIBuilder::CreateImage(*layer, "Panel", UIRect::Stretch(), kBacklogPanel);
     Entity& p = panel->GetEntity();
     Label* title = UIBuilder::CreateLabel(p, "Title", UIRect::TopLeft({56, 56}, {600, 80}), "BACKLOG",
-                                          Text(52, TextAnchor::MiddleLeft, kAutoOnColor));
+                                          Text(52, TextAnchor::MiddleLeft, kGameAccent));
     title->fontStyle = FontStyle::Bold;
     Localization::Register(title);
-    Button* close = PillButton(p, "BtnClose", {{1, 1}, {1, 1}, {1, 1}, {-48, -56}, {200, 80}}, "CLOSE", kButtonColor);
+    Button* close = PillButton(p, "BtnClose", {{1, 1}, {1, 1}, {1, 1}, {-48, -56}, {200, 80}}, "CLOSE", kGameButton);
     OnClick(close, backlog, &BacklogUI::OnClose);
-    Image* rule = UIBuilder::CreateImage(p, "Rule", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -150}, {-96, 3}}, kPlateColor);
+    Image* rule = UIBuilder::CreateImage(p, "Rule", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -150}, {-96, 3}}, kSpeakerPlate);
     rule->raycastTarget = false;
     ScrollRect* scroll =
         UIBuilder::CreateScrollRect(p, "Scroll", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -60}, {-96, -276}}, 0, true);

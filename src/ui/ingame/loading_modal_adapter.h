@@ -19,8 +19,6 @@ public:
     void ShowList(const std::string& title, const std::vector<std::string>& options,
                   std::function<void(const std::string&)> onChoose) override;
 
-    LoadingModalUI* Root() const { return root_.Get(); }
-
 private:
     LoadingModalUI* Live(const char* what) const;
     platform::Ref<LoadingModalUI> root_;

@@ -7,6 +7,7 @@
 #include "platform/core/statics.h"
 #include "platform/ui/ui_builder.h"
 #include "ui/rounded_corners.h"
+#include "ui/ui_theme.h"
 
 namespace narravel::player::ui {
 
@@ -162,7 +163,7 @@ LoadingUI* LoadingUI::Build(World& world, Camera* camera, std::string version) {
     auto* screenUI = screen.AddComponent<LoadingScreenUI>();
     LabelSetup title;
     title.fontSize = 64;
-    title.color = {0.95f, 0.7f, 0.3f, 1};
+    title.color = theme::kGameAccent;
     UIBuilder::CreateLabel(screen, "Title", UIRect::At({0, 200}, {900, 120}), "Narravel", title);
     Slider* bar = UIBuilder::CreateSlider(screen, "SliderProgress", UIRect::At({0, -500}, {800, 36}));
     bar->SetInteractable(false);

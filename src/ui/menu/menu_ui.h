@@ -121,7 +121,6 @@ public:
     // State (tests, tools).
     bool returnToMainMenu() const { return returnToMainMenu_; }
     bool rubiesShown() const { return rubiesShown_; }
-    bool ticketsShown() const { return ticketsShown_; }
 
 protected:
     void Update() override;

@@ -12,6 +12,7 @@
 #include "ui/modals/modal_art.h"
 #include "ui/modals/modal_scene.h"
 #include "ui/rounded_corners.h"
+#include "ui/ui_theme.h"
 
 namespace narravel::player::ui {
 
@@ -19,14 +20,8 @@ using namespace platform;
 
 namespace {
 
-constexpr Color kCard{0.98f, 0.97f, 0.95f, 1};
-constexpr Color kInk{0.16f, 0.17f, 0.22f, 1};
-constexpr Color kLight{0.97f, 0.96f, 0.99f, 1};
-constexpr Color kPrimary{0.22f, 0.46f, 0.86f, 1};
-constexpr Color kSecondary{0.56f, 0.58f, 0.64f, 1};
-constexpr Color kBar{0.09f, 0.1f, 0.19f, 0.92f};
-constexpr Color kGold{0.98f, 0.76f, 0.3f, 1};
-constexpr Color kRow{0.92f, 0.92f, 0.95f, 1};
+using namespace theme;
+
 // The header row (counters), then a row for the video button (left) and the menu button (right), then
 // the cards.
 constexpr float kHeaderHeight = 120, kSecondRow = 24 + kHeaderHeight + 16, kRowHeight = 90;
@@ -61,7 +56,7 @@ Label* CaptionOf(Button* b) {
 
 // A pill button; `captionName` renames its caption for views that look for "Label".
 Button* Pill(Entity& parent, std::string name, const UIRect& rect, std::string_view caption, Color color,
-             Color ink = kLight, const char* captionName = nullptr) {
+             Color ink = kLightInk, const char* captionName = nullptr) {
     Button* b = UIBuilder::CreateButton(parent, std::move(name), rect, caption, color, Text(40, ink));
     b->GetEntity().AddComponent<RoundedCorners>(rect.size.y / 2);
     if (Label* l = CaptionOf(b)) {
@@ -88,13 +83,13 @@ Entity& Card(Entity& menuRoot, const std::string& name) {
     Entity* panel = UIBuilder::CreateObject(menuRoot, name, UIRect::Stretch());
     panel->SetActive(false);
     Image* card = Rounded(
-        *panel, "Card", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -(kCardTop - 60) / 2}, {-80, -(kCardTop + 60)}}, kCard, 44);
+        *panel, "Card", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -(kCardTop - 60) / 2}, {-80, -(kCardTop + 60)}}, kPaper, 44);
     return card->GetEntity();
 }
 
 Button* CloseCross(Entity& card, MenuUI* menu, void (MenuUI::*handler)()) {
     UIRect r{{1, 1}, {1, 1}, {0.5f, 0.5f}, {-70, -85}, {90, 90}};
-    Button* b = UIBuilder::CreateButton(card, "BtnClose", r, "\u00D7", {0.88f, 0.88f, 0.9f, 1}, Text(60));
+    Button* b = UIBuilder::CreateButton(card, "BtnClose", r, "\u00D7", kCloseButton, Text(60));
     b->GetEntity().AddComponent<RoundedCorners>(45.0f);
     OnClick(b, menu, handler);
     return b;
@@ -165,7 +160,7 @@ ShopItemUI* BuildShopRow(Entity& parent, std::string name, const char* currencyK
     info->raycastTarget = false;
     Image* tag = Rounded(e, "PriceTag", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {260, 96}}, kPrimary, 48);
     tag->raycastTarget = false;
-    Label* price = UIBuilder::CreateLabel(tag->GetEntity(), "Price", UIRect::Stretch(8), "", Text(38, kLight));
+    Label* price = UIBuilder::CreateLabel(tag->GetEntity(), "Price", UIRect::Stretch(8), "", Text(38, kLightInk));
     price->fontStyle = FontStyle::Bold;
     price->raycastTarget = false;
     row->_price = Ref<Label>(price);
@@ -195,7 +190,7 @@ ShopHotDealUI* BuildHotDeal(Entity& card, std::string name, const char* currency
     title->raycastTarget = false;
     Image* priceTag = Rounded(e, "PriceTag", {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, -20}, {260, 100}}, kInk, 50);
     priceTag->raycastTarget = false;
-    Label* price = UIBuilder::CreateLabel(priceTag->GetEntity(), "Price", UIRect::Stretch(8), "", Text(40, kLight));
+    Label* price = UIBuilder::CreateLabel(priceTag->GetEntity(), "Price", UIRect::Stretch(8), "", Text(40, kLightInk));
     price->raycastTarget = false;
     deal->_title = Ref<Label>(title);
     deal->_price = Ref<Label>(price);
@@ -205,7 +200,7 @@ ShopHotDealUI* BuildHotDeal(Entity& card, std::string name, const char* currency
 }
 
 ShopEarnPointsUI* BuildEarnPoints(Entity& card) {
-    Image* bg = Rounded(card, "EarnPoints", Band(290, 260, 50), {0.86f, 0.9f, 1, 1}, 40);
+    Image* bg = Rounded(card, "EarnPoints", Band(290, 260, 50), kPointsRow, 40);
     bg->raycastTarget = false;
     Entity& e = bg->GetEntity();
     auto* block = e.AddComponent<ShopEarnPointsUI>();
@@ -279,10 +274,9 @@ void BuildShop(MenuUI& menu, Entity& menuRoot) {
 
     shop->_rubyItem = Ref<ShopItemUI>(BuildShopRow(panel, "RubyItem", "SHOP_RUBY_AMOUNT", kRow));
     shop->_ticketItem = Ref<ShopItemUI>(BuildShopRow(panel, "TicketItem", "SHOP_TICKET_AMOUNT", kRow));
-    shop->_rubyExchangeItem =
-        Ref<ShopItemUI>(BuildShopRow(panel, "RubyExchangeItem", "SHOP_RUBY_AMOUNT", {0.86f, 0.9f, 1, 1}));
+    shop->_rubyExchangeItem = Ref<ShopItemUI>(BuildShopRow(panel, "RubyExchangeItem", "SHOP_RUBY_AMOUNT", kPointsRow));
     shop->_ticketExchangeItem =
-        Ref<ShopItemUI>(BuildShopRow(panel, "TicketExchangeItem", "SHOP_TICKET_AMOUNT", {0.86f, 0.9f, 1, 1}));
+        Ref<ShopItemUI>(BuildShopRow(panel, "TicketExchangeItem", "SHOP_TICKET_AMOUNT", kPointsRow));
     for (auto* t : {shop->_rubyItem.Get(), shop->_ticketItem.Get(), shop->_rubyExchangeItem.Get(),
                     shop->_ticketExchangeItem.Get()})
         t->GetEntity().SetActive(false);
@@ -341,13 +335,13 @@ void BuildUserPart(UserSettingsUI* view, Entity& card, std::string_view titleKey
         view, [](UserSettingsUI& v) { v.OnProfile(); });
     view->_userID = Ref<Label>(id);
     Entity* content = UIBuilder::CreateObject(card, "Content", Band(top + 130, 300, 60));
-    Pill(*content, "BtnChangeName", Band(0, 120, 0), "SETTINGS_CHANGE_NAME", kPrimary, kLight, "Label");
-    Pill(*content, "BtnLanguage", Band(150, 120, 0), "SETTINGS_LANGUAGE", kPrimary, kLight, "Label");
+    Pill(*content, "BtnChangeName", Band(0, 120, 0), "SETTINGS_CHANGE_NAME", kPrimary, kLightInk, "Label");
+    Pill(*content, "BtnLanguage", Band(150, 120, 0), "SETTINGS_LANGUAGE", kPrimary, kLightInk, "Label");
     view->_content = Ref<Entity>(content);
     Image* popup = Rounded(card, "CopyNotice", Band(top + 10, 80, 260), {0.1f, 0.1f, 0.18f, 1}, 40);
     popup->raycastTarget = false;
-    Label* notice =
-        UIBuilder::CreateLabel(popup->GetEntity(), "Text", UIRect::Stretch(8), "SETTINGS_ID_COPIED", Text(34, kLight));
+    Label* notice = UIBuilder::CreateLabel(popup->GetEntity(), "Text", UIRect::Stretch(8), "SETTINGS_ID_COPIED",
+                                           Text(34, kLightInk));
     notice->raycastTarget = false;
     Localization::Register(notice);
     popup->GetEntity().SetActive(false);
@@ -388,7 +382,7 @@ SeasonItemUI* BuildSeasonTile(Entity& parent) {
     Image* titleRect = UIBuilder::CreateImage(e, "TitleRect", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 16}, {-32, 100}},
                                               {0.05f, 0.05f, 0.1f, 0.75f});
     titleRect->raycastTarget = false;
-    Label* title = UIBuilder::CreateLabel(titleRect->GetEntity(), "Text", UIRect::Stretch(12), "", Text(46, kLight));
+    Label* title = UIBuilder::CreateLabel(titleRect->GetEntity(), "Text", UIRect::Stretch(12), "", Text(46, kLightInk));
     title->fontStyle = FontStyle::Bold;
     // The title is one line (its spaces never break it): it shrinks, and what still does not fit ends in "…".
     title->horizontalOverflow = HorizontalWrapMode::Overflow;
@@ -448,7 +442,7 @@ void BuildShopHeader(MenuUI& menu, Entity& root) {
     auto* header = bar->AddComponent<ShopHeaderUI>();
     const auto counter = [&](const std::string& name, float x, ModalArt art, void (MenuUI::*handler)()) {
         UIRect r{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {460, 100}};
-        Image* bg = Rounded(*bar, name, r, kBar, 50);
+        Image* bg = Rounded(*bar, name, r, kMenuBar, 50);
         auto* button = bg->GetEntity().AddComponent<Button>();
         button->targetGraphic = Ref<Graphic>(bg);
         OnClick(button, &menu, handler);
@@ -459,7 +453,7 @@ void BuildShopHeader(MenuUI& menu, Entity& root) {
         icon->raycastTarget = false;
         Label* count =
             UIBuilder::CreateLabel(bg->GetEntity(), "Count", {{0, 0}, {1, 1}, {0, 0.5f}, {110, 0}, {-130, -10}}, "0",
-                                   Text(46, kLight, TextAnchor::MiddleLeft));
+                                   Text(46, kLightInk, TextAnchor::MiddleLeft));
         count->fontStyle = FontStyle::Bold;
         count->raycastTarget = false;
         return std::pair{bg, count};
@@ -490,7 +484,7 @@ void BuildVideoButton(MenuUI& menu, Entity& root) {
     OnClick(on, view, &VideoAdsBtnUI::OnPressed);
     Localization::Register(CaptionOf(on));
     Image* off = Rounded(*e, "Off", UIRect::Stretch(), kSecondary, 50);
-    Label* wait = UIBuilder::CreateLabel(off->GetEntity(), "Counter", UIRect::Stretch(8), "", Text(38, kLight));
+    Label* wait = UIBuilder::CreateLabel(off->GetEntity(), "Counter", UIRect::Stretch(8), "", Text(38, kLightInk));
     wait->raycastTarget = false;
     off->GetEntity().SetActive(false);
     auto* countdown = e->AddComponent<CountdownLabelUI>();
@@ -505,7 +499,7 @@ void BuildVideoButton(MenuUI& menu, Entity& root) {
 void BuildButtons(MenuUI& menu, Entity& root) {
     Entity* bar =
         UIBuilder::CreateObject(root, "MenuButtons", {{1, 1}, {1, 1}, {1, 1}, {-24, -kSecondRow}, {220, kRowHeight}});
-    Button* home = Pill(*bar, "BtnMenu", UIRect::At({}, {220, kRowHeight}), "MENU_BUTTON", kBar);
+    Button* home = Pill(*bar, "BtnMenu", UIRect::At({}, {220, kRowHeight}), "MENU_BUTTON", kMenuBar);
     Localization::Register(CaptionOf(home));
     OnClick(home, &menu, &MenuUI::OnHomeBtn);
     bar->SetActive(false);

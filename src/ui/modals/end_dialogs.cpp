@@ -38,9 +38,13 @@ void ModalChapterEnd::SetVisible(bool visible) {
     SetActive(_dramaList, onDramaList_ != nullptr);
     FitCard(GetEntity(), {&_restartFree, &_restartTicket, &_continue, &_dramaList});
 }
-void ModalChapterEnd::SetRestartFree(bool restartFree) {
-    SetActive(_restartFree, restartFree);
-    SetActive(_restartTicket, !restartFree);
+void ModalChapterEnd::Show(const ChapterEndDialog& dialog) {
+    SetActive(_restartFree, dialog.restartFree);
+    SetActive(_restartTicket, !dialog.restartFree);
+    onRestart_ = dialog.onRestart;
+    onContinue_ = dialog.onContinue;
+    onDramaList_ = dialog.onDramaList;
+    SetVisible(true);
 }
 
 void ModalGameEnd::RemapReferences(const platform::CloneMap& map) {
@@ -61,33 +65,13 @@ void ModalGameEnd::SetVisible(bool visible) {
     SetActive(_dramaList, onDramaList_ != nullptr);
     FitCard(GetEntity(), {&_restartChapter, &_restartEpisode, &_selectSeason, &_dramaList});
 }
-void ModalGameEnd::SetSelectSeason(Action onSelectSeason) {
-    SetActive(_selectSeason, onSelectSeason != nullptr);
-    onSelectSeason_ = std::move(onSelectSeason);
-}
-
-void ChapterEndModalEntry::Show() {
-    ModalChapterEnd* v = view_.Get();
-    if (!v) return;
-    v->SetRestartFree(restartFree_);
-    v->SetCallbacks(onRestart_, onContinue_);
-    v->SetDramaList(onDramaList_);
-    v->SetVisible(true);
-}
-void ChapterEndModalEntry::Hide() {
-    if (ModalChapterEnd* v = view_.Get()) v->SetVisible(false);
-}
-
-void GameEndModalEntry::Show() {
-    ModalGameEnd* v = view_.Get();
-    if (!v) return;
-    v->SetCallbacks(onRestartChapter_, onRestartEpisode_);
-    v->SetSelectSeason(onSelectSeason_);
-    v->SetDramaList(onDramaList_);
-    v->SetVisible(true);
-}
-void GameEndModalEntry::Hide() {
-    if (ModalGameEnd* v = view_.Get()) v->SetVisible(false);
+void ModalGameEnd::Show(const GameEndDialog& dialog) {
+    onRestartChapter_ = dialog.onRestartChapter;
+    onRestartEpisode_ = dialog.onRestartEpisode;
+    SetActive(_selectSeason, dialog.onSelectSeason != nullptr);
+    onSelectSeason_ = dialog.onSelectSeason;
+    onDramaList_ = dialog.onDramaList;
+    SetVisible(true);
 }
 
 } // namespace narravel::player::ui

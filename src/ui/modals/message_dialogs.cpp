@@ -28,8 +28,12 @@ void ModalMessage::OnViewStart() {
     RegisterLabel(_buttonText);
     ApplyVisible();
 }
-void ModalMessage::SetCaption(const std::string& text) { ApplyCaption(_caption, text); }
-void ModalMessage::SetMessage(const std::string& text) { SetText(_message, text); }
+void ModalMessage::Show(const MessageDialog& dialog) {
+    ApplyCaption(_caption, dialog.title);
+    SetText(_message, dialog.text);
+    callback_ = dialog.onOK;
+    SetVisible(true);
+}
 void ModalMessage::OnOK() { RunCallback(callback_); }
 
 // --- ModalConfirm
@@ -45,8 +49,12 @@ void ModalConfirm::OnViewStart() {
     RegisterLabel(_cancelText);
     ApplyVisible();
 }
-void ModalConfirm::SetCaption(const std::string& text) { ApplyCaption(_caption, text); }
-void ModalConfirm::SetMessage(const std::string& text) { SetText(_message, text); }
+void ModalConfirm::Show(const ConfirmDialog& dialog) {
+    ApplyCaption(_caption, dialog.title);
+    SetText(_message, dialog.text);
+    callback_ = dialog.onAnswer;
+    SetVisible(true);
+}
 void ModalConfirm::OnOK() { RunCallback(callback_, true); }
 void ModalConfirm::OnCancel() { RunCallback(callback_, false); }
 
@@ -72,17 +80,18 @@ char16_t ModalInput::FilterCharacter(char16_t added) {
     char32_t c = added;
     return platform::IsLetter(c) || platform::IsDecimalDigit(c) ? added : char16_t(0);
 }
-void ModalInput::SetMessage(const std::string& text) { ModalView::SetText(_message, text); }
-void ModalInput::SetCharacterLimit(int limit) {
-    if (platform::InputField* f = _inputField.Get()) f->characterLimit = limit < 0 ? 0 : limit;
-}
-void ModalInput::SetText(const std::string& text) {
-    if (platform::InputField* f = _inputField.Get()) f->SetText(std::string_view(text));
-}
-void ModalInput::SetClosable(bool closable) {
-    closable_ = closable;
-    SetActive(_closeBtn, closable);
-    SetActive(_backBtn, closable);
+void ModalInput::Show(const InputDialog& dialog) {
+    SetText(_message, dialog.message);
+    if (platform::InputField* f = _inputField.Get()) {
+        // The limit first: the field cuts the starting text to it.
+        f->characterLimit = dialog.characterLimit < 0 ? 0 : dialog.characterLimit;
+        f->SetText(std::string_view(dialog.text));
+    }
+    closable_ = dialog.closable;
+    SetActive(_closeBtn, dialog.closable);
+    SetActive(_backBtn, dialog.closable);
+    callback_ = dialog.onAnswer;
+    SetVisible(true);
 }
 void ModalInput::OnOK() {
     platform::InputField* f = _inputField.Get();
@@ -105,7 +114,15 @@ void ModalList::OnViewStart() {
     ApplyVisible();
     RegisterLabel(_buttonText);
 }
-void ModalList::SetMessage(const std::string& text) { SetText(_message, text); }
+void ModalList::Show(const ListDialog& dialog) {
+    SetText(_message, dialog.message);
+    SetOptions(dialog.options);
+    closable_ = dialog.closable;
+    SetActive(_closeBtn, dialog.closable);
+    SetActive(_backBtn, dialog.closable);
+    callback_ = dialog.onAnswer;
+    SetVisible(true);
+}
 void ModalList::SetOptions(const std::vector<std::string>& options) {
     options_ = options;
     if (platform::Dropdown* d = _dropDown.Get()) {
@@ -117,11 +134,6 @@ void ModalList::SetOptions(const std::vector<std::string>& options) {
         d->RefreshShownValue();
     }
 }
-void ModalList::SetClosable(bool closable) {
-    closable_ = closable;
-    SetActive(_closeBtn, closable);
-    SetActive(_backBtn, closable);
-}
 void ModalList::OnOK() {
     if (!callback_) return;
     platform::Dropdown* d = _dropDown.Get();
@@ -131,67 +143,6 @@ void ModalList::OnOK() {
     RunCallback(callback_, result);
 }
 void ModalList::OnClose() {
-    if (closable_) RunCallback(callback_, OptionalText());
-}
-
-// --- Entries
-
-void MessageModalEntry::Show() {
-    ModalMessage* v = view_.Get();
-    if (!v) return;
-    v->SetCaption(title_);
-    v->SetMessage(text_);
-    v->SetCallback(callback_);
-    v->SetVisible(true);
-}
-void MessageModalEntry::Hide() {
-    if (ModalMessage* v = view_.Get()) v->SetVisible(false);
-}
-void MessageModalEntry::Cancel() { RunCallback(callback_); }
-
-void ConfirmModalEntry::Show() {
-    ModalConfirm* v = view_.Get();
-    if (!v) return;
-    v->SetCaption(title_);
-    v->SetMessage(text_);
-    v->SetCallback(callback_);
-    v->SetVisible(true);
-}
-void ConfirmModalEntry::Hide() {
-    if (ModalConfirm* v = view_.Get()) v->SetVisible(false);
-}
-void ConfirmModalEntry::Cancel() { RunCallback(callback_, false); }
-
-void InputModalEntry::Show() {
-    ModalInput* v = view_.Get();
-    if (!v) return;
-    v->SetMessage(message_);
-    v->SetCharacterLimit(characterLimit_);
-    v->SetText(text_);
-    v->SetClosable(closable_);
-    v->SetCallback(callback_);
-    v->SetVisible(true);
-}
-void InputModalEntry::Hide() {
-    if (ModalInput* v = view_.Get()) v->SetVisible(false);
-}
-void InputModalEntry::Cancel() {
-    if (closable_) RunCallback(callback_, OptionalText());
-}
-
-void ListModalEntry::Show() {
-    ModalList* v = view_.Get();
-    if (!v) return;
-    v->SetMessage(message_);
-    v->SetOptions(options_);
-    v->SetClosable(closable_);
-    v->SetCallback(callback_);
-    v->SetVisible(true);
-}
-void ListModalEntry::Hide() {
-    if (ModalList* v = view_.Get()) v->SetVisible(false);
-}
-void ListModalEntry::Cancel() {
     if (closable_) RunCallback(callback_, OptionalText());
 }
 

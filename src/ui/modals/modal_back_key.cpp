@@ -4,12 +4,6 @@
 
 namespace narravel::player::ui {
 
-bool ModalBackKey::AnyModals(const std::vector<platform::Ref<ModalUI>>& roots) {
-    for (const auto& r : roots)
-        if (ModalUI* root = r.Get(); root && root->HasModals()) return true;
-    return false;
-}
-
 int ModalBackKey::Route(const std::vector<platform::Ref<ModalUI>>& roots, int presses) {
     int closed = 0;
     for (int i = 0; i < presses; ++i) {

@@ -25,8 +25,6 @@ public:
 
     // Routes `presses` back presses; returns how many closed a modal.
     static int Route(const std::vector<platform::Ref<ModalUI>>& roots, int presses);
-    // Whether some root has modals (the back key belongs to the modals then).
-    static bool AnyModals(const std::vector<platform::Ref<ModalUI>>& roots);
 
 protected:
     void Update() override;

@@ -28,8 +28,6 @@ public:
 
     bool IsBound() const { return entity_ != nullptr; }
     bool IsShown() const { return shown_; }
-    bool IsAnimating() const { return animating_; }
-    float Progress() const { return progress_; }
 
 private:
     void Apply();

@@ -10,6 +10,7 @@
 #include "resources/texture_loader.h"
 #include "resources/web_resource_provider.h"
 #include "ui/localization.h"
+#include "ui/modals/dialog_entry.h"
 #include "ui/text_util.h"
 
 namespace narravel::player::ui {
@@ -62,7 +63,7 @@ void GameModalUI::ShowMessage(const std::string& title, const std::string& text,
 
 void GameModalUI::ShowYesNoModal(const std::string& title, const std::string& text, Action onYes, Action onNo) {
     PushWrapped<bool>(*this, Either(std::move(onYes), std::move(onNo)), [&](std::function<void(bool)> w) {
-        return std::make_shared<ConfirmModalEntry>(_confirm, title, text, std::move(w));
+        return MakeDialogEntry(_confirm, ConfirmDialog{.title = title, .text = text, .onAnswer = std::move(w)});
     });
 }
 
@@ -73,19 +74,23 @@ void GameModalUI::ShowBannerModal(TextureRef texture, Action onOK, Action onCanc
         return;
     }
     PushWrapped<bool>(*this, Either(std::move(onOK), std::move(onCancel)), [&](std::function<void(bool)> w) {
-        return std::make_shared<AdModalEntry>(_banner, texture, std::move(w));
+        return MakeDialogEntry(_banner, AdDialog{.picture = texture, .onAnswer = std::move(w)});
     });
 }
 
 void GameModalUI::ShowChapterEnd(bool restartFree, Action onRestart, Action onContinue, Action onDramaList) {
-    Push(std::make_shared<ChapterEndModalEntry>(_chapterEnd, restartFree, std::move(onRestart), std::move(onContinue),
-                                                std::move(onDramaList)));
+    Push(MakeDialogEntry(_chapterEnd, ChapterEndDialog{.restartFree = restartFree,
+                                                       .onRestart = std::move(onRestart),
+                                                       .onContinue = std::move(onContinue),
+                                                       .onDramaList = std::move(onDramaList)}));
 }
 
 void GameModalUI::ShowGameEnd(Action onRestartChapter, Action onRestartEpisode, Action onSelectSeason,
                               Action onDramaList) {
-    Push(std::make_shared<GameEndModalEntry>(_gameEnd, std::move(onRestartChapter), std::move(onRestartEpisode),
-                                             std::move(onSelectSeason), std::move(onDramaList)));
+    Push(MakeDialogEntry(_gameEnd, GameEndDialog{.onRestartChapter = std::move(onRestartChapter),
+                                                 .onRestartEpisode = std::move(onRestartEpisode),
+                                                 .onSelectSeason = std::move(onSelectSeason),
+                                                 .onDramaList = std::move(onDramaList)}));
 }
 
 // --- MenuModalUI
@@ -105,20 +110,26 @@ void MenuModalUI::RemapReferences(const platform::CloneMap& map) {
 void MenuModalUI::ShowList(const std::string& title, std::vector<std::string> options,
                            std::function<void(OptionalText)> onResult) {
     PushWrapped<OptionalText>(*this, std::move(onResult), [&](std::function<void(OptionalText)> w) {
-        return std::make_shared<ListModalEntry>(_list, title, std::move(options), true, std::move(w));
+        return MakeDialogEntry(
+            _list,
+            ListDialog{.message = title, .options = std::move(options), .closable = true, .onAnswer = std::move(w)});
     });
 }
 
 void MenuModalUI::ShowNameInput(const std::string& message, const std::string& text, int characterLimit, bool closable,
                                 std::function<void(OptionalText)> onResult) {
     PushWrapped<OptionalText>(*this, std::move(onResult), [&](std::function<void(OptionalText)> w) {
-        return std::make_shared<InputModalEntry>(_input, message, text, characterLimit, closable, std::move(w));
+        return MakeDialogEntry(_input, InputDialog{.message = message,
+                                                   .text = text,
+                                                   .characterLimit = characterLimit,
+                                                   .closable = closable,
+                                                   .onAnswer = std::move(w)});
     });
 }
 
 void MenuModalUI::ShowConfirm(const std::string& title, const std::string& text, std::function<void(bool)> onResult) {
     PushWrapped<bool>(*this, std::move(onResult), [&](std::function<void(bool)> w) {
-        return std::make_shared<ConfirmModalEntry>(_confirm, title, text, std::move(w));
+        return MakeDialogEntry(_confirm, ConfirmDialog{.title = title, .text = text, .onAnswer = std::move(w)});
     });
 }
 
@@ -132,7 +143,7 @@ void MenuModalUI::ShowBonus(const char* titleKey, const char* oneKey, const char
             if (onOK) onOK();
         },
         [&](std::function<void(bool)> w) {
-            return std::make_shared<PrizeModalEntry>(_prizeRuby, title, message, [w] { w(true); });
+            return MakeDialogEntry(_prizeRuby, PrizeDialog{.title = title, .text = message, .onOK = [w] { w(true); }});
         });
 }
 
@@ -148,22 +159,20 @@ void MenuModalUI::ShowEpisodeBonus(int rubies, Action onOK) {
 void MenuModalUI::ShowNotEnoughRuby(const OptionalText& text, std::function<void(bool)> onResult) {
     std::string message = text ? *text : Localization("MS_NOT_ENOUGH_RUBY").ToString();
     PushWrapped<bool>(*this, std::move(onResult), [&](std::function<void(bool)> w) {
-        return std::make_shared<NotEnoughRubyModalEntry>(Ref<ModalNotEnoughRuby>(_notEnoughRuby.Get()), message,
-                                                         std::move(w));
+        return MakeDialogEntry(_notEnoughRuby, OfferDialog{.text = message, .onAnswer = std::move(w)});
     });
 }
 
 void MenuModalUI::ShowNotEnoughTicket(const OptionalText& text, std::function<void(bool)> onResult) {
     std::string message = text ? *text : Localization("GET_TICKET_NOW").ToString();
     PushWrapped<bool>(*this, std::move(onResult), [&](std::function<void(bool)> w) {
-        return std::make_shared<NotEnoughRubyModalEntry>(Ref<ModalNotEnoughRuby>(_notEnoughTicket.Get()), message,
-                                                         std::move(w));
+        return MakeDialogEntry(_notEnoughTicket, OfferDialog{.text = message, .onAnswer = std::move(w)});
     });
 }
 
 void MenuModalUI::ShowReview(std::function<void(int)> onOK) {
     PushWrapped<int>(*this, std::move(onOK), [&](std::function<void(int)> w) {
-        return std::make_shared<ReviewModalEntry>(_review, std::move(w));
+        return MakeDialogEntry(_review, ReviewDialog{.onAnswer = std::move(w)});
     });
 }
 
@@ -179,7 +188,7 @@ void MenuModalUI::ShowAd(TextureRef texture, std::function<void(bool)> onResult)
         TextureLoader::Destroy(*owned);
     };
     PushWrapped<bool>(*this, std::move(answer), [&](std::function<void(bool)> w) {
-        return std::make_shared<AdModalEntry>(_ad, std::move(texture), std::move(w));
+        return MakeDialogEntry(_ad, AdDialog{.picture = std::move(texture), .onAnswer = std::move(w)});
     });
 }
 
@@ -197,7 +206,9 @@ void LoadingModalUI::RemapReferences(const platform::CloneMap& map) {
 void LoadingModalUI::ShowList(const std::string& title, std::vector<std::string> options,
                               std::function<void(OptionalText)> onResult) {
     PushWrapped<OptionalText>(*this, std::move(onResult), [&](std::function<void(OptionalText)> w) {
-        return std::make_shared<ListModalEntry>(_list, title, std::move(options), false, std::move(w));
+        return MakeDialogEntry(
+            _list,
+            ListDialog{.message = title, .options = std::move(options), .closable = false, .onAnswer = std::move(w)});
     });
 }
 
@@ -225,8 +236,9 @@ void LoadingModalUI::ShowAnnouncement(const std::string& title, const std::strin
                     if (onClose) onClose();
                 },
                 [&](std::function<void(bool)> w) {
-                    return std::make_shared<PrizeModalEntry>(
-                        root->_announcement, title, text, [w] { w(true); }, texture);
+                    return MakeDialogEntry(
+                        root->_announcement,
+                        PrizeDialog{.title = title, .text = text, .onOK = [w] { w(true); }, .picture = texture});
                 });
         },
         provider_.get());

@@ -5,17 +5,15 @@
 #include "ui/localization.h"
 #include "ui/modals/modal_art.h"
 #include "ui/rounded_corners.h"
+#include "ui/ui_theme.h"
 
 namespace narravel::player::ui {
 namespace {
 
 using namespace platform;
+using namespace theme;
 
 constexpr float kCardWidth = 920;
-const Color kCard{0.98f, 0.97f, 0.95f, 1};
-const Color kInk{0.16f, 0.17f, 0.22f, 1};
-const Color kPrimary{0.22f, 0.46f, 0.86f, 1};
-const Color kSecondary{0.56f, 0.58f, 0.64f, 1};
 
 LabelSetup TextStyle(int size, Color color, TextAnchor anchor = TextAnchor::MiddleCenter) {
     LabelSetup s;
@@ -34,7 +32,7 @@ UIRect Bottom(float x, float bottom, Vector2 size) { return {{0.5f, 0}, {0.5f, 0
 
 // A dialog card (the view's object, inactive) with a soft shadow.
 Entity& Card(Entity& panel, const std::string& name, float height) {
-    Image* card = UIBuilder::CreateImage(panel, name, UIRect::At({0, 0}, {kCardWidth, height}), kCard);
+    Image* card = UIBuilder::CreateImage(panel, name, UIRect::At({0, 0}, {kCardWidth, height}), kPaper);
     Entity& e = card->GetEntity();
     e.SetActive(false);
     e.AddComponent<RoundedCorners>(44.0f);
@@ -91,7 +89,7 @@ Label* ButtonLabel(Button* b) {
 // The round close button in a card's top-right corner.
 Button* CloseCross(Entity& card) {
     UIRect r{{1, 1}, {1, 1}, {0.5f, 0.5f}, {-60, -60}, {84, 84}};
-    Button* b = UIBuilder::CreateButton(card, "BtnClose", r, "\u00D7", {0.88f, 0.88f, 0.9f, 1}, TextStyle(56, kInk));
+    Button* b = UIBuilder::CreateButton(card, "BtnClose", r, "\u00D7", kCloseButton, TextStyle(56, kInk));
     b->GetEntity().AddComponent<RoundedCorners>(42.0f);
     return b;
 }

@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/modals/dialog_entry.h"
 #include "ui/modals/message_dialogs.h"
 
 namespace narravel::player::ui {
@@ -103,7 +104,8 @@ void ModalUI::ShowMessage(const std::string& title, const std::string& text, std
     auto close = CloseThenCall<bool>(platform::Ref<ModalUI>(this), slot, [onOK = std::move(onOK)](bool) mutable {
         if (onOK) onOK();
     });
-    *slot = Push(std::make_shared<MessageModalEntry>(_messageView, title, text, [close] { close(true); }));
+    *slot = Push(
+        MakeDialogEntry(_messageView, MessageDialog{.title = title, .text = text, .onOK = [close] { close(true); }}));
 }
 
 void ModalUI::SetVisible(bool visible) {

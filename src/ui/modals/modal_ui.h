@@ -6,7 +6,7 @@
 //
 // - A request is a `ModalEntry`: it writes its data and callback into its dialog view on `Show` (every
 //   time, so a view shared by several open entries shows each one's own data), hides it on `Hide`, and
-//   runs its back-key action on `Cancel`.
+//   runs its back-key action on `Cancel`. Every dialog's entry is a `DialogEntry` (dialog_entry.h).
 // - `Push` returns a `ModalHandle`, the token that `CloseModal` takes (compared by identity). A closed or
 //   unknown handle is ignored, so closing twice is harmless.
 // - Callbacks of the Show operations are "close-then-call": the wrapper closes the modal's own handle,
@@ -46,7 +46,6 @@ public:
         void SetVisible(bool visible);
         void Cancel() { entry_->Cancel(); }
         bool IsVisible() const { return visible_; }
-        const std::shared_ptr<ModalEntry>& entry() const { return entry_; }
 
     private:
         std::shared_ptr<ModalEntry> entry_;

@@ -2,8 +2,9 @@
 // ModalView: the base of every dialog view under a modal root's panel. A view is built inactive and
 // starts (`OnViewStart`: registers its static labels with the localisation, applies its visible flag) the
 // first time its object becomes active, which for a dialog is its first show. `SetVisible` stores the flag
-// and fades the view in or out. Button handlers of the views call the callback that the shown entry
-// installed; a view keeps that callback while hidden, and the next entry's Show replaces it.
+// and fades the view in or out. Each dialog view also has `Show(const Data&)` for its data struct (see
+// dialog_entry.h). Button handlers of the views call the callbacks of the data last shown; a view keeps
+// them while hidden, and the next request's show replaces them.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ template <class F, class... A> void RunCallback(const F& callback, A&&... args) 
 class ModalView : public platform::Behaviour {
 public:
     virtual void SetVisible(bool visible);
+    // The hide of a closing or covered request; a view that lets go of what its request lent it does so here.
+    virtual void Hide() { SetVisible(false); }
     bool IsVisible() const { return visible_; }
     bool HasStarted() const { return viewStarted_; }
     // In and out animation length; 0 switches at once.
@@ -37,7 +40,6 @@ public:
 
     // Finishes a running fade (tools that render a single frame).
     void FinishFade() { fade_.Finish(); }
-    const ModalFade& fade() const { return fade_; }
 
 protected:
     ModalView() = default;

@@ -10,15 +10,10 @@ void ModalNotEnoughRuby::OnViewStart() {
     if (platform::Label* m = _message.Get(); m && Localization::HasKey(m->text())) Localization::Register(m);
 }
 
-void NotEnoughRubyModalEntry::Show() {
-    ModalNotEnoughRuby* v = view_.Get();
-    if (!v) return;
-    v->SetMessage(text_);
-    v->SetCallback(callback_);
-    v->SetVisible(true);
-}
-void NotEnoughRubyModalEntry::Hide() {
-    if (ModalNotEnoughRuby* v = view_.Get()) v->SetVisible(false);
+void ModalNotEnoughRuby::Show(const OfferDialog& dialog) {
+    SetText(_message, dialog.text);
+    callback_ = dialog.onAnswer;
+    SetVisible(true);
 }
 
 } // namespace narravel::player::ui

@@ -20,11 +20,14 @@ void ModalPrize::OnViewStart() {
     ApplyVisible();
     RegisterLabel(_buttonText);
 }
-void ModalPrize::SetCaption(const std::string& text) {
-    SetText(_caption, text);
-    if (platform::Label* l = _caption.Get()) l->GetEntity().SetActive(!text.empty());
+void ModalPrize::Show(const PrizeDialog& dialog) {
+    SetText(_caption, dialog.title);
+    if (platform::Label* l = _caption.Get()) l->GetEntity().SetActive(!dialog.title.empty());
+    SetText(_message, dialog.text);
+    callback_ = dialog.onOK;
+    SetVisible(true);
+    SetIcon(dialog.picture);
 }
-void ModalPrize::SetMessage(const std::string& text) { SetText(_message, text); }
 void ModalPrize::SetIcon(TextureRef texture) {
     bool custom = texture != nullptr;
     if (custom)
@@ -55,6 +58,10 @@ void ModalReview::OnViewStart() {
 void ModalReview::SetVisible(bool visible) {
     if (!visible) OnStar(-1);
     ModalView::SetVisible(visible);
+}
+void ModalReview::Show(const ReviewDialog& dialog) {
+    callback_ = dialog.onAnswer;
+    SetVisible(true);
 }
 void ModalReview::OnStar(int index) {
     for (auto& star : _stars)
@@ -93,9 +100,15 @@ void ModalAd::SetVisible(bool visible) {
     ModalView::SetVisible(visible);
     FitImage();
 }
-void ModalAd::SetTexture(TextureRef texture) {
-    if (platform::RawImage* r = _image.Get()) r->SetTexture(texture ? std::move(texture) : PlaceholderPicture());
+void ModalAd::Show(const AdDialog& dialog) {
+    if (platform::RawImage* r = _image.Get()) r->SetTexture(dialog.picture ? dialog.picture : PlaceholderPicture());
     FitImage();
+    callback_ = dialog.onAnswer;
+    SetVisible(true);
+}
+void ModalAd::Hide() {
+    if (platform::RawImage* r = _image.Get()) r->SetTexture(platform::Texture::Black());
+    SetVisible(false);
 }
 void ModalAd::FitImage() {
     platform::RawImage* r = _image.Get();
@@ -110,48 +123,6 @@ void ModalAd::FitImage() {
 }
 void ModalAd::OnOK() { RunCallback(callback_, true); }
 void ModalAd::OnClose() { RunCallback(callback_, false); }
-
-// --- Entries
-
-void PrizeModalEntry::Show() {
-    ModalPrize* v = view_.Get();
-    if (!v) return;
-    v->SetCaption(title_);
-    v->SetMessage(text_);
-    v->SetCallback(callback_);
-    v->SetVisible(true);
-    v->SetIcon(texture_);
-}
-void PrizeModalEntry::Hide() {
-    if (ModalPrize* v = view_.Get()) v->SetVisible(false);
-}
-void PrizeModalEntry::Cancel() { RunCallback(callback_); }
-
-void ReviewModalEntry::Show() {
-    ModalReview* v = view_.Get();
-    if (!v) return;
-    v->SetCallback(callback_);
-    v->SetVisible(true);
-}
-void ReviewModalEntry::Hide() {
-    if (ModalReview* v = view_.Get()) v->SetVisible(false);
-}
-void ReviewModalEntry::Cancel() { RunCallback(callback_, 0); }
-
-void AdModalEntry::Show() {
-    ModalAd* v = view_.Get();
-    if (!v) return;
-    v->SetTexture(texture_);
-    v->SetCallback(callback_);
-    v->SetVisible(true);
-}
-void AdModalEntry::Hide() {
-    ModalAd* v = view_.Get();
-    if (!v) return;
-    if (platform::RawImage* r = v->_image.Get()) r->SetTexture(platform::Texture::Black());
-    v->SetVisible(false);
-}
-void AdModalEntry::Cancel() { RunCallback(callback_, false); }
 
 TextureRef PlaceholderPicture() {
     static std::weak_ptr<platform::Texture> made;

@@ -1,12 +1,14 @@
 #pragma once
-// Prize, review and banner-ad dialogs and their entries:
-// - ModalPrize: caption, message, an icon (the default one, or a picture in its place) and OK; the back
-//   key answers like OK. The last custom picture stays in `_customIcon` while the default icon shows.
-// - ModalReview: a row of star toggles; submit answers the number of stars lit, close and the back key 0.
-//   Hiding clears the stars, so the dialog always opens with none lit.
-// - ModalAd: a banner picture that fills the frame's width at its own aspect ratio; OK answers true, close
-//   and the back key false. Hiding puts the black texture in its place, so the view keeps no banner alive.
-//   A missing picture shows the placeholder (the roots never push one without a picture).
+// Prize, review and banner-ad dialogs, each a data struct and its view:
+// - PrizeDialog / ModalPrize: caption, message, an icon (the default one, or a picture in its place) and
+//   OK; the back key answers like OK. The last custom picture stays in `_customIcon` while the default
+//   icon shows.
+// - ReviewDialog / ModalReview: a row of star toggles; submit answers the number of stars lit, close and
+//   the back key 0. Hiding clears the stars, so the dialog always opens with none lit.
+// - AdDialog / ModalAd: a banner picture that fills the frame's width at its own aspect ratio; OK answers
+//   true, close and the back key false. A request's hide puts the black texture in its place, so the view
+//   keeps no banner alive. A missing picture shows the placeholder (the roots never push one without a
+//   picture).
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,12 +19,29 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
-#include "ui/modals/modal_ui.h"
 #include "ui/modals/modal_view.h"
 
 namespace narravel::player::ui {
 
 using TextureRef = std::shared_ptr<platform::Texture>;
+
+struct PrizeDialog {
+    std::string title{}, text{};
+    std::function<void()> onOK{};
+    TextureRef picture{}; // none: the default icon
+    void Cancel() const { RunCallback(onOK); }
+};
+
+struct ReviewDialog {
+    std::function<void(int)> onAnswer{};
+    void Cancel() const { RunCallback(onAnswer, 0); }
+};
+
+struct AdDialog {
+    TextureRef picture{};
+    std::function<void(bool)> onAnswer{};
+    void Cancel() const { RunCallback(onAnswer, false); }
+};
 
 class ModalPrize : public ModalView {
 public:
@@ -34,16 +53,15 @@ public:
     platform::Ref<platform::Image> _icon;
     platform::Ref<platform::RawImage> _customIcon;
 
-    void SetCaption(const std::string& text);
-    void SetMessage(const std::string& text);
-    void SetIcon(TextureRef texture);
-    void SetCallback(std::function<void()> callback) { callback_ = std::move(callback); }
+    void Show(const PrizeDialog& dialog);
     void OnOK();
 
 protected:
     void OnViewStart() override;
 
 private:
+    void SetIcon(TextureRef texture);
+
     std::function<void()> callback_;
 };
 
@@ -57,7 +75,7 @@ public:
     std::vector<platform::Ref<platform::Toggle>> _stars;
 
     void SetVisible(bool visible) override;
-    void SetCallback(std::function<void(int)> callback) { callback_ = std::move(callback); }
+    void Show(const ReviewDialog& dialog);
     // Lights the stars 0..index (-1: none) and listens to taps again.
     void OnStar(int index);
     int StarsLit() const;
@@ -81,57 +99,14 @@ public:
     platform::Ref<platform::RawImage> _image;
 
     void SetVisible(bool visible) override;
-    void SetTexture(TextureRef texture);
+    void Show(const AdDialog& dialog);
+    // Puts the black texture in the banner's place, then hides.
+    void Hide() override;
     void FitImage();
-    void SetCallback(std::function<void(bool)> callback) { callback_ = std::move(callback); }
     void OnOK();
     void OnClose();
 
 private:
-    std::function<void(bool)> callback_;
-};
-
-class PrizeModalEntry : public ModalEntry {
-public:
-    PrizeModalEntry(platform::Ref<ModalPrize> view, std::string title, std::string text, std::function<void()> callback,
-                    TextureRef texture = nullptr)
-        : view_(view), title_(std::move(title)), text_(std::move(text)), callback_(std::move(callback)),
-          texture_(std::move(texture)) {}
-    void Show() override;
-    void Hide() override;
-    void Cancel() override;
-
-private:
-    platform::Ref<ModalPrize> view_;
-    std::string title_, text_;
-    std::function<void()> callback_;
-    TextureRef texture_;
-};
-
-class ReviewModalEntry : public ModalEntry {
-public:
-    ReviewModalEntry(platform::Ref<ModalReview> view, std::function<void(int)> callback)
-        : view_(view), callback_(std::move(callback)) {}
-    void Show() override;
-    void Hide() override;
-    void Cancel() override;
-
-private:
-    platform::Ref<ModalReview> view_;
-    std::function<void(int)> callback_;
-};
-
-class AdModalEntry : public ModalEntry {
-public:
-    AdModalEntry(platform::Ref<ModalAd> view, TextureRef texture, std::function<void(bool)> callback)
-        : view_(view), texture_(std::move(texture)), callback_(std::move(callback)) {}
-    void Show() override;
-    void Hide() override;
-    void Cancel() override;
-
-private:
-    platform::Ref<ModalAd> view_;
-    TextureRef texture_;
     std::function<void(bool)> callback_;
 };
 
