@@ -67,6 +67,7 @@ void AppController::SetupResourcesProvider(const std::string& package,
 
 void AppController::SetupSeasons(std::shared_ptr<DramaData> drama,
                                  std::function<void(std::shared_ptr<SaveData>)> onDone) {
+    // What plays the season is the caller's: its routine only hands the save on.
     lifetime_.Start(ChooseSeason(std::move(drama), [onDone](std::shared_ptr<SaveData> save) {
         return Then(Routine(), [onDone, save] {
             if (onDone) onDone(save);
