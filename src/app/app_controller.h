@@ -94,8 +94,9 @@ public:
     void
     Login(const std::string& packageId,
           std::function<void(std::shared_ptr<DramaData>, api::GameConstants, api::LoginData, api::UserStatus)> onDone);
-    // A localisation key shows its text; anything else is logged and shows "NETWORK_DEFAULT_ERROR".
-    void ShowError(const std::string& error, Action onClose);
+    // A failure of kind TextKey shows its key's text; any other (and a key the table lacks) is logged and
+    // shows "NETWORK_DEFAULT_ERROR".
+    void ShowError(const api::Failure& error, Action onClose);
     // The modal that never goes away: closing it runs the action and shows it again.
     void ServerNotAvailable(std::optional<std::string> title, std::string message, Action action);
 

@@ -18,6 +18,8 @@ namespace narravel::api {
 
 using drama::RecordSerializer;
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using player::FileStore;
 
 namespace {
@@ -146,13 +148,12 @@ void GameServer::SetLanguage(std::optional<std::string> language, OnDone onFinis
         }
     }
     if (!found) {
-        Call(onFailure, "Language not found: " + language.value_or(std::string()));
+        Fail(onFailure, "Language not found: " + language.value_or(std::string()));
         return;
     }
     language_ = found->title;
     resources_.reset();
-    apiClient_->SetLanguage(found->id, Alive([onFinished](LanguageResponse) { Call(onFinished); }),
-                            [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->SetLanguage(found->id, Alive([onFinished](LanguageResponse) { Call(onFinished); }), Forward(onFailure));
 }
 
 // --- login
@@ -182,7 +183,7 @@ GameConstants GameServer::BuildConstants() const {
 void GameServer::Login(std::string userName, std::string packageName, std::optional<std::string> referrer,
                        OnLogin onFinished, OnFailure onFailure) {
     if (!language_) {
-        Call(onFailure, std::string("Language not set before login"));
+        Fail(onFailure, "Language not set before login");
         return;
     }
     if (packageName != packageName_) {
@@ -211,7 +212,7 @@ void GameServer::LoginCall(std::string userName, std::string packageName, std::o
                       Alive([this, onFinished, onFailure](LoginResponse reply) {
                           TakeLoginReply(std::move(reply), onFinished, onFailure);
                       }),
-                      [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                      Forward(onFailure));
 }
 
 void GameServer::TakeLoginReply(LoginResponse reply, OnLogin onFinished, OnFailure onFailure) {
@@ -282,7 +283,7 @@ void GameServer::TakeLoginReply(LoginResponse reply, OnLogin onFinished, OnFailu
     GameConstants constants = BuildConstants();
 
     if (!manifest) {
-        Call(onFailure, std::string("Login reply names no drama package"));
+        Fail(onFailure, "Login reply names no drama package");
         return;
     }
     UserStatus status = ConvertUserStatus(reply.userState);

@@ -19,6 +19,8 @@ namespace narravel::api {
 
 using drama::RecordSerializer;
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using player::AssetDownloader;
 using player::FileStore;
 using player::ResourceProvider;
@@ -72,12 +74,12 @@ void GameServer::UpdateDramaData(std::optional<ManifestEntry> manifest, OnDrama 
     ResourceProvider::LoadText(downloader.get(), hash,
                                Alive([this, downloader, hash, onDrama, onFailure](std::optional<std::string> text) {
                                    if (!text || text->empty()) {
-                                       Call(onFailure, std::string("CDN_ERROR"));
+                                       Fail(onFailure, {"CDN_ERROR", FailureKind::TextKey});
                                        return;
                                    }
                                    auto parsed = DramaManifest::Parse(*text);
                                    if (!parsed) {
-                                       Call(onFailure, std::string("Unable to parse manifest"));
+                                       Fail(onFailure, "Unable to parse manifest");
                                        return;
                                    }
                                    auto manifestData = std::make_shared<DramaManifest>(std::move(*parsed));
@@ -89,7 +91,7 @@ void GameServer::UpdateDramaData(std::optional<ManifestEntry> manifest, OnDrama 
                                    fresh->assets = std::move(assets);
                                    dramaData_ = fresh;
                                    if (manifestData->data.empty()) {
-                                       Call(onFailure, std::string("Drama data must be converted first."));
+                                       Fail(onFailure, "Drama data must be converted first.");
                                        return;
                                    }
                                    FinishDramaDownload(fresh, manifestData, onDrama, onFailure);
@@ -108,7 +110,7 @@ void GameServer::FinishDramaDownload(std::shared_ptr<data::DramaData> fresh, std
                 }
             }
             if (!file) {
-                Call(onFailure, std::string("Unable to find drama data asset."));
+                Fail(onFailure, "Unable to find drama data asset.");
                 return;
             }
             auto downloader = OneEntryDownloader(file->name, file->hash, file->url, file->key);
@@ -119,7 +121,7 @@ void GameServer::FinishDramaDownload(std::shared_ptr<data::DramaData> fresh, std
                               ResourceProvider::Bytes* bytes, std::int32_t length, ResourceProvider::Release release) {
                         if (!bytes) {
                             if (release) release();
-                            Call(onFailure, std::string("CDN_ERROR"));
+                            Fail(onFailure, {"CDN_ERROR", FailureKind::TextKey});
                             return;
                         }
                         drama::ReadOptions options;
@@ -131,7 +133,7 @@ void GameServer::FinishDramaDownload(std::shared_ptr<data::DramaData> fresh, std
                             ResourceProvider::FileBytes(bytes, length), options);
                         if (release) release();
                         if (!fresh->drama) {
-                            Call(onFailure, std::string("Unable to parse drama data"));
+                            Fail(onFailure, "Unable to parse drama data");
                             return;
                         }
                         player::DramaData& drama = *fresh->drama;
@@ -180,7 +182,7 @@ void GameServer::DownloadResourcesList(OnResources onFinished, OnFailure onFailu
         return;
     }
     if (!dramaData_ || !dramaData_->assets) {
-        Call(onFailure, std::string("Unable to download resources list: drama data is not loaded"));
+        Fail(onFailure, "Unable to download resources list: drama data is not loaded");
         return;
     }
     std::vector<std::string> hashes;
@@ -207,7 +209,7 @@ void GameServer::DownloadResourcesList(OnResources onFinished, OnFailure onFailu
             resources_ = list;
             Call(onFinished, std::move(list));
         }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+        Forward(onFailure));
 }
 
 } // namespace narravel::api

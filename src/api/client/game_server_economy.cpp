@@ -9,6 +9,8 @@
 namespace narravel::api {
 
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using game_server_detail::Text;
 
 namespace {
@@ -71,21 +73,21 @@ std::optional<std::string> GameServer::SymbolForPrize(int32_t prize) {
 void GameServer::GetUserStatus(OnStatus onFinished, OnFailure onFailure) {
     apiClient_->GetUserState(
         Alive([this, onFinished](UserStateResult reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+        Forward(onFailure));
 }
 
 void GameServer::RequestTicketRefill(OnFlagStatus onFinished, OnFailure onFailure) {
     apiClient_->RefillTickets(Alive([this, onFinished](Api050011Result reply) {
                                   Call(onFinished, reply.refilled, ConvertUserStatus(reply.userState));
                               }),
-                              [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                              Forward(onFailure));
 }
 
 void GameServer::RequestVideoBonus(OnFlagStatus onFinished, OnFailure onFailure) {
     apiClient_->ClaimVideoBonus(Alive([this, onFinished](Api050018Result reply) {
                                     Call(onFinished, reply.granted, ConvertUserStatus(reply.userState));
                                 }),
-                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                                Forward(onFailure));
 }
 
 void GameServer::RequestExchange(std::string id, OnStatus onFinished, OnFailure onFailure) {
@@ -94,14 +96,14 @@ void GameServer::RequestExchange(std::string id, OnStatus onFinished, OnFailure 
     const bool read = ec == std::errc() && end == id.data() + id.size() && !id.empty();
     if (!read || n < 0 || !exchangeItems_ || static_cast<size_t>(n) >= exchangeItems_->size() ||
         !(*exchangeItems_)[static_cast<size_t>(n)]) {
-        Call(onFailure, "Product with id " + id + " not Found");
+        Fail(onFailure, "Product with id " + id + " not Found");
         return;
     }
     const ExchangeItem& item = *(*exchangeItems_)[static_cast<size_t>(n)];
     apiClient_->ExchangeAsset(
         item.assetId, item.assetNum, static_cast<int32_t>(item.exAssetGroupId), item.exAssetNum,
         Alive([this, onFinished](Api060004Result reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+        Forward(onFailure));
 }
 
 void GameServer::RequestMinigameStart(OnMinigame onFinished, OnFailure onFailure) {
@@ -118,13 +120,13 @@ void GameServer::RequestMinigameStart(OnMinigame onFinished, OnFailure onFailure
                                         }
                                         Call(onFinished, std::move(result), ConvertUserStatus(reply.userState));
                                     }),
-                                    [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                                    Forward(onFailure));
 }
 
 void GameServer::RequestMinigameAdBonus(OnStatus onFinished, OnFailure onFailure) {
     apiClient_->GetPointBalance(
         Alive([this, onFinished](PointBalanceResponse reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+        Forward(onFailure));
 }
 
 void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
@@ -152,7 +154,7 @@ void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
 
 void GameServer::GetLocalProducts(OnLocalProducts onFinished, OnFailure onFailure) {
     if (!localProducts_) {
-        Call(onFailure, std::string("Unable to get local products"));
+        Fail(onFailure, "Unable to get local products");
         return;
     }
     Call(onFinished, Plain(*localProducts_));
@@ -161,7 +163,7 @@ void GameServer::GetLocalProducts(OnLocalProducts onFinished, OnFailure onFailur
 void GameServer::RequestLocalPurchase(std::optional<std::string> id, int32_t count, OnLocalPurchase onFinished,
                                       OnFailure onFailure) {
     if (!id) {
-        Call(onFailure, std::string("Invalid local product"));
+        Fail(onFailure, "Invalid local product");
         return;
     }
     const LocalProductEntry* entry = nullptr;
@@ -174,7 +176,7 @@ void GameServer::RequestLocalPurchase(std::optional<std::string> id, int32_t cou
         }
     }
     if (!entry) {
-        Call(onFailure, std::string("Local product not found"));
+        Fail(onFailure, "Local product not found");
         return;
     }
     apiClient_->PurchaseProduct(entry->id, count, entry->dramaId, entry->episodeId, entry->chapterId,
@@ -184,7 +186,7 @@ void GameServer::RequestLocalPurchase(std::optional<std::string> id, int32_t cou
                                     if (localProducts_) products = Plain(*localProducts_);
                                     Call(onFinished, std::move(products), ConvertUserStatus(reply.userState));
                                 }),
-                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                                Forward(onFailure));
 }
 
 } // namespace narravel::api

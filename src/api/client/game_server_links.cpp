@@ -8,6 +8,8 @@
 namespace narravel::api {
 
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 
 namespace {
 
@@ -97,7 +99,7 @@ void GameServer::RequestAIChat(std::string conversationId, std::string commandId
     apiClient_->SendAiChat(dramaId_, std::move(conversationId), std::move(commandId), std::move(profileId), type,
                            affection, std::move(message), Alive([onFinish, onFailure](AiChatResponse reply) {
                                if (!reply.reply) {
-                                   Call(onFailure, std::string("invalid response data"));
+                                   Fail(onFailure, "invalid response data");
                                    return;
                                }
                                AiChatResult result;
@@ -106,7 +108,7 @@ void GameServer::RequestAIChat(std::string conversationId, std::string commandId
                                result.finished = reply.reply->finished;
                                Call(onFinish, std::move(result));
                            }),
-                           [onFailure](std::string text) { Call(onFailure, std::move(text)); });
+                           Forward(onFailure));
 }
 
 } // namespace narravel::api

@@ -16,6 +16,8 @@
 namespace narravel::api {
 
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -168,11 +170,11 @@ void GameServer::ReportChapterContext(const SavePtr& save) {
 
 void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFailure onFailure) {
     if (!dramaData_ || !dramaData_->drama) {
-        Call(onFailure, std::string("Unable to load game progress: drama data is not loaded"));
+        Fail(onFailure, "Unable to load game progress: drama data is not loaded");
         return;
     }
     if (!episodes_) {
-        Call(onFailure, std::string("Unable to load game progress: episode data is not loaded"));
+        Fail(onFailure, "Unable to load game progress: episode data is not loaded");
         return;
     }
     const auto& episodes = dramaData_->drama->episodes;
@@ -185,7 +187,7 @@ void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFa
     }
     if (!episode && !episodes.empty()) episode = episodes.front().get();
     if (!episode || episode->chapters.empty() || !episode->chapters.front()) {
-        Call(onFailure, std::string("Unable to load game progress: drama data is not loaded"));
+        Fail(onFailure, "Unable to load game progress: drama data is not loaded");
         return;
     }
     episodeId = episode->id;
@@ -237,7 +239,7 @@ void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFa
                 finish(nullptr);
             }
         }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+        Forward(onFailure));
 }
 
 void GameServer::FinishLoadProgress(SavePtr save, std::optional<std::string> nickname, std::string episodeId,
@@ -366,22 +368,22 @@ void GameServer::ConvertOlderSlot(SaveSlotRecord slot, std::optional<std::string
 
 void GameServer::SaveGameProgress(SavePtr save, OnSave onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
     if (!dramaData_ || !dramaData_->drama) {
-        Call(onFailure, std::string("Unable to save game progress: drama data is not loaded"));
+        Fail(onFailure, "Unable to save game progress: drama data is not loaded");
         return;
     }
     ReportChapterContext(save);
     apiClient_->SaveProgress(BuildProgressInfo(*save), save->nickName.value_or(std::string()), 1.0f, 1.0f,
                              Alive([save, onFinished](ProgressSaveResult) { Call(onFinished, save); }),
-                             [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                             Forward(onFailure));
 }
 
 void GameServer::EndChapter(SavePtr save, OnChapterEnd onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
     apiClient_->ClaimChapterBonus(BuildProgressInfo(*save), Alive([this, save, onFinished](ChapterBonusResult2 reply) {
@@ -393,7 +395,7 @@ void GameServer::EndChapter(SavePtr save, OnChapterEnd onFinished, OnFailure onF
                                       }
                                       Call(onFinished, bonus, ConvertUserStatus(reply.userState));
                                   }),
-                                  [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                                  Forward(onFailure));
 }
 
 void GameServer::UploadMovedSave(SavePtr save, std::optional<UserState> state, OnSaveStatus onFinished,
@@ -407,7 +409,7 @@ void GameServer::UploadMovedSave(SavePtr save, std::optional<UserState> state, O
 
 void GameServer::NextChapter(SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
     const ChapterPlace index = ChapterIndex(save->chapterId);
@@ -418,7 +420,7 @@ void GameServer::NextChapter(SavePtr save, OnSaveStatus onFinished, OnFailure on
         if (n < chapters.size()) next = chapters[n].get();
     }
     if (!next) {
-        Call(onFailure, "Chapter " + save->chapterId.value_or(std::string()) + " has no next chapter");
+        Fail(onFailure, "Chapter " + save->chapterId.value_or(std::string()) + " has no next chapter");
         return;
     }
     const std::string nextChapterId = next->id;
@@ -428,16 +430,16 @@ void GameServer::NextChapter(SavePtr save, OnSaveStatus onFinished, OnFailure on
                                  auto moved = MovedSave(*save, nextChapterId, save->variables, save->variables);
                                  UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
                              }),
-                             [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                             Forward(onFailure));
 }
 
 void GameServer::JumpToChapter(std::string nextChapterId, SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
     if (ChapterIndex(nextChapterId).episode < 0) {
-        Call(onFailure, "Chapter " + nextChapterId + " not found");
+        Fail(onFailure, "Chapter " + nextChapterId + " not found");
         return;
     }
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
     apiClient_->LoadSaveSlot(dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter,
@@ -446,12 +448,12 @@ void GameServer::JumpToChapter(std::string nextChapterId, SavePtr save, OnSaveSt
                                  auto moved = MovedSave(*save, nextChapterId, save->variablesInit, save->variablesInit);
                                  UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
                              }),
-                             [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                             Forward(onFailure));
 }
 
 void GameServer::RestartChapter(SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
     apiClient_->CopySaveSlot(
@@ -468,37 +470,37 @@ void GameServer::RestartChapter(SavePtr save, OnSaveStatus onFinished, OnFailure
                     save, [onFinished](SavePtr fresh) { Call(onFinished, std::move(fresh), std::nullopt); }, onFailure);
                 return;
             }
-            Call(onFailure, std::move(message));
+            Fail(onFailure, std::move(message));
         }));
 }
 
 void GameServer::RestartEpisode(SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
-    apiClient_->CopySaveSlot(
-        dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter, kSaveSlot,
-        Alive([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
-            if (!dramaData_ || !dramaData_->drama || dramaData_->drama->episodes.empty() ||
-                !dramaData_->drama->episodes.front() || dramaData_->drama->episodes.front()->chapters.empty()) {
-                Call(onFailure, std::string("Unable to load game progress: drama data is not loaded"));
-                return;
-            }
-            const auto& first = *dramaData_->drama->episodes.front();
-            auto fresh = std::make_shared<SaveData>();
-            fresh->nickName = save->nickName;
-            fresh->episodeId = first.id;
-            fresh->chapterId = first.chapters.front()->id;
-            ReportChapterContext(fresh);
-            Call(onFinished, fresh, std::optional<UserStatus>(ConvertUserStatus(reply.userState)));
-        }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->CopySaveSlot(dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter,
+                             kSaveSlot, Alive([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
+                                 if (!dramaData_ || !dramaData_->drama || dramaData_->drama->episodes.empty() ||
+                                     !dramaData_->drama->episodes.front() ||
+                                     dramaData_->drama->episodes.front()->chapters.empty()) {
+                                     Fail(onFailure, "Unable to load game progress: drama data is not loaded");
+                                     return;
+                                 }
+                                 const auto& first = *dramaData_->drama->episodes.front();
+                                 auto fresh = std::make_shared<SaveData>();
+                                 fresh->nickName = save->nickName;
+                                 fresh->episodeId = first.id;
+                                 fresh->chapterId = first.chapters.front()->id;
+                                 ReportChapterContext(fresh);
+                                 Call(onFinished, fresh, std::optional<UserStatus>(ConvertUserStatus(reply.userState)));
+                             }),
+                             Forward(onFailure));
 }
 
 void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
     apiClient_->DeleteSaveSlot(dramaId_, GlobalEpisodeId(save->chapterId), kSaveSlot,
@@ -513,7 +515,7 @@ void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure on
                                        }
                                    }
                                    if (!first) {
-                                       Call(onFailure,
+                                       Fail(onFailure,
                                             "Episode " + save->episodeId.value_or(std::string()) + " not found");
                                        return;
                                    }
@@ -524,7 +526,7 @@ void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure on
                                    ReportChapterContext(fresh);
                                    Call(onFinished, fresh);
                                }),
-                               [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                               Forward(onFailure));
 }
 
 } // namespace narravel::api

@@ -9,6 +9,8 @@ namespace narravel::api {
 
 using drama::RecordSerializer;
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using game_server_detail::Text;
 using player::FileStore;
 
@@ -40,7 +42,7 @@ void GameServer::DownloadLanguageList(OnLanguageList onFinished, OnFailure onFai
                                     languages_ = std::move(reply.languages);
                                     Call(onFinished, ConvertLanguageList(languages_));
                                 }),
-                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                                Forward(onFailure));
 }
 
 void GameServer::LoadTextTableCache() {
@@ -63,7 +65,7 @@ void GameServer::DownloadI18N(OnTextTable onFinished, OnFailure onFailure) {
     apiClient_->SetLanguage(1, Alive([this, onFinished, onFailure](LanguageResponse) {
                                 RequestI18N(1, std::nullopt, onFinished, onFailure);
                             }),
-                            [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                            Forward(onFailure));
 }
 
 void GameServer::RequestI18N(int32_t languageId, std::optional<LanguageEntry> entry, OnTextTable onFinished,
@@ -75,7 +77,7 @@ void GameServer::RequestI18N(int32_t languageId, std::optional<LanguageEntry> en
     }
     apiClient_->GetI18n(languageId, Alive([this, onFinished, onFailure](I18nResult reply) {
                             if (!reply.table || !reply.table->i18n) {
-                                Call(onFailure, std::string("invalid response data"));
+                                Fail(onFailure, "invalid response data");
                                 return;
                             }
                             auto table = std::make_shared<data::I18NData>();
@@ -91,7 +93,7 @@ void GameServer::RequestI18N(int32_t languageId, std::optional<LanguageEntry> en
                             }
                             Call(onFinished, table->data);
                         }),
-                        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                        Forward(onFailure));
 }
 
 void GameServer::GetAdBanners(OnAdBanners onFinished, OnFailure) {

@@ -287,6 +287,7 @@ protected:
 TEST_P(GameServerManifestTest, FailsWithItsText) {
     EXPECT_FALSE(LoginAs());
     EXPECT_EQ(failure, GetParam().failure);
+    EXPECT_EQ(failureKind, api::FailureKind::Message);
     EXPECT_EQ(CallsOf("PackageEndpoint").size(), GetParam().packageCalls);
     EXPECT_FALSE(player::FileStore::ReadBytes(GameServer::kDramaFile));
 }
