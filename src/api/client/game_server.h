@@ -3,7 +3,8 @@
 // sends one call (or answers from what it keeps), turns the server's records into the client-side records
 // below and ends in exactly one of its two callbacks: onFinished, or onFailure with a message text.
 // Maintenance and forced update go to the handlers set once (OnMaintenance, SetApiClientCallback) instead.
-// The facade touches no user interface.
+// The facade touches no user interface. The conversions that need nothing it keeps are free functions
+// beside it (server_conversions.h).
 //
 // What the login reply brings (the drama's number and episodes, shop and exchange lists, banners, the
 // language list, the constants, the user id) is kept so that later operations fill their requests and
@@ -23,7 +24,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <tsl/ordered_map.h>
@@ -322,10 +322,6 @@ public:
     // A server slot as a local save (none when it cannot be converted).
     void ConvertSaveData(std::optional<SaveSlotRecord> slot, std::optional<std::string> nickname,
                          std::function<void(SavePtr save)> onResult);
-    // The save as the JSON text of a slot's "data".
-    static std::string SaveToJson(const SaveData& save);
-    // The JSON text of a slot's "data" as a save; none when it is not a JSON object.
-    static SavePtr SaveFromJson(std::string_view text);
 
     // --- drama data and resource list
     void DownloadResourcesList(OnResources onFinished, OnFailure onFailure);
@@ -342,9 +338,6 @@ public:
     void RequestLocalPurchase(std::optional<std::string> id, int32_t count, OnLocalPurchase onFinished,
                               OnFailure onFailure);
 
-    // Currency index of an asset group (g - 2 for 2, 3 and 4; else -1).
-    static int32_t Convert(AssetGroup group);
-    static std::optional<std::vector<LocalProductEntry>> ConvertLocalProducts(const NullableList<PurchasedItem>& items);
     // The symbol name of a spin's "prize" (a random one of a pair where there are two), none for others.
     static std::optional<std::string> SymbolForPrize(int32_t prize);
 
@@ -354,9 +347,6 @@ public:
     // The cached text table ("lang.dat" is read on first use); none when there is none.
     std::optional<TextMap> GetI18nTable();
     void GetAdBanners(OnAdBanners onFinished, OnFailure onFailure);
-
-    static std::vector<std::string> ConvertLanguageList(const NullableList<LanguageEntry>& languages);
-    static AdPlacement ConvertPlacement(const std::optional<std::string>& name);
 
     // --- social links and AI chat
     void GetSocialUrls(OnSocialLinks onFinished, OnFailure onFailure);

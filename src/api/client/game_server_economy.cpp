@@ -5,6 +5,7 @@
 
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "api/client/server_conversions.h"
 
 namespace narravel::api {
 
@@ -27,31 +28,6 @@ std::vector<LocalProduct> Plain(const std::vector<LocalProductEntry>& entries) {
 }
 
 } // namespace
-
-int32_t GameServer::Convert(AssetGroup group) {
-    const auto g = static_cast<int32_t>(group);
-    return g >= 2 && g <= 4 ? g - 2 : kNoCurrency;
-}
-
-std::optional<std::vector<LocalProductEntry>>
-GameServer::ConvertLocalProducts(const NullableList<PurchasedItem>& items) {
-    if (!items) return std::nullopt;
-    std::vector<LocalProductEntry> list;
-    list.reserve(items->size());
-    for (const auto& item : *items) {
-        if (!item) continue;
-        LocalProductEntry entry;
-        entry.id = Text(item->productKey);
-        entry.dramaId = item->dramaId;
-        entry.episodeId = item->episodeId;
-        entry.chapterId = item->chapterId;
-        entry.rubyPrice = item->rubyPrice;
-        entry.ticketPrice = item->ticketPrice;
-        entry.purchasedCount = item->boughtCount;
-        list.push_back(std::move(entry));
-    }
-    return list;
-}
 
 std::optional<std::string> GameServer::SymbolForPrize(int32_t prize) {
     switch (prize) {
@@ -135,8 +111,8 @@ void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
         products.emplace();
         for (const auto& item : *shopItems_) {
             if (!item) continue;
-            products->push_back({Text(item->storeProductId), Convert(item->assetGroup), item->amount, item->bonus,
-                                 Text(item->title), Text(item->desc), Text(item->priceText), item->mark});
+            products->push_back({Text(item->storeProductId), ConvertAssetGroup(item->assetGroup), item->amount,
+                                 item->bonus, Text(item->title), Text(item->desc), Text(item->priceText), item->mark});
         }
     }
     std::optional<std::vector<ExchangeOffer>> offers;
@@ -145,8 +121,9 @@ void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
         for (size_t i = 0; i < exchangeItems_->size(); ++i) {
             const auto& item = (*exchangeItems_)[i];
             if (!item) continue;
-            offers->push_back({std::to_string(i), Convert(item->assetGroupId), item->assetNum,
-                               Convert(item->exAssetGroupId), item->exAssetNum, Text(item->title), Text(item->desc)});
+            offers->push_back({std::to_string(i), ConvertAssetGroup(item->assetGroupId), item->assetNum,
+                               ConvertAssetGroup(item->exAssetGroupId), item->exAssetNum, Text(item->title),
+                               Text(item->desc)});
         }
     }
     Call(onFinished, std::move(products), std::move(offers));

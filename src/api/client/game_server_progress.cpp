@@ -4,10 +4,9 @@
 #include <charconv>
 #include <map>
 
-#include <nlohmann/json.hpp>
-
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "api/client/server_conversions.h"
 #include "drama/data/legacy_vars_data.h"
 #include "drama/record_serializer.h"
 #include "platform/core/log.h"
@@ -18,12 +17,8 @@ namespace narravel::api {
 using game_server_detail::Call;
 using game_server_detail::Fail;
 using game_server_detail::Forward;
-using Json = nlohmann::ordered_json;
 
 namespace {
-
-// The largest slot text read as a save; the server's saves are a few kilobytes.
-constexpr size_t kMaxSaveJsonLength = size_t{4} << 20;
 
 using VariableMap = player::orlenna::SaveData::VariableMap;
 
@@ -41,32 +36,6 @@ std::shared_ptr<player::orlenna::SaveData> MovedSave(const player::orlenna::Save
     return moved;
 }
 
-Json MapToJson(const std::optional<VariableMap>& map) {
-    if (!map) return nullptr;
-    Json object = Json::object();
-    for (const auto& [key, value] : *map)
-        object[key] = value;
-    return object;
-}
-
-Json TextToJson(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-std::optional<std::string> TextFromJson(const Json& object, const char* name) {
-    const auto it = object.find(name);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::optional<VariableMap> MapFromJson(const Json& object, const char* name) {
-    const auto it = object.find(name);
-    if (it == object.end() || !it->is_object()) return std::nullopt;
-    VariableMap map;
-    for (const auto& [key, value] : it->items()) {
-        if (value.is_string()) map[key] = value.get<std::string>();
-    }
-    return map;
-}
-
 // The float's shortest text that reads back to it, with a point as decimal separator.
 std::string FloatText(float value) {
     char buffer[64];
@@ -82,33 +51,6 @@ std::string FloatText(float value) {
 bool IsEmpty(const std::optional<std::string>& s) { return !s || s->empty(); }
 
 } // namespace
-
-// --- JSON form of a save
-
-std::string GameServer::SaveToJson(const SaveData& save) {
-    Json object = Json::object();
-    object["nickName"] = TextToJson(save.nickName);
-    object["episodeId"] = TextToJson(save.episodeId);
-    object["chapterId"] = TextToJson(save.chapterId);
-    object["commandId"] = TextToJson(save.commandId);
-    object["variables"] = MapToJson(save.variables);
-    object["variablesInit"] = MapToJson(save.variablesInit);
-    return object.dump();
-}
-
-GameServer::SavePtr GameServer::SaveFromJson(std::string_view text) {
-    if (text.size() > kMaxSaveJsonLength) return nullptr;
-    const Json object = Json::parse(text, nullptr, false);
-    if (!object.is_object()) return nullptr;
-    auto save = std::make_shared<SaveData>();
-    save->nickName = TextFromJson(object, "nickName");
-    save->episodeId = TextFromJson(object, "episodeId");
-    save->chapterId = TextFromJson(object, "chapterId");
-    save->commandId = TextFromJson(object, "commandId");
-    save->variables = MapFromJson(object, "variables");
-    save->variablesInit = MapFromJson(object, "variablesInit");
-    return save;
-}
 
 // --- positions
 

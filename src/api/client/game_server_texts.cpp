@@ -2,6 +2,7 @@
 // "lang.dat", and asked for again only when it belongs to another language or version.
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "api/client/server_conversions.h"
 #include "drama/file_store.h"
 #include "drama/record_serializer.h"
 
@@ -13,25 +14,6 @@ using game_server_detail::Fail;
 using game_server_detail::Forward;
 using game_server_detail::Text;
 using player::FileStore;
-
-std::vector<std::string> GameServer::ConvertLanguageList(const NullableList<LanguageEntry>& languages) {
-    std::vector<std::string> titles;
-    if (!languages) return titles;
-    for (const auto& entry : *languages) {
-        if (entry) titles.push_back(Text(entry->title));
-    }
-    return titles;
-}
-
-AdPlacement GameServer::ConvertPlacement(const std::optional<std::string>& name) {
-    if (!name) return AdPlacement::Unknown;
-    if (*name == "launch") return AdPlacement::Launch;
-    if (*name == "start") return AdPlacement::PlayStart;
-    if (*name == "menu") return AdPlacement::Menu;
-    if (*name == "back") return AdPlacement::Back;
-    if (*name == "slot") return AdPlacement::Slot;
-    return AdPlacement::Unknown;
-}
 
 void GameServer::DownloadLanguageList(OnLanguageList onFinished, OnFailure onFailure) {
     if (languages_ && !languages_->empty()) {

@@ -1,6 +1,7 @@
 // The facade's language list, text table and its cache, banners, social links and the AI chat.
 #include <gtest/gtest.h>
 
+#include "api/client/server_conversions.h"
 #include "game_server_fixture.h"
 
 namespace narravel::test {
@@ -118,10 +119,10 @@ TEST_F(GameServerTextsTest, BannersLeaveOutTheAppItselfAndUnknownPlacements) {
     EXPECT_EQ(list[0].weight, 3);
     EXPECT_EQ(list[0].placements, (std::vector<AdPlacement>{AdPlacement::Menu, AdPlacement::Slot}));
     EXPECT_FALSE(list[1].placements);
-    EXPECT_EQ(GameServer::ConvertPlacement(std::string("launch")), AdPlacement::Launch);
-    EXPECT_EQ(GameServer::ConvertPlacement(std::string("start")), AdPlacement::PlayStart);
-    EXPECT_EQ(GameServer::ConvertPlacement(std::string("back")), AdPlacement::Back);
-    EXPECT_EQ(GameServer::ConvertPlacement(std::nullopt), AdPlacement::Unknown);
+    EXPECT_EQ(api::ConvertPlacement(std::string("launch")), AdPlacement::Launch);
+    EXPECT_EQ(api::ConvertPlacement(std::string("start")), AdPlacement::PlayStart);
+    EXPECT_EQ(api::ConvertPlacement(std::string("back")), AdPlacement::Back);
+    EXPECT_EQ(api::ConvertPlacement(std::nullopt), AdPlacement::Unknown);
 }
 
 TEST(GameServerUrlBuilder, AppendsEscapedPartsWithoutEquals) {
