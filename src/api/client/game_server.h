@@ -212,6 +212,18 @@ struct SocialLinks {
     std::optional<std::string> storeUrl;
 };
 
+// One turn of an AI chat: the conversation it continues, the chat command and the character profile of the
+// story that asks, the chat's type and the character's affection, and what the reader says. Build it with
+// designated initialisers; what is left out is empty or 0.
+struct AiChatTurn {
+    std::string conversationId;
+    std::string commandId;
+    std::string profileId;
+    int32_t type = 0;
+    int32_t affection = 0;
+    std::string message;
+};
+
 struct AiChatResult {
     std::string message;
     std::string emotion;
@@ -350,8 +362,7 @@ public:
 
     // --- social links and AI chat
     void GetSocialUrls(OnSocialLinks onFinished, OnFailure onFailure);
-    void RequestAIChat(std::string conversationId, std::string commandId, std::string profileId, int32_t type,
-                       int32_t affection, std::string message, OnAiChat onFinish, OnFailure onFailure);
+    void RequestAIChat(AiChatTurn turn, OnAiChat onFinish, OnFailure onFailure);
 
     // --- what the facade keeps (read only)
     ApiClient& Client() { return *apiClient_; }

@@ -94,10 +94,10 @@ void GameServer::GetSocialUrls(OnSocialLinks onFinished, OnFailure) {
     Call(onFinished, std::move(links));
 }
 
-void GameServer::RequestAIChat(std::string conversationId, std::string commandId, std::string profileId, int32_t type,
-                               int32_t affection, std::string message, OnAiChat onFinish, OnFailure onFailure) {
-    apiClient_->SendAiChat(dramaId_, std::move(conversationId), std::move(commandId), std::move(profileId), type,
-                           affection, std::move(message), Alive([onFinish, onFailure](AiChatResponse reply) {
+void GameServer::RequestAIChat(AiChatTurn turn, OnAiChat onFinish, OnFailure onFailure) {
+    apiClient_->SendAiChat(dramaId_, std::move(turn.conversationId), std::move(turn.commandId),
+                           std::move(turn.profileId), turn.type, turn.affection, std::move(turn.message),
+                           Alive([onFinish, onFailure](AiChatResponse reply) {
                                if (!reply.reply) {
                                    Fail(onFailure, "invalid response data");
                                    return;
