@@ -153,7 +153,8 @@ void GameServer::SetLanguage(std::optional<std::string> language, OnDone onFinis
     }
     language_ = found->title;
     resources_.reset();
-    apiClient_->SetLanguage(found->id, Alive([onFinished](LanguageResponse) { Call(onFinished); }), Forward(onFailure));
+    apiClient_->SetLanguage(found->id, lifetime_.Guard([onFinished](LanguageResponse) { Call(onFinished); }),
+                            Forward(onFailure));
 }
 
 // --- login
@@ -188,9 +189,9 @@ void GameServer::Login(std::string userName, std::string packageName, std::optio
     }
     if (packageName != packageName_) {
         packageName_ = packageName;
-        SetLanguage(language_, Alive([this, userName, packageName, referrer, onFinished, onFailure] {
-                        Login(userName, packageName, referrer, onFinished, onFailure);
-                    }),
+        SetLanguage(language_, lifetime_.Guard([this, userName, packageName, referrer, onFinished, onFailure] {
+            Login(userName, packageName, referrer, onFinished, onFailure);
+        }),
                     onFailure);
         return;
     }
@@ -209,7 +210,7 @@ void GameServer::LoginCall(std::string userName, std::string packageName, std::o
     }
     apiClient_->Login(std::move(userName), std::move(packageName), std::move(referrer), std::move(version),
                       AndroidDeviceInfo::GetDeviceName(), AndroidDeviceInfo::GetCountryCode(),
-                      Alive([this, onFinished, onFailure](LoginResponse reply) {
+                      lifetime_.Guard([this, onFinished, onFailure](LoginResponse reply) {
                           TakeLoginReply(std::move(reply), onFinished, onFailure);
                       }),
                       Forward(onFailure));

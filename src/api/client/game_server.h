@@ -37,6 +37,7 @@
 #include "drama/data/i18n_data.h"
 #include "drama/drama_data.h"
 #include "drama/save_data.h"
+#include "platform/core/lifetime.h"
 
 namespace narravel::api {
 
@@ -383,9 +384,6 @@ public:
     const GameServerSettings& Settings() const { return settings_; }
 
 private:
-    // Wraps a callback so that it is dropped when it arrives after the facade is gone.
-    template <class F> auto Alive(F f) const;
-
     // Login steps
     void LoginCall(std::string userName, std::string packageName, std::optional<std::string> referrer,
                    OnLogin onFinished, OnFailure onFailure);
@@ -433,7 +431,8 @@ private:
     std::optional<std::string> userId_;
     int32_t saveCounter_ = 0;
     std::shared_ptr<data::DramaData> dramaData_;
-    std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
+    // Last: replies that arrive after the facade is gone are dropped (every reply callback is guarded).
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::api

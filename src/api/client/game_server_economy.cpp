@@ -47,22 +47,23 @@ std::optional<std::string> GameServer::SymbolForPrize(int32_t prize) {
 }
 
 void GameServer::GetUserStatus(OnStatus onFinished, OnFailure onFailure) {
-    apiClient_->GetUserState(
-        Alive([this, onFinished](UserStateResult reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        Forward(onFailure));
+    apiClient_->GetUserState(lifetime_.Guard([this, onFinished](UserStateResult reply) {
+        Call(onFinished, ConvertUserStatus(reply.userState));
+    }),
+                             Forward(onFailure));
 }
 
 void GameServer::RequestTicketRefill(OnFlagStatus onFinished, OnFailure onFailure) {
-    apiClient_->RefillTickets(Alive([this, onFinished](Api050011Result reply) {
-                                  Call(onFinished, reply.refilled, ConvertUserStatus(reply.userState));
-                              }),
+    apiClient_->RefillTickets(lifetime_.Guard([this, onFinished](Api050011Result reply) {
+        Call(onFinished, reply.refilled, ConvertUserStatus(reply.userState));
+    }),
                               Forward(onFailure));
 }
 
 void GameServer::RequestVideoBonus(OnFlagStatus onFinished, OnFailure onFailure) {
-    apiClient_->ClaimVideoBonus(Alive([this, onFinished](Api050018Result reply) {
-                                    Call(onFinished, reply.granted, ConvertUserStatus(reply.userState));
-                                }),
+    apiClient_->ClaimVideoBonus(lifetime_.Guard([this, onFinished](Api050018Result reply) {
+        Call(onFinished, reply.granted, ConvertUserStatus(reply.userState));
+    }),
                                 Forward(onFailure));
 }
 
@@ -76,33 +77,35 @@ void GameServer::RequestExchange(std::string id, OnStatus onFinished, OnFailure 
         return;
     }
     const ExchangeItem& item = *(*exchangeItems_)[static_cast<size_t>(n)];
-    apiClient_->ExchangeAsset(
-        item.assetId, item.assetNum, static_cast<int32_t>(item.exAssetGroupId), item.exAssetNum,
-        Alive([this, onFinished](Api060004Result reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        Forward(onFailure));
+    apiClient_->ExchangeAsset(item.assetId, item.assetNum, static_cast<int32_t>(item.exAssetGroupId), item.exAssetNum,
+                              lifetime_.Guard([this, onFinished](Api060004Result reply) {
+                                  Call(onFinished, ConvertUserStatus(reply.userState));
+                              }),
+                              Forward(onFailure));
 }
 
 void GameServer::RequestMinigameStart(OnMinigame onFinished, OnFailure onFailure) {
-    apiClient_->RequestMinigameSpin(Alive([this, onFinished](MinigameSpinResponse reply) {
-                                        MinigameResult result;
-                                        if (reply.spin) {
-                                            const MinigameSpinState& s = *reply.spin;
-                                            result.points = s.point < 0 ? 0 : s.point;
-                                            result.symbol = SymbolForPrize(s.prize);
-                                            result.adFactor = s.ad;
-                                            result.adNetwork = Text(s.adnetwork);
-                                            result.isAvailable = s.isAvailable;
-                                            result.availableAt = s.availableAt;
-                                        }
-                                        Call(onFinished, std::move(result), ConvertUserStatus(reply.userState));
-                                    }),
+    apiClient_->RequestMinigameSpin(lifetime_.Guard([this, onFinished](MinigameSpinResponse reply) {
+        MinigameResult result;
+        if (reply.spin) {
+            const MinigameSpinState& s = *reply.spin;
+            result.points = s.point < 0 ? 0 : s.point;
+            result.symbol = SymbolForPrize(s.prize);
+            result.adFactor = s.ad;
+            result.adNetwork = Text(s.adnetwork);
+            result.isAvailable = s.isAvailable;
+            result.availableAt = s.availableAt;
+        }
+        Call(onFinished, std::move(result), ConvertUserStatus(reply.userState));
+    }),
                                     Forward(onFailure));
 }
 
 void GameServer::RequestMinigameAdBonus(OnStatus onFinished, OnFailure onFailure) {
-    apiClient_->GetPointBalance(
-        Alive([this, onFinished](PointBalanceResponse reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        Forward(onFailure));
+    apiClient_->GetPointBalance(lifetime_.Guard([this, onFinished](PointBalanceResponse reply) {
+        Call(onFinished, ConvertUserStatus(reply.userState));
+    }),
+                                Forward(onFailure));
 }
 
 void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
@@ -157,7 +160,7 @@ void GameServer::RequestLocalPurchase(std::optional<std::string> id, int32_t cou
         return;
     }
     apiClient_->PurchaseProduct(entry->id, count, entry->dramaId, entry->episodeId, entry->chapterId,
-                                Alive([this, onFinished](PurchaseResult reply) {
+                                lifetime_.Guard([this, onFinished](PurchaseResult reply) {
                                     localProducts_ = ConvertLocalProducts(reply.purchasedItems);
                                     std::optional<std::vector<LocalProduct>> products;
                                     if (localProducts_) products = Plain(*localProducts_);

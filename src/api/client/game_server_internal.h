@@ -9,13 +9,6 @@
 
 namespace narravel::api {
 
-template <class F> auto GameServer::Alive(F f) const {
-    return [life = std::weak_ptr<bool>(life_), f = std::move(f)](auto&&... args) mutable {
-        if (life.expired()) return;
-        f(std::forward<decltype(args)>(args)...);
-    };
-}
-
 namespace game_server_detail {
 
 // Calls a callback that may be empty.

@@ -97,7 +97,7 @@ void GameServer::GetSocialUrls(OnSocialLinks onFinished, OnFailure) {
 void GameServer::RequestAIChat(AiChatTurn turn, OnAiChat onFinish, OnFailure onFailure) {
     apiClient_->SendAiChat(dramaId_, std::move(turn.conversationId), std::move(turn.commandId),
                            std::move(turn.profileId), turn.type, turn.affection, std::move(turn.message),
-                           Alive([onFinish, onFailure](AiChatResponse reply) {
+                           lifetime_.Guard([onFinish, onFailure](AiChatResponse reply) {
                                if (!reply.reply) {
                                    Fail(onFailure, "invalid response data");
                                    return;

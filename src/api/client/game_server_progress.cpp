@@ -137,7 +137,7 @@ void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFa
     const int32_t globalEpisode = GlobalEpisodeId(chapter);
     apiClient_->LoadProgress(
         dramaId_, globalEpisode, ChapterPosition(chapter).chapter, kSaveSlot,
-        Alive([this, episodeId, chapter, globalEpisode, onFinished](GameProgressResponse reply) {
+        lifetime_.Guard([this, episodeId, chapter, globalEpisode, onFinished](GameProgressResponse reply) {
             std::optional<std::string> nickname;
             if (reply.profiles) {
                 for (const auto& p : *reply.profiles) {
@@ -175,7 +175,7 @@ void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFa
             };
             if (found) {
                 saveCounter_ = found->commandId;
-                ConvertSaveData(*found, nickname, Alive(finish));
+                ConvertSaveData(*found, nickname, lifetime_.Guard(finish));
             } else {
                 saveCounter_ = 0;
                 finish(nullptr);
@@ -274,36 +274,35 @@ void GameServer::ConvertOlderSlot(SaveSlotRecord slot, std::optional<std::string
     }
     const int32_t commandId = slot.commandId;
     const std::string remapPath = chapter->path + ".remap";
-    DownloadResourcesList(
-        Alive([save, commandId, remapPath, onResult](std::vector<ResourceEntry> resources) {
-            std::vector<player::AssetDownloader::DownloadEntry> entries;
-            entries.reserve(resources.size());
-            for (const auto& r : resources) {
-                player::AssetDownloader::DownloadEntry entry;
-                entry.name = r.name;
-                entry.hash = r.hash;
-                entry.url = r.url;
-                entry.encryptionKey = r.key;
-                entry.sizeKb = r.size;
-                entries.push_back(std::move(entry));
-            }
-            auto downloader =
-                std::make_shared<player::AssetDownloader>(std::move(entries), true, std::nullopt, std::nullopt);
-            player::ResourceProvider::LoadData(
-                downloader.get(), remapPath,
-                player::ResourceProvider::BytesCallback(
-                    [downloader, save, commandId, onResult](std::optional<player::ResourceProvider::Bytes> bytes) {
-                        if (bytes) {
-                            auto map = drama::RecordSerializer::Deserialize<std::map<int32_t, std::string>>(*bytes);
-                            if (map) {
-                                const auto it = map->lower_bound(commandId);
-                                if (it != map->end() && it->first > 0) save->commandId = it->second;
-                            }
+    DownloadResourcesList(lifetime_.Guard([save, commandId, remapPath, onResult](std::vector<ResourceEntry> resources) {
+        std::vector<player::AssetDownloader::DownloadEntry> entries;
+        entries.reserve(resources.size());
+        for (const auto& r : resources) {
+            player::AssetDownloader::DownloadEntry entry;
+            entry.name = r.name;
+            entry.hash = r.hash;
+            entry.url = r.url;
+            entry.encryptionKey = r.key;
+            entry.sizeKb = r.size;
+            entries.push_back(std::move(entry));
+        }
+        auto downloader =
+            std::make_shared<player::AssetDownloader>(std::move(entries), true, std::nullopt, std::nullopt);
+        player::ResourceProvider::LoadData(
+            downloader.get(), remapPath,
+            player::ResourceProvider::BytesCallback(
+                [downloader, save, commandId, onResult](std::optional<player::ResourceProvider::Bytes> bytes) {
+                    if (bytes) {
+                        auto map = drama::RecordSerializer::Deserialize<std::map<int32_t, std::string>>(*bytes);
+                        if (map) {
+                            const auto it = map->lower_bound(commandId);
+                            if (it != map->end() && it->first > 0) save->commandId = it->second;
                         }
-                        Call(onResult, save);
-                    }));
-        }),
-        [onResult](const std::string&) { Call(onResult, nullptr); });
+                    }
+                    Call(onResult, save);
+                }));
+    }),
+                          [onResult](const std::string&) { Call(onResult, nullptr); });
 }
 
 // --- uploads and chapter moves
@@ -319,7 +318,7 @@ void GameServer::SaveGameProgress(SavePtr save, OnSave onFinished, OnFailure onF
     }
     ReportChapterContext(save);
     apiClient_->SaveProgress(BuildProgressInfo(*save), save->nickName.value_or(std::string()), 1.0f, 1.0f,
-                             Alive([save, onFinished](ProgressSaveResult) { Call(onFinished, save); }),
+                             lifetime_.Guard([save, onFinished](ProgressSaveResult) { Call(onFinished, save); }),
                              Forward(onFailure));
 }
 
@@ -328,7 +327,8 @@ void GameServer::EndChapter(SavePtr save, OnChapterEnd onFinished, OnFailure onF
         Fail(onFailure, "data is null");
         return;
     }
-    apiClient_->ClaimChapterBonus(BuildProgressInfo(*save), Alive([this, save, onFinished](ChapterBonusResult2 reply) {
+    apiClient_->ClaimChapterBonus(BuildProgressInfo(*save),
+                                  lifetime_.Guard([this, save, onFinished](ChapterBonusResult2 reply) {
                                       ReportChapterContext(save);
                                       ChapterEndBonus bonus;
                                       if (reply.chapterBonus && reply.chapterBonus->bonus) {
@@ -342,10 +342,10 @@ void GameServer::EndChapter(SavePtr save, OnChapterEnd onFinished, OnFailure onF
 
 void GameServer::UploadMovedSave(SavePtr save, std::optional<UserState> state, OnSaveStatus onFinished,
                                  OnFailure onFailure) {
-    SaveGameProgress(save, Alive([this, state = std::move(state), onFinished](SavePtr uploaded) {
-                         ReportChapterContext(uploaded);
-                         Call(onFinished, uploaded, std::optional<UserStatus>(ConvertUserStatus(state)));
-                     }),
+    SaveGameProgress(save, lifetime_.Guard([this, state = std::move(state), onFinished](SavePtr uploaded) {
+        ReportChapterContext(uploaded);
+        Call(onFinished, uploaded, std::optional<UserStatus>(ConvertUserStatus(state)));
+    }),
                      std::move(onFailure));
 }
 
@@ -366,13 +366,13 @@ void GameServer::NextChapter(SavePtr save, OnSaveStatus onFinished, OnFailure on
         return;
     }
     const std::string nextChapterId = next->id;
-    apiClient_->LoadProgress(dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter,
-                             kSaveSlot,
-                             Alive([this, save, nextChapterId, onFinished, onFailure](GameProgressResponse reply) {
-                                 auto moved = MovedSave(*save, nextChapterId, save->variables, save->variables);
-                                 UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
-                             }),
-                             Forward(onFailure));
+    apiClient_->LoadProgress(
+        dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter, kSaveSlot,
+        lifetime_.Guard([this, save, nextChapterId, onFinished, onFailure](GameProgressResponse reply) {
+            auto moved = MovedSave(*save, nextChapterId, save->variables, save->variables);
+            UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
+        }),
+        Forward(onFailure));
 }
 
 void GameServer::JumpToChapter(std::string nextChapterId, SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
@@ -384,13 +384,13 @@ void GameServer::JumpToChapter(std::string nextChapterId, SavePtr save, OnSaveSt
         Fail(onFailure, "data is null");
         return;
     }
-    apiClient_->LoadSaveSlot(dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter,
-                             kSaveSlot,
-                             Alive([this, save, nextChapterId, onFinished, onFailure](SaveSlotLoadResult reply) {
-                                 auto moved = MovedSave(*save, nextChapterId, save->variablesInit, save->variablesInit);
-                                 UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
-                             }),
-                             Forward(onFailure));
+    apiClient_->LoadSaveSlot(
+        dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter, kSaveSlot,
+        lifetime_.Guard([this, save, nextChapterId, onFinished, onFailure](SaveSlotLoadResult reply) {
+            auto moved = MovedSave(*save, nextChapterId, save->variablesInit, save->variablesInit);
+            UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
+        }),
+        Forward(onFailure));
 }
 
 void GameServer::RestartChapter(SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
@@ -400,11 +400,11 @@ void GameServer::RestartChapter(SavePtr save, OnSaveStatus onFinished, OnFailure
     }
     apiClient_->CopySaveSlot(
         dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter, kSaveSlot,
-        Alive([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
+        lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
             auto moved = MovedSave(*save, save->chapterId, save->variablesInit, save->variablesInit);
             UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
         }),
-        Alive([this, save, onFinished, onFailure](std::string message) {
+        lifetime_.Guard([this, save, onFinished, onFailure](std::string message) {
             // A refused copy of the drama's very first chapter falls back to starting afresh.
             const ChapterPlace index = ChapterIndex(save->chapterId);
             if (index.episode == 0 && index.chapter == 0) {
@@ -421,23 +421,23 @@ void GameServer::RestartEpisode(SavePtr save, OnSaveStatus onFinished, OnFailure
         Fail(onFailure, "data is null");
         return;
     }
-    apiClient_->CopySaveSlot(dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter,
-                             kSaveSlot, Alive([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
-                                 if (!dramaData_ || !dramaData_->drama || dramaData_->drama->episodes.empty() ||
-                                     !dramaData_->drama->episodes.front() ||
-                                     dramaData_->drama->episodes.front()->chapters.empty()) {
-                                     Fail(onFailure, "Unable to load game progress: drama data is not loaded");
-                                     return;
-                                 }
-                                 const auto& first = *dramaData_->drama->episodes.front();
-                                 auto fresh = std::make_shared<SaveData>();
-                                 fresh->nickName = save->nickName;
-                                 fresh->episodeId = first.id;
-                                 fresh->chapterId = first.chapters.front()->id;
-                                 ReportChapterContext(fresh);
-                                 Call(onFinished, fresh, std::optional<UserStatus>(ConvertUserStatus(reply.userState)));
-                             }),
-                             Forward(onFailure));
+    apiClient_->CopySaveSlot(
+        dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter, kSaveSlot,
+        lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
+            if (!dramaData_ || !dramaData_->drama || dramaData_->drama->episodes.empty() ||
+                !dramaData_->drama->episodes.front() || dramaData_->drama->episodes.front()->chapters.empty()) {
+                Fail(onFailure, "Unable to load game progress: drama data is not loaded");
+                return;
+            }
+            const auto& first = *dramaData_->drama->episodes.front();
+            auto fresh = std::make_shared<SaveData>();
+            fresh->nickName = save->nickName;
+            fresh->episodeId = first.id;
+            fresh->chapterId = first.chapters.front()->id;
+            ReportChapterContext(fresh);
+            Call(onFinished, fresh, std::optional<UserStatus>(ConvertUserStatus(reply.userState)));
+        }),
+        Forward(onFailure));
 }
 
 void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure onFailure) {
@@ -446,7 +446,7 @@ void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure on
         return;
     }
     apiClient_->DeleteSaveSlot(dramaId_, GlobalEpisodeId(save->chapterId), kSaveSlot,
-                               Alive([this, save, onFinished, onFailure](SaveSlotDeleteResult) {
+                               lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotDeleteResult) {
                                    const player::DramaData::Chapter* first = nullptr;
                                    if (dramaData_ && dramaData_->drama && save->episodeId) {
                                        for (const auto& e : dramaData_->drama->episodes) {

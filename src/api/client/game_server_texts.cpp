@@ -20,10 +20,10 @@ void GameServer::DownloadLanguageList(OnLanguageList onFinished, OnFailure onFai
         Call(onFinished, ConvertLanguageList(languages_));
         return;
     }
-    apiClient_->GetLanguageList(packageName_, Alive([this, onFinished](LanguageListResponse reply) {
-                                    languages_ = std::move(reply.languages);
-                                    Call(onFinished, ConvertLanguageList(languages_));
-                                }),
+    apiClient_->GetLanguageList(packageName_, lifetime_.Guard([this, onFinished](LanguageListResponse reply) {
+        languages_ = std::move(reply.languages);
+        Call(onFinished, ConvertLanguageList(languages_));
+    }),
                                 Forward(onFailure));
 }
 
@@ -44,9 +44,9 @@ void GameServer::DownloadI18N(OnTextTable onFinished, OnFailure onFailure) {
         RequestI18N(entry->id, *entry, std::move(onFinished), std::move(onFailure));
         return;
     }
-    apiClient_->SetLanguage(1, Alive([this, onFinished, onFailure](LanguageResponse) {
-                                RequestI18N(1, std::nullopt, onFinished, onFailure);
-                            }),
+    apiClient_->SetLanguage(1, lifetime_.Guard([this, onFinished, onFailure](LanguageResponse) {
+        RequestI18N(1, std::nullopt, onFinished, onFailure);
+    }),
                             Forward(onFailure));
 }
 
@@ -57,24 +57,23 @@ void GameServer::RequestI18N(int32_t languageId, std::optional<LanguageEntry> en
         Call(onFinished, i18n_->data);
         return;
     }
-    apiClient_->GetI18n(languageId, Alive([this, onFinished, onFailure](I18nResult reply) {
-                            if (!reply.table || !reply.table->i18n) {
-                                Fail(onFailure, "invalid response data");
-                                return;
-                            }
-                            auto table = std::make_shared<data::I18NData>();
-                            table->languageId = reply.table->languageId;
-                            table->version = Text(reply.table->version);
-                            for (const auto& pair : *reply.table->i18n) {
-                                if (pair && pair->key) table->data[*pair->key] = Text(pair->text);
-                            }
-                            i18n_ = table;
-                            if (const auto bytes =
-                                    RecordSerializer::Serialize(*table, {.compression = drama::Compression::Deflate})) {
-                                FileStore::WriteBytes(kTextTableFile, *bytes);
-                            }
-                            Call(onFinished, table->data);
-                        }),
+    apiClient_->GetI18n(languageId, lifetime_.Guard([this, onFinished, onFailure](I18nResult reply) {
+        if (!reply.table || !reply.table->i18n) {
+            Fail(onFailure, "invalid response data");
+            return;
+        }
+        auto table = std::make_shared<data::I18NData>();
+        table->languageId = reply.table->languageId;
+        table->version = Text(reply.table->version);
+        for (const auto& pair : *reply.table->i18n) {
+            if (pair && pair->key) table->data[*pair->key] = Text(pair->text);
+        }
+        i18n_ = table;
+        if (const auto bytes = RecordSerializer::Serialize(*table, {.compression = drama::Compression::Deflate})) {
+            FileStore::WriteBytes(kTextTableFile, *bytes);
+        }
+        Call(onFinished, table->data);
+    }),
                         Forward(onFailure));
 }
 
