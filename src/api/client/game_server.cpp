@@ -217,6 +217,7 @@ void GameServer::LoginCall(std::string userName, std::string packageName, std::o
 }
 
 void GameServer::TakeLoginReply(LoginResponse reply, OnLogin onFinished, OnFailure onFailure) {
+    loggedIn_ = true;
     userId_ = reply.userState ? reply.userState->identifier : std::nullopt;
     if (userId_) {
         CrashReportMetadata::SetUserId(*userId_);

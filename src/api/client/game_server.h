@@ -217,12 +217,12 @@ struct SocialLinks {
 // story that asks, the chat's type and the character's affection, and what the reader says. Build it with
 // designated initialisers; what is left out is empty or 0.
 struct AiChatTurn {
-    std::string conversationId;
-    std::string commandId;
-    std::string profileId;
+    std::string conversationId{};
+    std::string commandId{};
+    std::string profileId{};
     int32_t type = 0;
     int32_t affection = 0;
-    std::string message;
+    std::string message{};
 };
 
 struct AiChatResult {
@@ -431,6 +431,10 @@ private:
     std::optional<std::string> userId_;
     int32_t saveCounter_ = 0;
     std::shared_ptr<data::DramaData> dramaData_;
+    // A login reply arrived. The calls that send the drama and episode it names (a chapter's end, restarts,
+    // the AI chat) need one first: calling them before is a programmer error (NARRAVEL_CHECK). Those with a
+    // defined failure before it keep that, and the balance calls need only the account, not the login.
+    bool loggedIn_ = false;
     // Last: replies that arrive after the facade is gone are dropped (every reply callback is guarded).
     platform::Lifetime lifetime_;
 };

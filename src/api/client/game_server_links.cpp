@@ -2,6 +2,7 @@
 
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "platform/core/check.h"
 #include "platform/core/log.h"
 #include "platform/net/url.h"
 
@@ -95,6 +96,7 @@ void GameServer::GetSocialUrls(OnSocialLinks onFinished, OnFailure) {
 }
 
 void GameServer::RequestAIChat(AiChatTurn turn, OnAiChat onFinish, OnFailure onFailure) {
+    NARRAVEL_CHECK(loggedIn_, "GameServer::RequestAIChat before the login");
     apiClient_->SendAiChat(dramaId_, std::move(turn.conversationId), std::move(turn.commandId),
                            std::move(turn.profileId), turn.type, turn.affection, std::move(turn.message),
                            lifetime_.Guard([onFinish, onFailure](AiChatResponse reply) {

@@ -9,6 +9,7 @@
 #include "api/client/server_conversions.h"
 #include "drama/data/legacy_vars_data.h"
 #include "drama/record_serializer.h"
+#include "platform/core/check.h"
 #include "platform/core/log.h"
 #include "resources/asset_downloader.h"
 
@@ -327,6 +328,7 @@ void GameServer::EndChapter(SavePtr save, OnChapterEnd onFinished, OnFailure onF
         Fail(onFailure, "data is null");
         return;
     }
+    NARRAVEL_CHECK(loggedIn_, "GameServer::EndChapter before the login");
     apiClient_->ClaimChapterBonus(BuildProgressInfo(*save),
                                   lifetime_.Guard([this, save, onFinished](ChapterBonusResult2 reply) {
                                       ReportChapterContext(save);
@@ -398,6 +400,7 @@ void GameServer::RestartChapter(SavePtr save, OnSaveStatus onFinished, OnFailure
         Fail(onFailure, "data is null");
         return;
     }
+    NARRAVEL_CHECK(loggedIn_, "GameServer::RestartChapter before the login");
     apiClient_->CopySaveSlot(
         dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter, kSaveSlot,
         lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
@@ -421,6 +424,7 @@ void GameServer::RestartEpisode(SavePtr save, OnSaveStatus onFinished, OnFailure
         Fail(onFailure, "data is null");
         return;
     }
+    NARRAVEL_CHECK(loggedIn_, "GameServer::RestartEpisode before the login");
     apiClient_->CopySaveSlot(
         dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter, kSaveSlot,
         lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
@@ -445,6 +449,7 @@ void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure on
         Fail(onFailure, "data is null");
         return;
     }
+    NARRAVEL_CHECK(loggedIn_, "GameServer::ResetGameProgress before the login");
     apiClient_->DeleteSaveSlot(dramaId_, GlobalEpisodeId(save->chapterId), kSaveSlot,
                                lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotDeleteResult) {
                                    const player::DramaData::Chapter* first = nullptr;
