@@ -366,7 +366,6 @@ public:
     void RequestAIChat(AiChatTurn turn, OnAiChat onFinish, OnFailure onFailure);
 
     // --- what the facade keeps (read only)
-    ApiClient& Client() { return *apiClient_; }
     const std::shared_ptr<AnalyticsService>& Analytics() const { return analytics_; }
     const std::optional<std::string>& Language() const { return language_; }
     const std::string& PackageName() const { return packageName_; }
