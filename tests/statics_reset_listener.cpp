@@ -1,6 +1,10 @@
 // Linked into every test executable (narravel_add_test): after every test all registered statics are
 // reset, so no test sees what an earlier one left behind; a test that ends with a sink still installed
-// makes the next test fail, naming the sink and the test that left it.
+// fails, naming the sink.
+//
+// The check runs as the test ends (its fixture is gone by then, so whatever is still installed is its
+// own), not when the next one starts: under ctest every test runs in a process of its own, where there is
+// no next test.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,23 +17,18 @@ namespace {
 
 class StaticsResetListener final : public ::testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override {
-        if (leftover_.empty()) return;
-        std::string names;
-        for (const auto& name : leftover_)
-            names += (names.empty() ? "" : ", ") + name;
-        ADD_FAILURE() << "the previous test (" << previous_ << ") left these sinks installed: " << names;
-        leftover_.clear();
-    }
-    void OnTestEnd(const ::testing::TestInfo& info) override {
-        leftover_ = platform::Statics::InstalledSinks();
-        previous_ = std::string(info.test_suite_name()) + "." + info.name();
+    // Listeners hear a test's end in reverse order: this one before the printer, so the failure counts
+    // for the test that just ended and shows in its verdict.
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        const std::vector<std::string> leftover = platform::Statics::InstalledSinks();
+        if (!leftover.empty()) {
+            std::string names;
+            for (const auto& name : leftover)
+                names += (names.empty() ? "" : ", ") + name;
+            ADD_FAILURE() << "the test ended with these sinks still installed: " << names;
+        }
         platform::Statics::ResetAll();
     }
-
-private:
-    std::vector<std::string> leftover_;
-    std::string previous_;
 };
 
 const bool kInstalled = [] {

@@ -316,13 +316,14 @@ platform::Routine AppController::Login(StartRun& run, Failed& failed) {
 
 // --- errors -----------------------------------------------------------------------------------------------
 
-void AppController::ShowError(const std::string& error, Action onClose) {
+void AppController::ShowError(const api::Failure& error, Action onClose) {
     std::string text;
-    if (Localization::HasKey(error)) {
-        text = Localization::GetText(Localization(error));
+    // A key the table lacks is not shown bare: it reads as any other failure.
+    if (error.kind == api::FailureKind::TextKey && Localization::HasKey(error.message)) {
+        text = Localization::GetText(Localization(error.message));
         Log::Error(text);
     } else {
-        Log::Error(error);
+        Log::Error(error.message);
         text = Text("NETWORK_DEFAULT_ERROR");
     }
     // A modal closed after the controller is gone runs nothing.

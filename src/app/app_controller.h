@@ -92,8 +92,9 @@ public:
     // --- the start sequence (start sequence, login, errors) ----------------------------------------------
     // Runs the sequence from its first step; a run still under way stops first.
     void StartSequence();
-    // A localisation key shows its text; anything else is logged and shows "NETWORK_DEFAULT_ERROR".
-    void ShowError(const std::string& error, Action onClose);
+    // A failure of kind TextKey shows its key's text; any other (and a key the table lacks) is logged and
+    // shows "NETWORK_DEFAULT_ERROR".
+    void ShowError(const api::Failure& error, Action onClose);
     // The modal that never goes away: closing it runs the action and shows it again.
     void ServerNotAvailable(std::optional<std::string> title, std::string message, Action action);
 

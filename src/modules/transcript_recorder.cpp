@@ -47,10 +47,9 @@ bool TranscriptRecorder::Apply(StoryTimeline& timeline, const CommandPtr& comman
     auto text = std::dynamic_pointer_cast<commands::ui::Text>(command);
     if (!text) return false;
     // The timeline may outlive this recorder; its events then do nothing.
-    timeline.AddEvent(std::nullopt, text->startTime, [alive = std::weak_ptr<bool>(alive_), this, text](float) {
-        if (alive.expired()) return;
+    timeline.AddEvent(std::nullopt, text->startTime, lifetime_.Guard([this, text](float) {
         RecordLine(text->speaker, text->text, text->disableTyping);
-    });
+    }));
     // Never claims the command: the content module shows it.
     return false;
 }

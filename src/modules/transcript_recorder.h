@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/engine_module.h"
+#include "platform/core/lifetime.h"
 
 namespace narravel::player {
 
@@ -53,7 +54,7 @@ private:
     std::string path;
     std::string lastText;
     bool hasLastText = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Lifetime lifetime_; // last: the timeline's events do nothing once the recorder is gone
 };
 
 } // namespace narravel::player

@@ -28,10 +28,10 @@ std::string JoinKey(const AssetKey& key) {
     return joined;
 }
 
-AssetBatchLoader::AssetBatchLoader() : alive_(std::make_shared<bool>(true)) {}
+AssetBatchLoader::AssetBatchLoader() = default;
 
 AssetBatchLoader::~AssetBatchLoader() {
-    *alive_ = false;
+    lifetime_.End();
     Destroy();
 }
 
@@ -88,15 +88,14 @@ void AssetBatchLoader::UpdateRetention(RetentionList& list, const std::string& k
 // Completion bookkeeping of one Load call, shared by the loaders' callbacks.
 struct AssetBatchLoader::LoadRun {
     AssetBatchLoader* batch;
-    std::weak_ptr<bool> alive;
+    platform::Lifetime::Watch alive;
     size_t remaining;
     std::function<void()> onComplete;
 
     void Finish() {
         if (remaining == 0) return;
         if (--remaining != 0) return;
-        auto batchAlive = alive.lock();
-        if (!batchAlive || !*batchAlive) return;
+        if (!alive) return;
         batch->isLoading = false;
         if (auto done = std::move(onComplete)) done();
     }
@@ -108,14 +107,14 @@ void AssetBatchLoader::Load(std::function<void()> onComplete) {
         return;
     }
     isLoading = true;
-    auto run = std::make_shared<LoadRun>(LoadRun{this, alive_, entries.size(), std::move(onComplete)});
+    auto run = std::make_shared<LoadRun>(LoadRun{this, lifetime_.Watcher(), entries.size(), std::move(onComplete)});
     // Snapshot: loaders completing synchronously may not change the map under this loop, but a callback
     // may destroy the batch; the snapshot keeps the loaders alive until each Load call returns.
     std::vector<std::pair<std::string, std::shared_ptr<AssetLoaderBase>>> snapshot;
     snapshot.reserve(entries.size());
     for (auto& [key, entry] : entries)
         snapshot.emplace_back(key, entry.started ? nullptr : entry.loader);
-    std::weak_ptr<bool> alive = alive_;
+    const platform::Lifetime::Watch alive = lifetime_.Watcher();
     for (auto& [key, loader] : snapshot) {
         if (!loader) {
             run->Finish();
@@ -128,8 +127,7 @@ void AssetBatchLoader::Load(std::function<void()> onComplete) {
             run->Finish();
         };
         loader->Load(entries.contains(key) ? entries.at(key).paths : AssetKey{key}, finished);
-        auto stillAlive = alive.lock();
-        if (!stillAlive || !*stillAlive) return;
+        if (!alive) return;
         auto it = entries.find(key);
         if (it != entries.end()) it.value().started = true;
     }

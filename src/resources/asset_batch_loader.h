@@ -11,6 +11,7 @@
 
 #include <tsl/ordered_map.h>
 
+#include "platform/core/lifetime.h"
 #include "resources/asset_request.h"
 
 namespace narravel::player {
@@ -60,8 +61,8 @@ private:
     std::optional<std::map<std::type_index, RetentionList>> retentionLists;
     bool isLoading = false;
     tsl::ordered_map<std::string, Entry> entries;
-    // Shared with pending loader callbacks so that a callback after Destroy or destruction does nothing.
-    std::shared_ptr<bool> alive_;
+    // Ended first thing in the destructor, so that a loader's callback after the batch is gone does nothing.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::player

@@ -75,7 +75,7 @@ void DownloadOverHttp(const std::string& url, const std::optional<std::string>& 
 
 } // namespace
 
-AudioClipLoader::~AudioClipLoader() { *alive_ = false; }
+AudioClipLoader::~AudioClipLoader() = default;
 
 bool AudioClipLoader::StartsWithAscii(std::span<const uint8_t> bytes, std::string_view text) {
     if (bytes.size() < text.size()) return false;
@@ -210,11 +210,10 @@ void AudioClipLoader::LoadInto(const std::vector<std::string>& paths, bool strea
         if (onComplete) onComplete();
         return;
     }
-    LoadClip(paths[0], streaming, [this, alive = alive_, onComplete = std::move(onComplete)](ClipRef clip) {
-        if (!*alive) return; // destroyed while the provider was busy
+    LoadClip(paths[0], streaming, lifetime_.Guard([this, onComplete = std::move(onComplete)](ClipRef clip) {
         result = std::move(clip);
         if (onComplete) onComplete();
-    });
+    }));
 }
 
 void AudioClipLoader::Load(const std::vector<std::string>& paths, std::function<void()> onComplete) {
@@ -226,8 +225,7 @@ void StreamingAudioClipLoader::Load(const std::vector<std::string>& paths, std::
 }
 
 void AudioClipLoader::Destroy() {
-    *alive_ = false; // a load still under way stores nothing
-    alive_ = std::make_shared<bool>(true);
+    lifetime_.Renew(); // a load still under way stores nothing
     result.reset();
     stream.reset();
 }

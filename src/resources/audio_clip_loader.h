@@ -25,6 +25,7 @@
 
 #include "platform/audio/audio_byte_source.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/lifetime.h"
 #include "resources/asset_loader.h"
 #include "resources/resource_provider.h"
 
@@ -74,8 +75,8 @@ protected:
     void LoadInto(const std::vector<std::string>& paths, bool streaming, std::function<void()> onComplete);
 
 private:
-    // Cleared when the loader is destroyed, so a provider that answers late stores nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Renewed by Destroy and ended with the loader, so a provider that answers late stores nothing.
+    platform::Lifetime lifetime_;
 };
 
 class StreamingAudioClipLoader : public AudioClipLoader {

@@ -94,7 +94,7 @@ std::string_view ToString(PictureKind kind) {
     return "unknown";
 }
 
-TextureLoader::~TextureLoader() { *alive_ = false; }
+TextureLoader::~TextureLoader() = default;
 
 PictureKind TextureLoader::DetectFormat(ByteSpan data) {
     if (data.size() < kMinimumBytes) return PictureKind::TooShort;
@@ -279,19 +279,15 @@ void TextureLoader::Load(const std::vector<std::string>& paths, std::function<vo
         if (onComplete) onComplete();
         return;
     }
-    Load(
-        paths[0],
-        [this, alive = alive_, onComplete = std::move(onComplete)](TextureRef texture) {
-            if (!*alive) return; // destroyed while the provider was busy
-            result = std::move(texture);
-            if (onComplete) onComplete();
-        },
-        nullptr);
+    Load(paths[0], lifetime_.Guard([this, onComplete = std::move(onComplete)](TextureRef texture) {
+        result = std::move(texture);
+        if (onComplete) onComplete();
+    }),
+         nullptr);
 }
 
 void TextureLoader::Destroy() {
-    *alive_ = false; // a load still under way stores nothing
-    alive_ = std::make_shared<bool>(true);
+    lifetime_.Renew(); // a load still under way stores nothing
     Destroy(result);
     result.reset();
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/lifetime.h"
 #include "platform/gfx/texture.h"
 #include "resources/asset_loader.h"
 #include "resources/decoded_image.h"
@@ -69,8 +70,8 @@ public:
 
 private:
     static void LoadFrom(ResourceProvider* provider, const std::string& name, OnLoaded onLoaded, bool retried);
-    // Cleared when the loader is destroyed, so a provider that answers late stores nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Renewed by Destroy and ended with the loader, so a provider that answers late stores nothing.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::player

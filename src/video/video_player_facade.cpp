@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "video/android_video_player.h"
 #include "video/engine_video_player.h"
@@ -14,6 +15,16 @@
 namespace narravel::player::video {
 
 // --- process-wide ----------------------------------------------------------------------------------
+
+namespace {
+
+// The chosen back end, the global volume and the Android players' registry start again from nothing.
+const bool kJoined = platform::Statics::Join("video", [] {
+    VideoPlayerFacade::ResetForTests();
+    AndroidVideoPlayer::ResetForTests();
+});
+
+} // namespace
 
 bool VideoPlayerFacade::StaticInit() {
     if (initialized_) return available_;

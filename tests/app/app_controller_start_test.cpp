@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "platform/services/crash_reporter.h"
 #include "resources/resource_provider.h"
+#include "support/log_capture.h"
 
 namespace narravel::test {
 namespace {
@@ -275,7 +276,7 @@ TEST_F(AppControllerErrorTest, KeysShowTheirTextAndOtherErrorsTheDefaultOneClosi
         std::map<std::string, std::string>{{"EXCHANGE_FAILED", "The exchange did not go through."},
                                            {"NETWORK_DEFAULT_ERROR", "Something went wrong. Please try again later."}});
     int closed = 0;
-    app->ShowError("EXCHANGE_FAILED", [&] { ++closed; });
+    app->ShowError({"EXCHANGE_FAILED", api::FailureKind::TextKey}, [&] { ++closed; });
     app->ShowError("connect: refused by 10.0.0.1", [&] { ++closed; });
     ASSERT_EQ(modal.open.size(), 2u);
     EXPECT_EQ(modal.open[0].text, "The exchange did not go through.");
@@ -285,6 +286,46 @@ TEST_F(AppControllerErrorTest, KeysShowTheirTextAndOtherErrorsTheDefaultOneClosi
     modal.CloseTop();
     EXPECT_EQ(closed, 2);
 }
+
+struct ErrorCase {
+    std::string name;
+    api::Failure failure;
+    std::string shown;
+    std::string logged;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AppControllerErrorKindTest : public AppControllerFixture, public ::testing::WithParamInterface<ErrorCase> {};
+
+// The failure's kind decides, never how its text looks; a key is never shown bare.
+TEST_P(AppControllerErrorKindTest, ShowsAndLogsByKind) {
+    auto settings = Settings();
+    settings.startSequence = false;
+    Start(settings);
+    player::ui::Localization::SetI18N(
+        std::map<std::string, std::string>{{"EXCHANGE_FAILED", "The exchange did not go through."},
+                                           {"NETWORK_DEFAULT_ERROR", "Something went wrong. Please try again later."}});
+    LogCapture logged;
+    app->ShowError(GetParam().failure, nullptr);
+    ASSERT_EQ(modal.open.size(), 1u);
+    EXPECT_EQ(modal.open[0].text, GetParam().shown);
+    EXPECT_TRUE(logged.ContainsError(GetParam().logged)) << logged.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AppControllerErrorKindTest,
+                         ::testing::Values(ErrorCase{"KeyShowsItsText",
+                                                     {"EXCHANGE_FAILED", api::FailureKind::TextKey},
+                                                     "The exchange did not go through.",
+                                                     "The exchange did not go through."},
+                                           ErrorCase{"KeyTheTableLacksShowsTheDefault",
+                                                     {"CDN_ERROR", api::FailureKind::TextKey},
+                                                     "Something went wrong. Please try again later.",
+                                                     "CDN_ERROR"},
+                                           ErrorCase{"MessageThatReadsAsAKeyShowsTheDefault",
+                                                     {"EXCHANGE_FAILED", api::FailureKind::Message},
+                                                     "Something went wrong. Please try again later.",
+                                                     "EXCHANGE_FAILED"}),
+                         [](const auto& p) { return p.param.name; });
 
 } // namespace
 } // namespace narravel::test

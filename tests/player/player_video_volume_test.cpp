@@ -31,7 +31,6 @@ TEST(PlayerVideoVolumeTest, TheAudioModulesMainVolumeBecomesTheVideoVolume) {
     }
     player::Engine::ResetStaticsForTesting();
     player::VideoPlayerFacade::ResetStaticsForTesting();
-    player::video::VideoPlayerFacade::ResetForTests();
 }
 
 } // namespace

@@ -52,10 +52,8 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("narravel_backends_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         platform::Folders::SetTemporaryCache(folder / "cache");
-        VideoPlayerFacade::ResetForTests();
     }
     void TearDown() override {
-        VideoPlayerFacade::ResetForTests();
         world.FlushDestroyed();
         std::filesystem::remove_all(folder);
     }
@@ -201,12 +199,10 @@ protected:
         BackendTest::SetUp();
         bridge = std::make_shared<platform::DesktopJavaVideoBridge>();
         platform::JavaVideoBridge::SetCurrent(bridge);
-        AndroidVideoPlayer::ResetForTests();
     }
     void TearDown() override {
         platform::RenderThreadEvents::RunPending();
         platform::JavaVideoBridge::SetCurrent(nullptr);
-        AndroidVideoPlayer::ResetForTests();
         BackendTest::TearDown();
     }
     bool Has(const std::string& call) const {

@@ -89,7 +89,6 @@ TEST(VideoNodeLayout, SeparateAlphaOffsets) {
 class VideoNodeTest : public SceneNodeTest {
 protected:
     void SetUp() override {
-        video::VideoPlayerFacade::ResetForTests();
         SetUpScene();
         kind = AddVideoNodeKind(*world.CreateEntity("video kind"));
         for (const char* clip : {"bars", "alpha_right", "alpha_bottom"})
@@ -102,7 +101,6 @@ protected:
         for (int i = 0; i < 5; ++i) // the players finish their release
             world.Tick(0.1);
         SceneNodeTest::TearDown();
-        video::VideoPlayerFacade::ResetForTests();
     }
     void PutFile(const std::string& path, const std::string& file) {
         auto asset = std::make_shared<VideoAsset>();

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/core/folders.h"
+#include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "support/log_capture.h"
 #include "video/video_player_facade.h"
@@ -71,10 +72,7 @@ protected:
         file = (folder / "clip.mp4").string();
         std::ofstream(file) << "video";
     }
-    void TearDown() override {
-        VideoPlayerFacade::ResetForTests();
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
     int Count(const std::string& call) const { return int(std::count(script.calls.begin(), script.calls.end(), call)); }
     void Frame() { world.Tick(1.0 / 30); }
 
@@ -225,6 +223,18 @@ TEST_F(FacadeTest, RefusedBytesPlayFromACacheFileWrittenOnce) {
     std::ifstream in(cacheFile);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "movie");
+}
+
+// The registry's reset (run after every test) forgets the chosen back end and the global volume.
+TEST_F(FacadeTest, StaticsResetForgetsTheBackEndAndTheVolume) {
+    ASSERT_TRUE(VideoPlayerFacade::StaticInit());
+    VideoPlayerFacade::SetGlobalVolume(0.25f);
+    ASSERT_NE(dynamic_cast<FakeBackend*>(VideoPlayerFacade::Create().get()), nullptr);
+    platform::Statics::ResetAll();
+    EXPECT_EQ(VideoPlayerFacade::GlobalVolume(), 1.0f);
+    EXPECT_EQ(VideoPlayerFacade::Create(), nullptr); // nothing chosen until the next StaticInit
+    ASSERT_TRUE(VideoPlayerFacade::StaticInit());
+    EXPECT_EQ(dynamic_cast<FakeBackend*>(VideoPlayerFacade::Create().get()), nullptr);
 }
 
 } // namespace

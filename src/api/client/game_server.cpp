@@ -18,6 +18,8 @@ namespace narravel::api {
 
 using drama::RecordSerializer;
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using player::FileStore;
 
 namespace {
@@ -146,13 +148,13 @@ void GameServer::SetLanguage(std::optional<std::string> language, OnDone onFinis
         }
     }
     if (!found) {
-        Call(onFailure, "Language not found: " + language.value_or(std::string()));
+        Fail(onFailure, "Language not found: " + language.value_or(std::string()));
         return;
     }
     language_ = found->title;
     resources_.reset();
-    apiClient_->SetLanguage(found->id, Alive([onFinished](LanguageResponse) { Call(onFinished); }),
-                            [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->SetLanguage(found->id, lifetime_.Guard([onFinished](LanguageResponse) { Call(onFinished); }),
+                            Forward(onFailure));
 }
 
 // --- login
@@ -182,14 +184,14 @@ GameConstants GameServer::BuildConstants() const {
 void GameServer::Login(std::string userName, std::string packageName, std::optional<std::string> referrer,
                        OnLogin onFinished, OnFailure onFailure) {
     if (!language_) {
-        Call(onFailure, std::string("Language not set before login"));
+        Fail(onFailure, "Language not set before login");
         return;
     }
     if (packageName != packageName_) {
         packageName_ = packageName;
-        SetLanguage(language_, Alive([this, userName, packageName, referrer, onFinished, onFailure] {
-                        Login(userName, packageName, referrer, onFinished, onFailure);
-                    }),
+        SetLanguage(language_, lifetime_.Guard([this, userName, packageName, referrer, onFinished, onFailure] {
+            Login(userName, packageName, referrer, onFinished, onFailure);
+        }),
                     onFailure);
         return;
     }
@@ -208,13 +210,14 @@ void GameServer::LoginCall(std::string userName, std::string packageName, std::o
     }
     apiClient_->Login(std::move(userName), std::move(packageName), std::move(referrer), std::move(version),
                       AndroidDeviceInfo::GetDeviceName(), AndroidDeviceInfo::GetCountryCode(),
-                      Alive([this, onFinished, onFailure](LoginResponse reply) {
+                      lifetime_.Guard([this, onFinished, onFailure](LoginResponse reply) {
                           TakeLoginReply(std::move(reply), onFinished, onFailure);
                       }),
-                      [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                      Forward(onFailure));
 }
 
 void GameServer::TakeLoginReply(LoginResponse reply, OnLogin onFinished, OnFailure onFailure) {
+    loggedIn_ = true;
     userId_ = reply.userState ? reply.userState->identifier : std::nullopt;
     if (userId_) {
         CrashReportMetadata::SetUserId(*userId_);
@@ -282,7 +285,7 @@ void GameServer::TakeLoginReply(LoginResponse reply, OnLogin onFinished, OnFailu
     GameConstants constants = BuildConstants();
 
     if (!manifest) {
-        Call(onFailure, std::string("Login reply names no drama package"));
+        Fail(onFailure, "Login reply names no drama package");
         return;
     }
     UserStatus status = ConvertUserStatus(reply.userState);

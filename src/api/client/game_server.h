@@ -3,7 +3,8 @@
 // sends one call (or answers from what it keeps), turns the server's records into the client-side records
 // below and ends in exactly one of its two callbacks: onFinished, or onFailure with a message text.
 // Maintenance and forced update go to the handlers set once (OnMaintenance, SetApiClientCallback) instead.
-// The facade touches no user interface.
+// The facade touches no user interface. The conversions that need nothing it keeps are free functions
+// beside it (server_conversions.h).
 //
 // What the login reply brings (the drama's number and episodes, shop and exchange lists, banners, the
 // language list, the constants, the user id) is kept so that later operations fill their requests and
@@ -23,7 +24,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <tsl/ordered_map.h>
@@ -37,6 +37,7 @@
 #include "drama/data/i18n_data.h"
 #include "drama/drama_data.h"
 #include "drama/save_data.h"
+#include "platform/core/lifetime.h"
 
 namespace narravel::api {
 
@@ -212,6 +213,18 @@ struct SocialLinks {
     std::optional<std::string> storeUrl;
 };
 
+// One turn of an AI chat: the conversation it continues, the chat command and the character profile of the
+// story that asks, the chat's type and the character's affection, and what the reader says. Build it with
+// designated initialisers; what is left out is empty or 0.
+struct AiChatTurn {
+    std::string conversationId{};
+    std::string commandId{};
+    std::string profileId{};
+    int32_t type = 0;
+    int32_t affection = 0;
+    std::string message{};
+};
+
 struct AiChatResult {
     std::string message;
     std::string emotion;
@@ -322,10 +335,6 @@ public:
     // A server slot as a local save (none when it cannot be converted).
     void ConvertSaveData(std::optional<SaveSlotRecord> slot, std::optional<std::string> nickname,
                          std::function<void(SavePtr save)> onResult);
-    // The save as the JSON text of a slot's "data".
-    static std::string SaveToJson(const SaveData& save);
-    // The JSON text of a slot's "data" as a save; none when it is not a JSON object.
-    static SavePtr SaveFromJson(std::string_view text);
 
     // --- drama data and resource list
     void DownloadResourcesList(OnResources onFinished, OnFailure onFailure);
@@ -342,9 +351,6 @@ public:
     void RequestLocalPurchase(std::optional<std::string> id, int32_t count, OnLocalPurchase onFinished,
                               OnFailure onFailure);
 
-    // Currency index of an asset group (g - 2 for 2, 3 and 4; else -1).
-    static int32_t Convert(AssetGroup group);
-    static std::optional<std::vector<LocalProductEntry>> ConvertLocalProducts(const NullableList<PurchasedItem>& items);
     // The symbol name of a spin's "prize" (a random one of a pair where there are two), none for others.
     static std::optional<std::string> SymbolForPrize(int32_t prize);
 
@@ -355,16 +361,11 @@ public:
     std::optional<TextMap> GetI18nTable();
     void GetAdBanners(OnAdBanners onFinished, OnFailure onFailure);
 
-    static std::vector<std::string> ConvertLanguageList(const NullableList<LanguageEntry>& languages);
-    static AdPlacement ConvertPlacement(const std::optional<std::string>& name);
-
     // --- social links and AI chat
     void GetSocialUrls(OnSocialLinks onFinished, OnFailure onFailure);
-    void RequestAIChat(std::string conversationId, std::string commandId, std::string profileId, int32_t type,
-                       int32_t affection, std::string message, OnAiChat onFinish, OnFailure onFailure);
+    void RequestAIChat(AiChatTurn turn, OnAiChat onFinish, OnFailure onFailure);
 
     // --- what the facade keeps (read only)
-    ApiClient& Client() { return *apiClient_; }
     const std::shared_ptr<AnalyticsService>& Analytics() const { return analytics_; }
     const std::optional<std::string>& Language() const { return language_; }
     const std::string& PackageName() const { return packageName_; }
@@ -382,9 +383,6 @@ public:
     const GameServerSettings& Settings() const { return settings_; }
 
 private:
-    // Wraps a callback so that it is dropped when it arrives after the facade is gone.
-    template <class F> auto Alive(F f) const;
-
     // Login steps
     void LoginCall(std::string userName, std::string packageName, std::optional<std::string> referrer,
                    OnLogin onFinished, OnFailure onFailure);
@@ -432,7 +430,12 @@ private:
     std::optional<std::string> userId_;
     int32_t saveCounter_ = 0;
     std::shared_ptr<data::DramaData> dramaData_;
-    std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
+    // A login reply arrived. The calls that send the drama and episode it names (a chapter's end, restarts,
+    // the AI chat) need one first: calling them before is a programmer error (NARRAVEL_CHECK). Those with a
+    // defined failure before it keep that, and the balance calls need only the account, not the login.
+    bool loggedIn_ = false;
+    // Last: replies that arrive after the facade is gone are dropped (every reply callback is guarded).
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::api

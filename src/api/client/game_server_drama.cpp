@@ -19,6 +19,8 @@ namespace narravel::api {
 
 using drama::RecordSerializer;
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using player::AssetDownloader;
 using player::FileStore;
 using player::ResourceProvider;
@@ -69,37 +71,38 @@ void GameServer::UpdateDramaData(std::optional<ManifestEntry> manifest, OnDrama 
     }
     auto downloader = OneEntryDownloader(hash, hash, manifest ? manifest->url.value_or(std::string()) : std::string(),
                                          manifest ? manifest->key : std::nullopt);
-    ResourceProvider::LoadText(downloader.get(), hash,
-                               Alive([this, downloader, hash, onDrama, onFailure](std::optional<std::string> text) {
-                                   if (!text || text->empty()) {
-                                       Call(onFailure, std::string("CDN_ERROR"));
-                                       return;
-                                   }
-                                   auto parsed = DramaManifest::Parse(*text);
-                                   if (!parsed) {
-                                       Call(onFailure, std::string("Unable to parse manifest"));
-                                       return;
-                                   }
-                                   auto manifestData = std::make_shared<DramaManifest>(std::move(*parsed));
-                                   auto fresh = std::make_shared<data::DramaData>();
-                                   fresh->hash = hash;
-                                   data::DramaData::StringMap assets;
-                                   for (const auto& asset : DramaManifest::ListAssets(*manifestData))
-                                       assets[asset.path] = asset.hash;
-                                   fresh->assets = std::move(assets);
-                                   dramaData_ = fresh;
-                                   if (manifestData->data.empty()) {
-                                       Call(onFailure, std::string("Drama data must be converted first."));
-                                       return;
-                                   }
-                                   FinishDramaDownload(fresh, manifestData, onDrama, onFailure);
-                               }));
+    ResourceProvider::LoadText(
+        downloader.get(), hash,
+        lifetime_.Guard([this, downloader, hash, onDrama, onFailure](std::optional<std::string> text) {
+            if (!text || text->empty()) {
+                Fail(onFailure, {"CDN_ERROR", FailureKind::TextKey});
+                return;
+            }
+            auto parsed = DramaManifest::Parse(*text);
+            if (!parsed) {
+                Fail(onFailure, "Unable to parse manifest");
+                return;
+            }
+            auto manifestData = std::make_shared<DramaManifest>(std::move(*parsed));
+            auto fresh = std::make_shared<data::DramaData>();
+            fresh->hash = hash;
+            data::DramaData::StringMap assets;
+            for (const auto& asset : DramaManifest::ListAssets(*manifestData))
+                assets[asset.path] = asset.hash;
+            fresh->assets = std::move(assets);
+            dramaData_ = fresh;
+            if (manifestData->data.empty()) {
+                Fail(onFailure, "Drama data must be converted first.");
+                return;
+            }
+            FinishDramaDownload(fresh, manifestData, onDrama, onFailure);
+        }));
 }
 
 void GameServer::FinishDramaDownload(std::shared_ptr<data::DramaData> fresh, std::shared_ptr<DramaManifest> manifest,
                                      OnDrama onDrama, OnFailure onFailure) {
     DownloadResourcesList(
-        Alive([this, fresh, manifest, onDrama, onFailure](std::vector<ResourceEntry> resources) {
+        lifetime_.Guard([this, fresh, manifest, onDrama, onFailure](std::vector<ResourceEntry> resources) {
             const ResourceEntry* file = nullptr;
             for (const auto& entry : resources) {
                 if (entry.name == manifest->data) {
@@ -108,18 +111,18 @@ void GameServer::FinishDramaDownload(std::shared_ptr<data::DramaData> fresh, std
                 }
             }
             if (!file) {
-                Call(onFailure, std::string("Unable to find drama data asset."));
+                Fail(onFailure, "Unable to find drama data asset.");
                 return;
             }
             auto downloader = OneEntryDownloader(file->name, file->hash, file->url, file->key);
             ResourceProvider::LoadData(
                 downloader.get(), file->name,
-                ResourceProvider::FullBytesCallback(
-                    Alive([this, downloader, fresh, manifest, onDrama, onFailure](
-                              ResourceProvider::Bytes* bytes, std::int32_t length, ResourceProvider::Release release) {
+                ResourceProvider::FullBytesCallback(lifetime_.Guard(
+                    [this, downloader, fresh, manifest, onDrama, onFailure](
+                        ResourceProvider::Bytes* bytes, std::int32_t length, ResourceProvider::Release release) {
                         if (!bytes) {
                             if (release) release();
-                            Call(onFailure, std::string("CDN_ERROR"));
+                            Fail(onFailure, {"CDN_ERROR", FailureKind::TextKey});
                             return;
                         }
                         drama::ReadOptions options;
@@ -131,7 +134,7 @@ void GameServer::FinishDramaDownload(std::shared_ptr<data::DramaData> fresh, std
                             ResourceProvider::FileBytes(bytes, length), options);
                         if (release) release();
                         if (!fresh->drama) {
-                            Call(onFailure, std::string("Unable to parse drama data"));
+                            Fail(onFailure, "Unable to parse drama data");
                             return;
                         }
                         player::DramaData& drama = *fresh->drama;
@@ -180,7 +183,7 @@ void GameServer::DownloadResourcesList(OnResources onFinished, OnFailure onFailu
         return;
     }
     if (!dramaData_ || !dramaData_->assets) {
-        Call(onFailure, std::string("Unable to download resources list: drama data is not loaded"));
+        Fail(onFailure, "Unable to download resources list: drama data is not loaded");
         return;
     }
     std::vector<std::string> hashes;
@@ -190,7 +193,7 @@ void GameServer::DownloadResourcesList(OnResources onFinished, OnFailure onFailu
     }
     auto assets = std::make_shared<data::DramaData::StringMap>(*dramaData_->assets);
     apiClient_->GetPackage(
-        dramaId_, packageName_, std::move(hashes), Alive([this, assets, onFinished](PackageResponse reply) {
+        dramaId_, packageName_, std::move(hashes), lifetime_.Guard([this, assets, onFinished](PackageResponse reply) {
             std::unordered_map<std::string, const PackageFileEntry*> byHash;
             if (reply.files) {
                 for (const auto& file : *reply.files) {
@@ -207,7 +210,7 @@ void GameServer::DownloadResourcesList(OnResources onFinished, OnFailure onFailu
             resources_ = list;
             Call(onFinished, std::move(list));
         }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+        Forward(onFailure));
 }
 
 } // namespace narravel::api

@@ -5,10 +5,13 @@
 
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "api/client/server_conversions.h"
 
 namespace narravel::api {
 
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using game_server_detail::Text;
 
 namespace {
@@ -25,31 +28,6 @@ std::vector<LocalProduct> Plain(const std::vector<LocalProductEntry>& entries) {
 }
 
 } // namespace
-
-int32_t GameServer::Convert(AssetGroup group) {
-    const auto g = static_cast<int32_t>(group);
-    return g >= 2 && g <= 4 ? g - 2 : kNoCurrency;
-}
-
-std::optional<std::vector<LocalProductEntry>>
-GameServer::ConvertLocalProducts(const NullableList<PurchasedItem>& items) {
-    if (!items) return std::nullopt;
-    std::vector<LocalProductEntry> list;
-    list.reserve(items->size());
-    for (const auto& item : *items) {
-        if (!item) continue;
-        LocalProductEntry entry;
-        entry.id = Text(item->productKey);
-        entry.dramaId = item->dramaId;
-        entry.episodeId = item->episodeId;
-        entry.chapterId = item->chapterId;
-        entry.rubyPrice = item->rubyPrice;
-        entry.ticketPrice = item->ticketPrice;
-        entry.purchasedCount = item->boughtCount;
-        list.push_back(std::move(entry));
-    }
-    return list;
-}
 
 std::optional<std::string> GameServer::SymbolForPrize(int32_t prize) {
     switch (prize) {
@@ -69,23 +47,24 @@ std::optional<std::string> GameServer::SymbolForPrize(int32_t prize) {
 }
 
 void GameServer::GetUserStatus(OnStatus onFinished, OnFailure onFailure) {
-    apiClient_->GetUserState(
-        Alive([this, onFinished](UserStateResult reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->GetUserState(lifetime_.Guard([this, onFinished](UserStateResult reply) {
+        Call(onFinished, ConvertUserStatus(reply.userState));
+    }),
+                             Forward(onFailure));
 }
 
 void GameServer::RequestTicketRefill(OnFlagStatus onFinished, OnFailure onFailure) {
-    apiClient_->RefillTickets(Alive([this, onFinished](Api050011Result reply) {
-                                  Call(onFinished, reply.refilled, ConvertUserStatus(reply.userState));
-                              }),
-                              [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->RefillTickets(lifetime_.Guard([this, onFinished](Api050011Result reply) {
+        Call(onFinished, reply.refilled, ConvertUserStatus(reply.userState));
+    }),
+                              Forward(onFailure));
 }
 
 void GameServer::RequestVideoBonus(OnFlagStatus onFinished, OnFailure onFailure) {
-    apiClient_->ClaimVideoBonus(Alive([this, onFinished](Api050018Result reply) {
-                                    Call(onFinished, reply.granted, ConvertUserStatus(reply.userState));
-                                }),
-                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->ClaimVideoBonus(lifetime_.Guard([this, onFinished](Api050018Result reply) {
+        Call(onFinished, reply.granted, ConvertUserStatus(reply.userState));
+    }),
+                                Forward(onFailure));
 }
 
 void GameServer::RequestExchange(std::string id, OnStatus onFinished, OnFailure onFailure) {
@@ -94,37 +73,39 @@ void GameServer::RequestExchange(std::string id, OnStatus onFinished, OnFailure 
     const bool read = ec == std::errc() && end == id.data() + id.size() && !id.empty();
     if (!read || n < 0 || !exchangeItems_ || static_cast<size_t>(n) >= exchangeItems_->size() ||
         !(*exchangeItems_)[static_cast<size_t>(n)]) {
-        Call(onFailure, "Product with id " + id + " not Found");
+        Fail(onFailure, "Product with id " + id + " not Found");
         return;
     }
     const ExchangeItem& item = *(*exchangeItems_)[static_cast<size_t>(n)];
-    apiClient_->ExchangeAsset(
-        item.assetId, item.assetNum, static_cast<int32_t>(item.exAssetGroupId), item.exAssetNum,
-        Alive([this, onFinished](Api060004Result reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->ExchangeAsset(item.assetId, item.assetNum, static_cast<int32_t>(item.exAssetGroupId), item.exAssetNum,
+                              lifetime_.Guard([this, onFinished](Api060004Result reply) {
+                                  Call(onFinished, ConvertUserStatus(reply.userState));
+                              }),
+                              Forward(onFailure));
 }
 
 void GameServer::RequestMinigameStart(OnMinigame onFinished, OnFailure onFailure) {
-    apiClient_->RequestMinigameSpin(Alive([this, onFinished](MinigameSpinResponse reply) {
-                                        MinigameResult result;
-                                        if (reply.spin) {
-                                            const MinigameSpinState& s = *reply.spin;
-                                            result.points = s.point < 0 ? 0 : s.point;
-                                            result.symbol = SymbolForPrize(s.prize);
-                                            result.adFactor = s.ad;
-                                            result.adNetwork = Text(s.adnetwork);
-                                            result.isAvailable = s.isAvailable;
-                                            result.availableAt = s.availableAt;
-                                        }
-                                        Call(onFinished, std::move(result), ConvertUserStatus(reply.userState));
-                                    }),
-                                    [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->RequestMinigameSpin(lifetime_.Guard([this, onFinished](MinigameSpinResponse reply) {
+        MinigameResult result;
+        if (reply.spin) {
+            const MinigameSpinState& s = *reply.spin;
+            result.points = s.point < 0 ? 0 : s.point;
+            result.symbol = SymbolForPrize(s.prize);
+            result.adFactor = s.ad;
+            result.adNetwork = Text(s.adnetwork);
+            result.isAvailable = s.isAvailable;
+            result.availableAt = s.availableAt;
+        }
+        Call(onFinished, std::move(result), ConvertUserStatus(reply.userState));
+    }),
+                                    Forward(onFailure));
 }
 
 void GameServer::RequestMinigameAdBonus(OnStatus onFinished, OnFailure onFailure) {
-    apiClient_->GetPointBalance(
-        Alive([this, onFinished](PointBalanceResponse reply) { Call(onFinished, ConvertUserStatus(reply.userState)); }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->GetPointBalance(lifetime_.Guard([this, onFinished](PointBalanceResponse reply) {
+        Call(onFinished, ConvertUserStatus(reply.userState));
+    }),
+                                Forward(onFailure));
 }
 
 void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
@@ -133,8 +114,8 @@ void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
         products.emplace();
         for (const auto& item : *shopItems_) {
             if (!item) continue;
-            products->push_back({Text(item->storeProductId), Convert(item->assetGroup), item->amount, item->bonus,
-                                 Text(item->title), Text(item->desc), Text(item->priceText), item->mark});
+            products->push_back({Text(item->storeProductId), ConvertAssetGroup(item->assetGroup), item->amount,
+                                 item->bonus, Text(item->title), Text(item->desc), Text(item->priceText), item->mark});
         }
     }
     std::optional<std::vector<ExchangeOffer>> offers;
@@ -143,8 +124,9 @@ void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
         for (size_t i = 0; i < exchangeItems_->size(); ++i) {
             const auto& item = (*exchangeItems_)[i];
             if (!item) continue;
-            offers->push_back({std::to_string(i), Convert(item->assetGroupId), item->assetNum,
-                               Convert(item->exAssetGroupId), item->exAssetNum, Text(item->title), Text(item->desc)});
+            offers->push_back({std::to_string(i), ConvertAssetGroup(item->assetGroupId), item->assetNum,
+                               ConvertAssetGroup(item->exAssetGroupId), item->exAssetNum, Text(item->title),
+                               Text(item->desc)});
         }
     }
     Call(onFinished, std::move(products), std::move(offers));
@@ -152,7 +134,7 @@ void GameServer::GetShopProducts(OnShopProducts onFinished, OnFailure) {
 
 void GameServer::GetLocalProducts(OnLocalProducts onFinished, OnFailure onFailure) {
     if (!localProducts_) {
-        Call(onFailure, std::string("Unable to get local products"));
+        Fail(onFailure, "Unable to get local products");
         return;
     }
     Call(onFinished, Plain(*localProducts_));
@@ -161,7 +143,7 @@ void GameServer::GetLocalProducts(OnLocalProducts onFinished, OnFailure onFailur
 void GameServer::RequestLocalPurchase(std::optional<std::string> id, int32_t count, OnLocalPurchase onFinished,
                                       OnFailure onFailure) {
     if (!id) {
-        Call(onFailure, std::string("Invalid local product"));
+        Fail(onFailure, "Invalid local product");
         return;
     }
     const LocalProductEntry* entry = nullptr;
@@ -174,17 +156,17 @@ void GameServer::RequestLocalPurchase(std::optional<std::string> id, int32_t cou
         }
     }
     if (!entry) {
-        Call(onFailure, std::string("Local product not found"));
+        Fail(onFailure, "Local product not found");
         return;
     }
     apiClient_->PurchaseProduct(entry->id, count, entry->dramaId, entry->episodeId, entry->chapterId,
-                                Alive([this, onFinished](PurchaseResult reply) {
+                                lifetime_.Guard([this, onFinished](PurchaseResult reply) {
                                     localProducts_ = ConvertLocalProducts(reply.purchasedItems);
                                     std::optional<std::vector<LocalProduct>> products;
                                     if (localProducts_) products = Plain(*localProducts_);
                                     Call(onFinished, std::move(products), ConvertUserStatus(reply.userState));
                                 }),
-                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                                Forward(onFailure));
 }
 
 } // namespace narravel::api

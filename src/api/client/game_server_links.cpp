@@ -2,12 +2,15 @@
 
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "platform/core/check.h"
 #include "platform/core/log.h"
 #include "platform/net/url.h"
 
 namespace narravel::api {
 
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 
 namespace {
 
@@ -92,12 +95,13 @@ void GameServer::GetSocialUrls(OnSocialLinks onFinished, OnFailure) {
     Call(onFinished, std::move(links));
 }
 
-void GameServer::RequestAIChat(std::string conversationId, std::string commandId, std::string profileId, int32_t type,
-                               int32_t affection, std::string message, OnAiChat onFinish, OnFailure onFailure) {
-    apiClient_->SendAiChat(dramaId_, std::move(conversationId), std::move(commandId), std::move(profileId), type,
-                           affection, std::move(message), Alive([onFinish, onFailure](AiChatResponse reply) {
+void GameServer::RequestAIChat(AiChatTurn turn, OnAiChat onFinish, OnFailure onFailure) {
+    NARRAVEL_CHECK(loggedIn_, "GameServer::RequestAIChat before the login");
+    apiClient_->SendAiChat(dramaId_, std::move(turn.conversationId), std::move(turn.commandId),
+                           std::move(turn.profileId), turn.type, turn.affection, std::move(turn.message),
+                           lifetime_.Guard([onFinish, onFailure](AiChatResponse reply) {
                                if (!reply.reply) {
-                                   Call(onFailure, std::string("invalid response data"));
+                                   Fail(onFailure, "invalid response data");
                                    return;
                                }
                                AiChatResult result;
@@ -106,7 +110,7 @@ void GameServer::RequestAIChat(std::string conversationId, std::string commandId
                                result.finished = reply.reply->finished;
                                Call(onFinish, std::move(result));
                            }),
-                           [onFailure](std::string text) { Call(onFailure, std::move(text)); });
+                           Forward(onFailure));
 }
 
 } // namespace narravel::api

@@ -4,24 +4,22 @@
 #include <charconv>
 #include <map>
 
-#include <nlohmann/json.hpp>
-
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "api/client/server_conversions.h"
 #include "drama/data/legacy_vars_data.h"
 #include "drama/record_serializer.h"
+#include "platform/core/check.h"
 #include "platform/core/log.h"
 #include "resources/asset_downloader.h"
 
 namespace narravel::api {
 
 using game_server_detail::Call;
-using Json = nlohmann::ordered_json;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 
 namespace {
-
-// The largest slot text read as a save; the server's saves are a few kilobytes.
-constexpr size_t kMaxSaveJsonLength = size_t{4} << 20;
 
 using VariableMap = player::orlenna::SaveData::VariableMap;
 
@@ -39,32 +37,6 @@ std::shared_ptr<player::orlenna::SaveData> MovedSave(const player::orlenna::Save
     return moved;
 }
 
-Json MapToJson(const std::optional<VariableMap>& map) {
-    if (!map) return nullptr;
-    Json object = Json::object();
-    for (const auto& [key, value] : *map)
-        object[key] = value;
-    return object;
-}
-
-Json TextToJson(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-std::optional<std::string> TextFromJson(const Json& object, const char* name) {
-    const auto it = object.find(name);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::optional<VariableMap> MapFromJson(const Json& object, const char* name) {
-    const auto it = object.find(name);
-    if (it == object.end() || !it->is_object()) return std::nullopt;
-    VariableMap map;
-    for (const auto& [key, value] : it->items()) {
-        if (value.is_string()) map[key] = value.get<std::string>();
-    }
-    return map;
-}
-
 // The float's shortest text that reads back to it, with a point as decimal separator.
 std::string FloatText(float value) {
     char buffer[64];
@@ -80,33 +52,6 @@ std::string FloatText(float value) {
 bool IsEmpty(const std::optional<std::string>& s) { return !s || s->empty(); }
 
 } // namespace
-
-// --- JSON form of a save
-
-std::string GameServer::SaveToJson(const SaveData& save) {
-    Json object = Json::object();
-    object["nickName"] = TextToJson(save.nickName);
-    object["episodeId"] = TextToJson(save.episodeId);
-    object["chapterId"] = TextToJson(save.chapterId);
-    object["commandId"] = TextToJson(save.commandId);
-    object["variables"] = MapToJson(save.variables);
-    object["variablesInit"] = MapToJson(save.variablesInit);
-    return object.dump();
-}
-
-GameServer::SavePtr GameServer::SaveFromJson(std::string_view text) {
-    if (text.size() > kMaxSaveJsonLength) return nullptr;
-    const Json object = Json::parse(text, nullptr, false);
-    if (!object.is_object()) return nullptr;
-    auto save = std::make_shared<SaveData>();
-    save->nickName = TextFromJson(object, "nickName");
-    save->episodeId = TextFromJson(object, "episodeId");
-    save->chapterId = TextFromJson(object, "chapterId");
-    save->commandId = TextFromJson(object, "commandId");
-    save->variables = MapFromJson(object, "variables");
-    save->variablesInit = MapFromJson(object, "variablesInit");
-    return save;
-}
 
 // --- positions
 
@@ -168,11 +113,11 @@ void GameServer::ReportChapterContext(const SavePtr& save) {
 
 void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFailure onFailure) {
     if (!dramaData_ || !dramaData_->drama) {
-        Call(onFailure, std::string("Unable to load game progress: drama data is not loaded"));
+        Fail(onFailure, "Unable to load game progress: drama data is not loaded");
         return;
     }
     if (!episodes_) {
-        Call(onFailure, std::string("Unable to load game progress: episode data is not loaded"));
+        Fail(onFailure, "Unable to load game progress: episode data is not loaded");
         return;
     }
     const auto& episodes = dramaData_->drama->episodes;
@@ -185,7 +130,7 @@ void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFa
     }
     if (!episode && !episodes.empty()) episode = episodes.front().get();
     if (!episode || episode->chapters.empty() || !episode->chapters.front()) {
-        Call(onFailure, std::string("Unable to load game progress: drama data is not loaded"));
+        Fail(onFailure, "Unable to load game progress: drama data is not loaded");
         return;
     }
     episodeId = episode->id;
@@ -193,7 +138,7 @@ void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFa
     const int32_t globalEpisode = GlobalEpisodeId(chapter);
     apiClient_->LoadProgress(
         dramaId_, globalEpisode, ChapterPosition(chapter).chapter, kSaveSlot,
-        Alive([this, episodeId, chapter, globalEpisode, onFinished](GameProgressResponse reply) {
+        lifetime_.Guard([this, episodeId, chapter, globalEpisode, onFinished](GameProgressResponse reply) {
             std::optional<std::string> nickname;
             if (reply.profiles) {
                 for (const auto& p : *reply.profiles) {
@@ -231,13 +176,13 @@ void GameServer::LoadGameProgress(std::string episodeId, OnSave onFinished, OnFa
             };
             if (found) {
                 saveCounter_ = found->commandId;
-                ConvertSaveData(*found, nickname, Alive(finish));
+                ConvertSaveData(*found, nickname, lifetime_.Guard(finish));
             } else {
                 saveCounter_ = 0;
                 finish(nullptr);
             }
         }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+        Forward(onFailure));
 }
 
 void GameServer::FinishLoadProgress(SavePtr save, std::optional<std::string> nickname, std::string episodeId,
@@ -330,61 +275,62 @@ void GameServer::ConvertOlderSlot(SaveSlotRecord slot, std::optional<std::string
     }
     const int32_t commandId = slot.commandId;
     const std::string remapPath = chapter->path + ".remap";
-    DownloadResourcesList(
-        Alive([save, commandId, remapPath, onResult](std::vector<ResourceEntry> resources) {
-            std::vector<player::AssetDownloader::DownloadEntry> entries;
-            entries.reserve(resources.size());
-            for (const auto& r : resources) {
-                player::AssetDownloader::DownloadEntry entry;
-                entry.name = r.name;
-                entry.hash = r.hash;
-                entry.url = r.url;
-                entry.encryptionKey = r.key;
-                entry.sizeKb = r.size;
-                entries.push_back(std::move(entry));
-            }
-            auto downloader =
-                std::make_shared<player::AssetDownloader>(std::move(entries), true, std::nullopt, std::nullopt);
-            player::ResourceProvider::LoadData(
-                downloader.get(), remapPath,
-                player::ResourceProvider::BytesCallback(
-                    [downloader, save, commandId, onResult](std::optional<player::ResourceProvider::Bytes> bytes) {
-                        if (bytes) {
-                            auto map = drama::RecordSerializer::Deserialize<std::map<int32_t, std::string>>(*bytes);
-                            if (map) {
-                                const auto it = map->lower_bound(commandId);
-                                if (it != map->end() && it->first > 0) save->commandId = it->second;
-                            }
+    DownloadResourcesList(lifetime_.Guard([save, commandId, remapPath, onResult](std::vector<ResourceEntry> resources) {
+        std::vector<player::AssetDownloader::DownloadEntry> entries;
+        entries.reserve(resources.size());
+        for (const auto& r : resources) {
+            player::AssetDownloader::DownloadEntry entry;
+            entry.name = r.name;
+            entry.hash = r.hash;
+            entry.url = r.url;
+            entry.encryptionKey = r.key;
+            entry.sizeKb = r.size;
+            entries.push_back(std::move(entry));
+        }
+        auto downloader =
+            std::make_shared<player::AssetDownloader>(std::move(entries), true, std::nullopt, std::nullopt);
+        player::ResourceProvider::LoadData(
+            downloader.get(), remapPath,
+            player::ResourceProvider::BytesCallback(
+                [downloader, save, commandId, onResult](std::optional<player::ResourceProvider::Bytes> bytes) {
+                    if (bytes) {
+                        auto map = drama::RecordSerializer::Deserialize<std::map<int32_t, std::string>>(*bytes);
+                        if (map) {
+                            const auto it = map->lower_bound(commandId);
+                            if (it != map->end() && it->first > 0) save->commandId = it->second;
                         }
-                        Call(onResult, save);
-                    }));
-        }),
-        [onResult](const std::string&) { Call(onResult, nullptr); });
+                    }
+                    Call(onResult, save);
+                }));
+    }),
+                          [onResult](const std::string&) { Call(onResult, nullptr); });
 }
 
 // --- uploads and chapter moves
 
 void GameServer::SaveGameProgress(SavePtr save, OnSave onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
     if (!dramaData_ || !dramaData_->drama) {
-        Call(onFailure, std::string("Unable to save game progress: drama data is not loaded"));
+        Fail(onFailure, "Unable to save game progress: drama data is not loaded");
         return;
     }
     ReportChapterContext(save);
     apiClient_->SaveProgress(BuildProgressInfo(*save), save->nickName.value_or(std::string()), 1.0f, 1.0f,
-                             Alive([save, onFinished](ProgressSaveResult) { Call(onFinished, save); }),
-                             [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                             lifetime_.Guard([save, onFinished](ProgressSaveResult) { Call(onFinished, save); }),
+                             Forward(onFailure));
 }
 
 void GameServer::EndChapter(SavePtr save, OnChapterEnd onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
-    apiClient_->ClaimChapterBonus(BuildProgressInfo(*save), Alive([this, save, onFinished](ChapterBonusResult2 reply) {
+    NARRAVEL_CHECK(loggedIn_, "GameServer::EndChapter before the login");
+    apiClient_->ClaimChapterBonus(BuildProgressInfo(*save),
+                                  lifetime_.Guard([this, save, onFinished](ChapterBonusResult2 reply) {
                                       ReportChapterContext(save);
                                       ChapterEndBonus bonus;
                                       if (reply.chapterBonus && reply.chapterBonus->bonus) {
@@ -393,21 +339,21 @@ void GameServer::EndChapter(SavePtr save, OnChapterEnd onFinished, OnFailure onF
                                       }
                                       Call(onFinished, bonus, ConvertUserStatus(reply.userState));
                                   }),
-                                  [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                                  Forward(onFailure));
 }
 
 void GameServer::UploadMovedSave(SavePtr save, std::optional<UserState> state, OnSaveStatus onFinished,
                                  OnFailure onFailure) {
-    SaveGameProgress(save, Alive([this, state = std::move(state), onFinished](SavePtr uploaded) {
-                         ReportChapterContext(uploaded);
-                         Call(onFinished, uploaded, std::optional<UserStatus>(ConvertUserStatus(state)));
-                     }),
+    SaveGameProgress(save, lifetime_.Guard([this, state = std::move(state), onFinished](SavePtr uploaded) {
+        ReportChapterContext(uploaded);
+        Call(onFinished, uploaded, std::optional<UserStatus>(ConvertUserStatus(state)));
+    }),
                      std::move(onFailure));
 }
 
 void GameServer::NextChapter(SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
     const ChapterPlace index = ChapterIndex(save->chapterId);
@@ -418,49 +364,50 @@ void GameServer::NextChapter(SavePtr save, OnSaveStatus onFinished, OnFailure on
         if (n < chapters.size()) next = chapters[n].get();
     }
     if (!next) {
-        Call(onFailure, "Chapter " + save->chapterId.value_or(std::string()) + " has no next chapter");
+        Fail(onFailure, "Chapter " + save->chapterId.value_or(std::string()) + " has no next chapter");
         return;
     }
     const std::string nextChapterId = next->id;
-    apiClient_->LoadProgress(dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter,
-                             kSaveSlot,
-                             Alive([this, save, nextChapterId, onFinished, onFailure](GameProgressResponse reply) {
-                                 auto moved = MovedSave(*save, nextChapterId, save->variables, save->variables);
-                                 UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
-                             }),
-                             [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->LoadProgress(
+        dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter, kSaveSlot,
+        lifetime_.Guard([this, save, nextChapterId, onFinished, onFailure](GameProgressResponse reply) {
+            auto moved = MovedSave(*save, nextChapterId, save->variables, save->variables);
+            UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
+        }),
+        Forward(onFailure));
 }
 
 void GameServer::JumpToChapter(std::string nextChapterId, SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
     if (ChapterIndex(nextChapterId).episode < 0) {
-        Call(onFailure, "Chapter " + nextChapterId + " not found");
+        Fail(onFailure, "Chapter " + nextChapterId + " not found");
         return;
     }
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
-    apiClient_->LoadSaveSlot(dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter,
-                             kSaveSlot,
-                             Alive([this, save, nextChapterId, onFinished, onFailure](SaveSlotLoadResult reply) {
-                                 auto moved = MovedSave(*save, nextChapterId, save->variablesInit, save->variablesInit);
-                                 UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
-                             }),
-                             [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->LoadSaveSlot(
+        dramaId_, GlobalEpisodeId(nextChapterId), ChapterPosition(nextChapterId).chapter, kSaveSlot,
+        lifetime_.Guard([this, save, nextChapterId, onFinished, onFailure](SaveSlotLoadResult reply) {
+            auto moved = MovedSave(*save, nextChapterId, save->variablesInit, save->variablesInit);
+            UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
+        }),
+        Forward(onFailure));
 }
 
 void GameServer::RestartChapter(SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
+    NARRAVEL_CHECK(loggedIn_, "GameServer::RestartChapter before the login");
     apiClient_->CopySaveSlot(
         dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter, kSaveSlot,
-        Alive([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
+        lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
             auto moved = MovedSave(*save, save->chapterId, save->variablesInit, save->variablesInit);
             UploadMovedSave(moved, std::move(reply.userState), onFinished, onFailure);
         }),
-        Alive([this, save, onFinished, onFailure](std::string message) {
+        lifetime_.Guard([this, save, onFinished, onFailure](std::string message) {
             // A refused copy of the drama's very first chapter falls back to starting afresh.
             const ChapterPlace index = ChapterIndex(save->chapterId);
             if (index.episode == 0 && index.chapter == 0) {
@@ -468,21 +415,22 @@ void GameServer::RestartChapter(SavePtr save, OnSaveStatus onFinished, OnFailure
                     save, [onFinished](SavePtr fresh) { Call(onFinished, std::move(fresh), std::nullopt); }, onFailure);
                 return;
             }
-            Call(onFailure, std::move(message));
+            Fail(onFailure, std::move(message));
         }));
 }
 
 void GameServer::RestartEpisode(SavePtr save, OnSaveStatus onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
+    NARRAVEL_CHECK(loggedIn_, "GameServer::RestartEpisode before the login");
     apiClient_->CopySaveSlot(
         dramaId_, GlobalEpisodeId(save->chapterId), ChapterPosition(save->chapterId).chapter, kSaveSlot,
-        Alive([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
+        lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotCopyResponse reply) {
             if (!dramaData_ || !dramaData_->drama || dramaData_->drama->episodes.empty() ||
                 !dramaData_->drama->episodes.front() || dramaData_->drama->episodes.front()->chapters.empty()) {
-                Call(onFailure, std::string("Unable to load game progress: drama data is not loaded"));
+                Fail(onFailure, "Unable to load game progress: drama data is not loaded");
                 return;
             }
             const auto& first = *dramaData_->drama->episodes.front();
@@ -493,16 +441,17 @@ void GameServer::RestartEpisode(SavePtr save, OnSaveStatus onFinished, OnFailure
             ReportChapterContext(fresh);
             Call(onFinished, fresh, std::optional<UserStatus>(ConvertUserStatus(reply.userState)));
         }),
-        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+        Forward(onFailure));
 }
 
 void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure onFailure) {
     if (!save) {
-        Call(onFailure, std::string("data is null"));
+        Fail(onFailure, "data is null");
         return;
     }
+    NARRAVEL_CHECK(loggedIn_, "GameServer::ResetGameProgress before the login");
     apiClient_->DeleteSaveSlot(dramaId_, GlobalEpisodeId(save->chapterId), kSaveSlot,
-                               Alive([this, save, onFinished, onFailure](SaveSlotDeleteResult) {
+                               lifetime_.Guard([this, save, onFinished, onFailure](SaveSlotDeleteResult) {
                                    const player::DramaData::Chapter* first = nullptr;
                                    if (dramaData_ && dramaData_->drama && save->episodeId) {
                                        for (const auto& e : dramaData_->drama->episodes) {
@@ -513,7 +462,7 @@ void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure on
                                        }
                                    }
                                    if (!first) {
-                                       Call(onFailure,
+                                       Fail(onFailure,
                                             "Episode " + save->episodeId.value_or(std::string()) + " not found");
                                        return;
                                    }
@@ -524,7 +473,7 @@ void GameServer::ResetGameProgress(SavePtr save, OnSave onFinished, OnFailure on
                                    ReportChapterContext(fresh);
                                    Call(onFinished, fresh);
                                }),
-                               [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+                               Forward(onFailure));
 }
 
 } // namespace narravel::api

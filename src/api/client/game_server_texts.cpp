@@ -2,6 +2,7 @@
 // "lang.dat", and asked for again only when it belongs to another language or version.
 #include "api/client/game_server.h"
 #include "api/client/game_server_internal.h"
+#include "api/client/server_conversions.h"
 #include "drama/file_store.h"
 #include "drama/record_serializer.h"
 
@@ -9,38 +10,21 @@ namespace narravel::api {
 
 using drama::RecordSerializer;
 using game_server_detail::Call;
+using game_server_detail::Fail;
+using game_server_detail::Forward;
 using game_server_detail::Text;
 using player::FileStore;
-
-std::vector<std::string> GameServer::ConvertLanguageList(const NullableList<LanguageEntry>& languages) {
-    std::vector<std::string> titles;
-    if (!languages) return titles;
-    for (const auto& entry : *languages) {
-        if (entry) titles.push_back(Text(entry->title));
-    }
-    return titles;
-}
-
-AdPlacement GameServer::ConvertPlacement(const std::optional<std::string>& name) {
-    if (!name) return AdPlacement::Unknown;
-    if (*name == "launch") return AdPlacement::Launch;
-    if (*name == "start") return AdPlacement::PlayStart;
-    if (*name == "menu") return AdPlacement::Menu;
-    if (*name == "back") return AdPlacement::Back;
-    if (*name == "slot") return AdPlacement::Slot;
-    return AdPlacement::Unknown;
-}
 
 void GameServer::DownloadLanguageList(OnLanguageList onFinished, OnFailure onFailure) {
     if (languages_ && !languages_->empty()) {
         Call(onFinished, ConvertLanguageList(languages_));
         return;
     }
-    apiClient_->GetLanguageList(packageName_, Alive([this, onFinished](LanguageListResponse reply) {
-                                    languages_ = std::move(reply.languages);
-                                    Call(onFinished, ConvertLanguageList(languages_));
-                                }),
-                                [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->GetLanguageList(packageName_, lifetime_.Guard([this, onFinished](LanguageListResponse reply) {
+        languages_ = std::move(reply.languages);
+        Call(onFinished, ConvertLanguageList(languages_));
+    }),
+                                Forward(onFailure));
 }
 
 void GameServer::LoadTextTableCache() {
@@ -60,10 +44,10 @@ void GameServer::DownloadI18N(OnTextTable onFinished, OnFailure onFailure) {
         RequestI18N(entry->id, *entry, std::move(onFinished), std::move(onFailure));
         return;
     }
-    apiClient_->SetLanguage(1, Alive([this, onFinished, onFailure](LanguageResponse) {
-                                RequestI18N(1, std::nullopt, onFinished, onFailure);
-                            }),
-                            [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->SetLanguage(1, lifetime_.Guard([this, onFinished, onFailure](LanguageResponse) {
+        RequestI18N(1, std::nullopt, onFinished, onFailure);
+    }),
+                            Forward(onFailure));
 }
 
 void GameServer::RequestI18N(int32_t languageId, std::optional<LanguageEntry> entry, OnTextTable onFinished,
@@ -73,25 +57,24 @@ void GameServer::RequestI18N(int32_t languageId, std::optional<LanguageEntry> en
         Call(onFinished, i18n_->data);
         return;
     }
-    apiClient_->GetI18n(languageId, Alive([this, onFinished, onFailure](I18nResult reply) {
-                            if (!reply.table || !reply.table->i18n) {
-                                Call(onFailure, std::string("invalid response data"));
-                                return;
-                            }
-                            auto table = std::make_shared<data::I18NData>();
-                            table->languageId = reply.table->languageId;
-                            table->version = Text(reply.table->version);
-                            for (const auto& pair : *reply.table->i18n) {
-                                if (pair && pair->key) table->data[*pair->key] = Text(pair->text);
-                            }
-                            i18n_ = table;
-                            if (const auto bytes =
-                                    RecordSerializer::Serialize(*table, {.compression = drama::Compression::Deflate})) {
-                                FileStore::WriteBytes(kTextTableFile, *bytes);
-                            }
-                            Call(onFinished, table->data);
-                        }),
-                        [onFailure](std::string message) { Call(onFailure, std::move(message)); });
+    apiClient_->GetI18n(languageId, lifetime_.Guard([this, onFinished, onFailure](I18nResult reply) {
+        if (!reply.table || !reply.table->i18n) {
+            Fail(onFailure, "invalid response data");
+            return;
+        }
+        auto table = std::make_shared<data::I18NData>();
+        table->languageId = reply.table->languageId;
+        table->version = Text(reply.table->version);
+        for (const auto& pair : *reply.table->i18n) {
+            if (pair && pair->key) table->data[*pair->key] = Text(pair->text);
+        }
+        i18n_ = table;
+        if (const auto bytes = RecordSerializer::Serialize(*table, {.compression = drama::Compression::Deflate})) {
+            FileStore::WriteBytes(kTextTableFile, *bytes);
+        }
+        Call(onFinished, table->data);
+    }),
+                        Forward(onFailure));
 }
 
 void GameServer::GetAdBanners(OnAdBanners onFinished, OnFailure) {

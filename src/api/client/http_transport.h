@@ -85,7 +85,6 @@ public:
     void RequestOauth(std::function<void()> onFinished);
 
     const std::optional<OAuthToken>& Token() const { return state_->token; }
-    void DropToken() { state_->token.reset(); }
 
 private:
     struct Call;

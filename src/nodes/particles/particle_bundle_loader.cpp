@@ -10,11 +10,9 @@ using particles::AtlasData;
 using particles::BundleData;
 using particles::ParticleBundle;
 
-ParticleBundleLoader::~ParticleBundleLoader() { *alive_ = false; }
-
 void ParticleBundleLoader::Load(const std::vector<std::string>& paths, std::function<void()> onComplete) {
-    auto finish = [this, alive = alive_, onComplete](std::shared_ptr<ParticleBundle> bundle) {
-        if (*alive) result = std::move(bundle);
+    auto finish = [this, alive = lifetime_.Watcher(), onComplete](std::shared_ptr<ParticleBundle> bundle) {
+        if (alive) result = std::move(bundle);
         if (onComplete) onComplete();
     };
     if (paths.size() < 2 || paths[0].empty() || paths[1].empty()) {

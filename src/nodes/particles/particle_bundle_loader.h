@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "particles/particle_effect_system.h"
+#include "platform/core/lifetime.h"
 #include "resources/asset_loader.h"
 
 namespace narravel::player::scene2dnodes {
 
 class ParticleBundleLoader : public AssetLoader<particles::ParticleBundle> {
 public:
-    ~ParticleBundleLoader() override;
     void Load(const std::vector<std::string>& paths, std::function<void()> onComplete) override;
     void Destroy() override;
 
 private:
-    // Cleared when the loader goes, so a provider that answers late stores nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Ends with the loader, so a provider that answers late stores nothing (and still reports completion).
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::player::scene2dnodes

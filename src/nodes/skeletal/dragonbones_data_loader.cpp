@@ -180,19 +180,18 @@ void DragonBonesDataLoader::Load(const std::vector<std::string>& paths, OnLoaded
 }
 
 void DragonBonesDataLoader::Load(const std::vector<std::string>& paths, std::function<void()> onComplete) {
-    std::weak_ptr<bool> alive = alive_;
-    Load(paths, [this, alive, onComplete = std::move(onComplete)](std::shared_ptr<DragonBonesData> data) {
-        if (alive.expired()) return;
-        result = std::move(data);
-        onComplete();
-    });
+    Load(paths,
+         OnLoaded(lifetime_.Guard([this, onComplete = std::move(onComplete)](std::shared_ptr<DragonBonesData> data) {
+             result = std::move(data);
+             onComplete();
+         })));
 }
 
 void DragonBonesDataLoader::Destroy() {
     if (result)
         for (auto& atlas : result->atlases)
             if (atlas.second) TextureLoader::Destroy(atlas.second);
-    alive_ = std::make_shared<bool>(true);
+    lifetime_.Renew();
 }
 
 } // namespace narravel::player::scene2dnodes

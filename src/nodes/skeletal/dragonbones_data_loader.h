@@ -18,6 +18,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/lifetime.h"
 #include "platform/gfx/texture.h"
 #include "resources/asset_loader.h"
 
@@ -103,7 +104,8 @@ public:
     void Destroy() override;
 
 private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Renewed by Destroy and ended with the loader: a load still under way stores nothing.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::player::scene2dnodes

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/object.h"
 #include "platform/gfx/shader.h"
 #include "platform/skeletal/spine/spine_skeleton_animation.h"
@@ -45,7 +46,8 @@ public:
     void Destroy() override;
 
 private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Renewed by Destroy and ended with the loader: a load still under way stores nothing.
+    platform::Lifetime lifetime_;
 };
 
 class SpineNode : public NodeKind<SpineNode> {

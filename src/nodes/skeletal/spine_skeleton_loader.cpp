@@ -126,12 +126,11 @@ void SpineSkeletonLoader::Load(const std::vector<std::string>& paths, OnLoaded o
 }
 
 void SpineSkeletonLoader::Load(const std::vector<std::string>& paths, std::function<void()> onComplete) {
-    std::weak_ptr<bool> alive = alive_;
-    Load(paths, [this, alive, onComplete = std::move(onComplete)](std::shared_ptr<SkeletonData> data) {
-        if (alive.expired()) return;
-        result = std::move(data);
-        onComplete();
-    });
+    Load(paths,
+         OnLoaded(lifetime_.Guard([this, onComplete = std::move(onComplete)](std::shared_ptr<SkeletonData> data) {
+             result = std::move(data);
+             onComplete();
+         })));
 }
 
 void SpineSkeletonLoader::Destroy() {
@@ -141,7 +140,7 @@ void SpineSkeletonLoader::Destroy() {
             if (page.material) page.material->SetMainTexture(nullptr);
     }
     result.reset();
-    alive_ = std::make_shared<bool>(true);
+    lifetime_.Renew();
 }
 
 } // namespace narravel::player::scene2dnodes

@@ -14,7 +14,8 @@
 // uninstalls the sink when it goes, so an owner that keeps its token as a member cannot leave a dangling
 // pointer behind (Content::InstallUI is an example). A sink interface's destructor may also check, with
 // NARRAVEL_CHECK, that it is not installed any more. InstalledSinks names the sinks installed right now; a test that
-// ends with one still installed is reported by the next test's check.
+// ends with one still installed fails (the check runs as each test ends, so it fires whether the tests share
+// a process or each runs in its own).
 //
 // Main thread only.
 #include <functional>

@@ -2,6 +2,7 @@
 // bonus, the shop lists and the premium items.
 #include <gtest/gtest.h>
 
+#include "api/client/server_conversions.h"
 #include "game_server_fixture.h"
 
 namespace narravel::test {
@@ -26,17 +27,17 @@ protected:
 };
 
 TEST(GameServerCurrency, ByAssetGroup) {
-    EXPECT_EQ(GameServer::Convert(AssetGroup::Rubies), 0);
-    EXPECT_EQ(GameServer::Convert(AssetGroup::Tickets), 1);
-    EXPECT_EQ(GameServer::Convert(AssetGroup::Points), 2);
-    EXPECT_EQ(GameServer::Convert(AssetGroup::Other), -1);
-    EXPECT_EQ(GameServer::Convert(static_cast<AssetGroup>(9)), -1);
+    EXPECT_EQ(api::ConvertAssetGroup(AssetGroup::Rubies), 0);
+    EXPECT_EQ(api::ConvertAssetGroup(AssetGroup::Tickets), 1);
+    EXPECT_EQ(api::ConvertAssetGroup(AssetGroup::Points), 2);
+    EXPECT_EQ(api::ConvertAssetGroup(AssetGroup::Other), -1);
+    EXPECT_EQ(api::ConvertAssetGroup(static_cast<AssetGroup>(9)), -1);
 }
 
 TEST(GameServerPremiumItems, NoListGivesNone) {
-    EXPECT_FALSE(GameServer::ConvertLocalProducts(std::nullopt));
+    EXPECT_FALSE(api::ConvertLocalProducts(std::nullopt));
     api::PurchasedItem item{4, "P4", 0, 1, 102, 3, 5, 6, 2};
-    const auto list = GameServer::ConvertLocalProducts(std::vector<std::optional<api::PurchasedItem>>{item});
+    const auto list = api::ConvertLocalProducts(std::vector<std::optional<api::PurchasedItem>>{item});
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 1u);
     const api::LocalProductEntry& e = list->front();

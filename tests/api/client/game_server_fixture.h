@@ -158,21 +158,23 @@ protected:
     // Runs one operation to its end: `start` gets the success and failure callbacks.
     template <class... R>
     std::optional<std::tuple<R...>>
-    Run(std::type_identity_t<std::function<void(std::function<void(R...)>, std::function<void(std::string)>)>> start) {
+    Run(std::type_identity_t<std::function<void(std::function<void(R...)>, api::GameServer::OnFailure)>> start) {
         bool done = false;
         int calls = 0;
         std::optional<std::tuple<R...>> result;
         failure.reset();
+        failureKind.reset();
         start(
             [&](R... r) {
                 ++calls;
                 done = true;
                 result.emplace(std::move(r)...);
             },
-            [&](std::string m) {
+            [&](api::Failure f) {
                 ++calls;
                 done = true;
-                failure = std::move(m);
+                failureKind = f.kind;
+                failure = std::move(f.message);
             });
         EXPECT_TRUE(Pump([&] { return done; }));
         EXPECT_EQ(calls, 1);
@@ -210,6 +212,7 @@ protected:
     OperatorServer op;
     std::unique_ptr<api::GameServer> server;
     std::optional<std::string> failure;
+    std::optional<api::FailureKind> failureKind;
     std::shared_ptr<player::DramaData> drama;
     api::GameConstants constants;
     api::LoginData loginData;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api/client/analytics_service.h"
+#include "api/client/server_conversions.h"
 #include "game_server_fixture.h"
 
 namespace narravel::test {
@@ -76,13 +77,13 @@ TEST_F(GameServerProgressTest, UploadedSaveComesBackInItsLanguageOnly) {
     EXPECT_EQ(slot.commandId, 2);
     EXPECT_EQ(slot.storyId, 1);
     EXPECT_EQ(slot.chapterId, 2);
-    EXPECT_EQ(slot.data, GameServer::SaveToJson(*save));
+    EXPECT_EQ(slot.data, api::SaveToJson(*save));
     EXPECT_EQ(*slot.data, R"({"nickName":"Kim","episodeId":"E1","chapterId":"C2","commandId":"cmd-9",)"
                           R"("variables":{"a":"1"},"variablesInit":{"a":"0"}})");
 
     auto back = Load("E1");
     ASSERT_TRUE(back);
-    EXPECT_EQ(GameServer::SaveToJson(*back), GameServer::SaveToJson(*save)); // unchanged, variables included
+    EXPECT_EQ(api::SaveToJson(*back), api::SaveToJson(*save)); // unchanged, variables included
     EXPECT_EQ(back->nickName, "Kim");
     EXPECT_EQ(Server().SaveCounter(), 2);
     ASSERT_TRUE(Upload(back));
@@ -212,7 +213,7 @@ TEST_F(GameServerProgressTest, OlderSlotsConvertWithLegacyVariables) {
     EXPECT_EQ(save->variablesInit, save->variables);
 
     // A current-form save whose positions are stale is moved to the slot's chapter without its command.
-    slot.data = GameServer::SaveToJson(*Save("C1", "E1", Vars{{"k", "v"}}));
+    slot.data = api::SaveToJson(*Save("C1", "E1", Vars{{"k", "v"}}));
     slot.storyId = 2;
     slot.chapterId = 1;
     r = Run<SavePtr>([&](auto ok, auto) { gs.ConvertSaveData(slot, std::nullopt, ok); });

@@ -3,6 +3,7 @@
 
 #include "api/client/crash_report_metadata.h"
 #include "game_server_fixture.h"
+#include "platform/core/check.h"
 #include "platform/crypto/md5.h"
 #include "platform/services/crash_reporter.h"
 
@@ -287,6 +288,7 @@ protected:
 TEST_P(GameServerManifestTest, FailsWithItsText) {
     EXPECT_FALSE(LoginAs());
     EXPECT_EQ(failure, GetParam().failure);
+    EXPECT_EQ(failureKind, api::FailureKind::Message);
     EXPECT_EQ(CallsOf("PackageEndpoint").size(), GetParam().packageCalls);
     EXPECT_FALSE(player::FileStore::ReadBytes(GameServer::kDramaFile));
 }
@@ -379,6 +381,41 @@ TEST_F(GameServerNamedDramaTest, KeepsItsOwnName) {
     ASSERT_TRUE(LoginAs());
     EXPECT_EQ(drama->defaultPlayerName, "Robin");
 }
+
+// --- calls that send what the login brought
+
+struct BeforeLoginCase {
+    const char* name;
+    std::function<void(GameServer&, SavePtr)> call;
+    friend void PrintTo(const BeforeLoginCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GameServerBeforeLoginDeathTest : public ::testing::TestWithParam<BeforeLoginCase> {};
+
+// They would send the drama and episode of no login: a programmer error, not a failure to report.
+TEST_P(GameServerBeforeLoginDeathTest, IsAProgrammerError) {
+#if NARRAVEL_CHECKS_ENABLED
+    GameServer gs(kGsPackage, kGsUser, kGsPass, nullptr, api::GameServerSettings{});
+    auto save = std::make_shared<GameServer::SaveData>();
+    save->episodeId = "E1";
+    save->chapterId = "C1";
+    EXPECT_DEATH(GetParam().call(gs, save), std::string("GameServer::") + GetParam().name + " before the login");
+#else
+    GTEST_SKIP() << "checks are compiled out in this build";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, GameServerBeforeLoginDeathTest,
+    ::testing::Values(
+        BeforeLoginCase{"EndChapter", [](GameServer& gs, SavePtr s) { gs.EndChapter(s, nullptr, nullptr); }},
+        BeforeLoginCase{"RestartChapter", [](GameServer& gs, SavePtr s) { gs.RestartChapter(s, nullptr, nullptr); }},
+        BeforeLoginCase{"RestartEpisode", [](GameServer& gs, SavePtr s) { gs.RestartEpisode(s, nullptr, nullptr); }},
+        BeforeLoginCase{"ResetGameProgress",
+                        [](GameServer& gs, SavePtr s) { gs.ResetGameProgress(s, nullptr, nullptr); }},
+        BeforeLoginCase{"RequestAIChat",
+                        [](GameServer& gs, SavePtr) { gs.RequestAIChat({.message = "hello"}, nullptr, nullptr); }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace narravel::test

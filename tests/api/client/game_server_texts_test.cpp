@@ -1,6 +1,7 @@
 // The facade's language list, text table and its cache, banners, social links and the AI chat.
 #include <gtest/gtest.h>
 
+#include "api/client/server_conversions.h"
 #include "game_server_fixture.h"
 
 namespace narravel::test {
@@ -118,10 +119,10 @@ TEST_F(GameServerTextsTest, BannersLeaveOutTheAppItselfAndUnknownPlacements) {
     EXPECT_EQ(list[0].weight, 3);
     EXPECT_EQ(list[0].placements, (std::vector<AdPlacement>{AdPlacement::Menu, AdPlacement::Slot}));
     EXPECT_FALSE(list[1].placements);
-    EXPECT_EQ(GameServer::ConvertPlacement(std::string("launch")), AdPlacement::Launch);
-    EXPECT_EQ(GameServer::ConvertPlacement(std::string("start")), AdPlacement::PlayStart);
-    EXPECT_EQ(GameServer::ConvertPlacement(std::string("back")), AdPlacement::Back);
-    EXPECT_EQ(GameServer::ConvertPlacement(std::nullopt), AdPlacement::Unknown);
+    EXPECT_EQ(api::ConvertPlacement(std::string("launch")), AdPlacement::Launch);
+    EXPECT_EQ(api::ConvertPlacement(std::string("start")), AdPlacement::PlayStart);
+    EXPECT_EQ(api::ConvertPlacement(std::string("back")), AdPlacement::Back);
+    EXPECT_EQ(api::ConvertPlacement(std::nullopt), AdPlacement::Unknown);
 }
 
 TEST(GameServerUrlBuilder, AppendsEscapedPartsWithoutEquals) {
@@ -167,7 +168,13 @@ TEST_F(GameServerTextsTest, AiChatTurns) {
     std::string conversation;
     for (int turn = 1; turn <= 3; ++turn) {
         auto r = Run<api::AiChatResult>([&](auto ok, auto fail) {
-            gs.RequestAIChat("c-1", "cmd", "profile", 1, 80, "hello " + std::to_string(turn), ok, fail);
+            gs.RequestAIChat({.conversationId = "c-1",
+                              .commandId = "cmd",
+                              .profileId = "profile",
+                              .type = 1,
+                              .affection = 80,
+                              .message = "hello " + std::to_string(turn)},
+                             ok, fail);
         });
         ASSERT_TRUE(r);
         EXPECT_EQ(std::get<0>(*r).message, "You said: hello " + std::to_string(turn));
@@ -177,6 +184,10 @@ TEST_F(GameServerTextsTest, AiChatTurns) {
     const auto calls = CallsOf("AiChatEndpoint");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_NE(calls[0].json.find(R"("drama_id":1)"), std::string::npos) << calls[0].json;
+    // Each part of the turn goes under its own name.
+    for (const char* part : {R"("conversation_id":"c-1")", R"("command_id":"cmd")", R"("profile_id":"profile")",
+                             R"("type":1)", R"("affection":80)", R"("message":"hello 1")"})
+        EXPECT_NE(calls[0].json.find(part), std::string::npos) << part << " in " << calls[0].json;
 }
 
 class GameServerMaleLinksTest : public GameServerFixture {
