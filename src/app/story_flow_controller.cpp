@@ -22,17 +22,11 @@ constexpr const char* kBought = "1";
 
 } // namespace
 
-template <class F> auto StoryFlowController::Alive(F f) {
-    return [alive = std::weak_ptr<bool>(alive_), f = std::move(f)](auto&&... args) {
-        if (!alive.expired()) f(std::forward<decltype(args)>(args)...);
-    };
-}
-
 StoryFlowController::StoryFlowController(api::AnalyticsService* analytics, player::ui::GameUIView* view)
     : analytics_(analytics), gameUI_(std::make_unique<player::ui::GameUIController>(view)) {}
 
 StoryFlowController::~StoryFlowController() {
-    *alive_ = false;
+    lifetime_.End();
     flowToken_.Release();
     gameUI_->SetListener(nullptr);
 }
@@ -64,20 +58,19 @@ void StoryFlowController::Init(std::shared_ptr<const player::DramaData> drama, A
         ui_->ShowRubyCounter(false);
         ui_->ShowTicketCounter(false);
         // The menu may outlive this controller: its hooks do nothing once the controller is gone.
-        ui_->OnRestartGame = Alive([this] { RestartGame(); });
+        ui_->OnRestartGame = lifetime_.Guard([this] { RestartGame(); });
     }
     localProducts_.reset();
     if (client_)
         client_->GetLocalProducts(
-            Alive([this](std::vector<api::LocalProduct> products) { localProducts_ = std::move(products); }),
+            lifetime_.Guard([this](std::vector<api::LocalProduct> products) { localProducts_ = std::move(products); }),
             [](std::string error) { platform::Log::Error(error); });
     UpdateVariables();
     // A new chapter plays: the end menu it was chosen from (a season taken from the game end) goes.
     if (gameUI_) gameUI_->CloseAllModals();
     textboxVisible_ = choicesVisible_ = chapterEndVisible_ = backlogVisible_ = false;
     UpdateHomeButtonVisible();
-    if (ui_)
-        ui_->SetBackHandler([this, alive = std::weak_ptr<bool>(alive_)] { return !alive.expired() && OnBackKey(); });
+    if (ui_) ui_->SetBackHandler([this, alive = lifetime_.Watcher()] { return alive && OnBackKey(); });
 
     // The old listener goes only after nobody points at it any more.
     flowToken_.Release();
@@ -190,12 +183,13 @@ bool StoryFlowController::OnChoiceSelected(const std::string& commandId, const s
 void StoryFlowController::OnJumpToChapter(const std::string& chapterId) {
     if (!client_) return;
     LoadingUI::SetBusy(true);
-    client_->JumpToChapter(chapterId, CurrentSave(), Alive([this](SavePtr save, std::optional<api::UserStatus> status) {
+    client_->JumpToChapter(chapterId, CurrentSave(),
+                           lifetime_.Guard([this](SavePtr save, std::optional<api::UserStatus> status) {
                                LoadingUI::SetBusy(false);
                                if (status && updateUserStatus_) updateUserStatus_(*status);
                                Complete(save);
                            }),
-                           Alive([this](std::string error) {
+                           lifetime_.Guard([this](std::string error) {
                                LoadingUI::SetBusy(false);
                                if (showNetworkError_) showNetworkError_(error, nullptr);
                            }));
@@ -218,14 +212,15 @@ void StoryFlowController::Purchase(const std::string& purchaseId, Action onSucce
     LoadingUI::SetBusy(true);
     client_->RequestLocalPurchase(
         purchaseId, 1,
-        Alive([this, onSuccess](std::optional<std::vector<api::LocalProduct>> products, api::UserStatus status) {
-            localProducts_ = std::move(products);
-            UpdateVariables();
-            if (updateUserStatus_) updateUserStatus_(status);
-            LoadingUI::SetBusy(false);
-            if (onSuccess) onSuccess();
-        }),
-        Alive([this](std::string error) {
+        lifetime_.Guard(
+            [this, onSuccess](std::optional<std::vector<api::LocalProduct>> products, api::UserStatus status) {
+                localProducts_ = std::move(products);
+                UpdateVariables();
+                if (updateUserStatus_) updateUserStatus_(status);
+                LoadingUI::SetBusy(false);
+                if (onSuccess) onSuccess();
+            }),
+        lifetime_.Guard([this](std::string error) {
             LoadingUI::SetBusy(false);
             if (showNetworkError_) showNetworkError_(error, nullptr);
         }));
@@ -279,22 +274,22 @@ void StoryFlowController::OnChapterEnd(const std::string& commandId) {
 void StoryFlowController::ProcessEndChapter() {
     if (!client_) return;
     LoadingUI::SetBusy(true);
-    client_->EndChapter(CurrentSave(), Alive([this](api::ChapterEndBonus bonus, api::UserStatus status) {
-                            LoadingUI::SetBusy(false);
-                            if (ui_) {
-                                ui_->ShowRubyCounter(bonus.rubies > 0);
-                                ui_->ShowTicketCounter(true);
-                            }
-                            if (updateUserStatus_) updateUserStatus_(status);
-                            auto next = Alive([this] { AfterChapterBonus(); });
-                            if (ui_)
-                                ui_->ShowEpisodeBonus(bonus.tickets, bonus.rubies, next);
-                            else
-                                next();
-                        }),
+    client_->EndChapter(CurrentSave(), lifetime_.Guard([this](api::ChapterEndBonus bonus, api::UserStatus status) {
+        LoadingUI::SetBusy(false);
+        if (ui_) {
+            ui_->ShowRubyCounter(bonus.rubies > 0);
+            ui_->ShowTicketCounter(true);
+        }
+        if (updateUserStatus_) updateUserStatus_(status);
+        auto next = lifetime_.Guard([this] { AfterChapterBonus(); });
+        if (ui_)
+            ui_->ShowEpisodeBonus(bonus.tickets, bonus.rubies, next);
+        else
+            next();
+    }),
                         // The busy indicator stays on: closing the message tries again, as often as it takes.
-                        Alive([this](std::string error) {
-                            auto retry = Alive([this] { ProcessEndChapter(); });
+                        lifetime_.Guard([this](std::string error) {
+                            auto retry = lifetime_.Guard([this] { ProcessEndChapter(); });
                             if (showNetworkError_)
                                 showNetworkError_(error, retry);
                             else
@@ -418,7 +413,7 @@ void StoryFlowController::Process(int tickets, const char* confirmTitle, const c
         return;
     }
     ui_->ShowConfirm(Localization(confirmTitle).ToString(), Localization(confirmText).ToString(),
-                     Alive([this, request](bool yes) {
+                     lifetime_.Guard([this, request](bool yes) {
                          if (yes) ConfirmedProcess(request);
                      }));
 }
@@ -427,12 +422,12 @@ void StoryFlowController::ConfirmedProcess(const Request& request) {
     chapterEndVisible_ = false;
     UpdateHomeButtonVisible();
     LoadingUI::SetBusy(true);
-    request(CurrentSave(), Alive([this](SavePtr save, std::optional<api::UserStatus> status) {
-                LoadingUI::SetBusy(false);
-                if (status && updateUserStatus_) updateUserStatus_(*status);
-                Complete(save);
-            }),
-            Alive([this](std::string error) {
+    request(CurrentSave(), lifetime_.Guard([this](SavePtr save, std::optional<api::UserStatus> status) {
+        LoadingUI::SetBusy(false);
+        if (status && updateUserStatus_) updateUserStatus_(*status);
+        Complete(save);
+    }),
+            lifetime_.Guard([this](std::string error) {
                 LoadingUI::SetBusy(false);
                 if (showNetworkError_) showNetworkError_(error, nullptr);
             }));
@@ -456,11 +451,11 @@ void StoryFlowController::Complete(const SavePtr& save) {
 void StoryFlowController::RestartGame() {
     if (!client_) return;
     LoadingUI::SetBusy(true);
-    client_->ResetGameProgress(CurrentSave(), Alive([this](SavePtr save) {
-                                   LoadingUI::SetBusy(false);
-                                   Complete(save);
-                               }),
-                               Alive([this](std::string error) {
+    client_->ResetGameProgress(CurrentSave(), lifetime_.Guard([this](SavePtr save) {
+        LoadingUI::SetBusy(false);
+        Complete(save);
+    }),
+                               lifetime_.Guard([this](std::string error) {
                                    LoadingUI::SetBusy(false);
                                    if (showNetworkError_) showNetworkError_(error, nullptr);
                                }));

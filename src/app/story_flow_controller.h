@@ -33,6 +33,7 @@
 #include "drama/drama_data.h"
 #include "drama/save_data_store.h"
 #include "modules/transcript_recorder.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/statics.h"
 #include "ui/ingame/game_ui_controller.h"
 
@@ -129,8 +130,6 @@ private:
     const api::LocalProduct* FindProduct(const std::string& purchaseId) const;
     SavePtr CurrentSave() const;
     void ReportMetric(const std::string& key, std::vector<std::string> values);
-    // Wraps a reply so that it is dropped once the controller is gone.
-    template <class F> auto Alive(F f);
 
     api::AnalyticsService* analytics_ = nullptr;
     std::unique_ptr<player::ui::GameUIController> gameUI_;
@@ -152,7 +151,8 @@ private:
     bool choicesVisible_ = false;
     bool chapterEndVisible_ = false;
     bool backlogVisible_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Last: replies and menu hooks handed out do nothing once the controller is gone.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::app
