@@ -9,9 +9,16 @@
 // every callback handed out so far and starts a new lifetime, for "a load still under way stores nothing".
 // Code that must test before going on (a step that may destroy its owner) keeps a Watch and asks Alive().
 //
+// Routines started through the lifetime (Start) last as long as it: End, Renew and the destructor stop
+// them, so that a routine's `this` never outlives its owner. A lifetime that outlives the world its
+// routines ran in stops nothing there (the world stopped them).
+//
 // Main thread only.
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include "platform/core/routine.h"
 
 namespace narravel::platform {
 
@@ -38,6 +45,12 @@ public:
     Lifetime& operator=(const Lifetime&) = delete;
     ~Lifetime() { End(); }
 
+    // Starts `routine` on the current world's routines (its first step runs inside the call). Null when
+    // the lifetime has ended, or when there is no world (logged).
+    RoutineHandle Start(Routine routine);
+    // The same on a given scheduler.
+    RoutineHandle Start(RoutineScheduler& scheduler, Routine routine);
+
     Watch Watcher() const { return Watch(alive_); }
     bool Ended() const { return !*alive_; }
 
@@ -48,17 +61,27 @@ public:
         };
     }
 
-    // Ends every guard and watch handed out so far; the lifetime goes on for new ones.
+    // Ends every guard, watch and routine handed out so far; the lifetime goes on for new ones.
     void Renew() {
         End();
         alive_ = std::make_shared<bool>(true);
     }
 
-    // Ends every guard and watch for good (the destructor does it too).
-    void End() { *alive_ = false; }
+    // Ends every guard and watch and stops every routine, for good (the destructor does it too).
+    void End() {
+        *alive_ = false;
+        StopRoutines();
+    }
 
 private:
+    struct Started {
+        std::weak_ptr<RoutineScheduler*> scheduler;
+        RoutineHandle routine;
+    };
+    void StopRoutines();
+
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::vector<Started> routines_;
 };
 
 } // namespace narravel::platform

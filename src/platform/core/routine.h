@@ -14,13 +14,16 @@
 //   `co_await operation` for an `AsyncOperation` (or any object, or shared_ptr to one, with a
 //   `bool IsDone() const`), like Until; `co_await OtherRoutine(...)` runs a nested routine inside this one
 //   (its first step at once) and continues when it ends; `co_await handle` waits for a separately started
-//   routine to end.
+//   routine to end; `co_await x` for an object that wakes its waiters (`Wakes`, e.g. a `Pending`) continues
+//   at once when x is done, else resumes INSIDE the call that completes x (not at a frame step), so that
+//   what the completion's caller does next comes after the routine's next step, as with a callback.
 // - Resume order within a step: the order the routines were started.
 // - Stop(handle) destroys the routine's frame (and nested ones) at once, running the destructors of its
 //   locals; a routine that stops itself (or whose owner is destroyed by its own step) is destroyed when that
 //   step reaches its next wait. Stale or null handles are ignored.
 // - An exception escaping a routine ends it and is logged; a nested routine's exception propagates to the
 //   routine awaiting it.
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -69,9 +72,32 @@ struct RoutineHandle {
 
 class RoutineScheduler;
 
+// Ends a routine's wait for an outside event: Wake() resumes the routine inside the call when it still
+// waits for that event. A routine that was stopped, has moved on, or whose owner is gone, and a scheduler
+// that is gone, make it do nothing; a routine whose owner cannot run routines now resumes in a later step.
+class RoutineWake {
+public:
+    RoutineWake() = default;
+    void Wake() const;
+
+private:
+    friend class RoutineScheduler;
+    std::weak_ptr<RoutineScheduler*> scheduler_;
+    RoutineHandle routine_;
+    uint64_t wait_ = 0; // which of the routine's waits this ends
+};
+
 template <class T>
 concept Completable = requires(const T& t) {
     { t.IsDone() } -> std::convertible_to<bool>;
+};
+
+// An event a routine waits for without polling: `co_await x` (x copied: a handle to shared state) goes on
+// at once when x.IsDone(), else hands x a RoutineWake to call once it is done; it gives x.Get().
+template <class T>
+concept Wakes = Completable<T> && std::copy_constructible<T> && requires(T& t, const T& c, RoutineWake w) {
+    t.WakeWhenDone(std::move(w));
+    c.Get();
 };
 
 class Routine {
@@ -92,7 +118,7 @@ public:
     };
 
     struct WaitAwaiter {
-        enum class Kind { NextFrame, Seconds, EndOfFrame, Until, Routine };
+        enum class Kind { NextFrame, Seconds, EndOfFrame, Until, Routine, External };
         Kind kind = Kind::NextFrame;
         double seconds = 0;
         std::function<bool()> predicate;
@@ -120,6 +146,16 @@ public:
         }
     };
 
+    // Suspends `h` (the routine's innermost frame) until woken: the wake to hand the event.
+    static RoutineWake SuspendForWake(CoHandle h);
+
+    template <Wakes T> struct WakeAwaiter {
+        T event;
+        bool await_ready() const { return static_cast<bool>(event.IsDone()); }
+        void await_suspend(CoHandle h) { event.WakeWhenDone(SuspendForWake(h)); }
+        std::remove_cvref_t<decltype(std::declval<const T&>().Get())> await_resume() const { return event.Get(); }
+    };
+
     struct promise_type {
         SuspendPoint point;
         CoHandle parent;
@@ -139,7 +175,12 @@ public:
             return WaitAwaiter::Make(WaitAwaiter::Kind::Until, 0, std::move(u.predicate));
         }
         WaitAwaiter await_transform(RoutineHandle h) { return WaitAwaiter::Make(WaitAwaiter::Kind::Routine, 0, {}, h); }
-        template <Completable T> WaitAwaiter await_transform(const T& op) {
+        template <class T>
+        requires Wakes<std::remove_cvref_t<T>> WakeAwaiter<std::remove_cvref_t<T>> await_transform(T&& event) {
+            return {std::forward<T>(event)};
+        }
+        template <Completable T>
+        requires(!Wakes<T>) WaitAwaiter await_transform(const T& op) {
             const T* p = &op;
             return WaitAwaiter::Make(WaitAwaiter::Kind::Until, 0, [p] { return static_cast<bool>(p->IsDone()); });
         }

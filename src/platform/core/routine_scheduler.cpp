@@ -38,6 +38,15 @@ std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(CoHandle parent) no
     return child;
 }
 
+RoutineWake Routine::SuspendForWake(CoHandle h) {
+    SuspendPoint& pt = h.promise().point;
+    return pt.scheduler->SuspendForWake(pt.slot, h);
+}
+
+void RoutineWake::Wake() const {
+    if (RoutineScheduler* scheduler = RoutineScheduler::Resolve(scheduler_)) scheduler->Wake(routine_, wait_);
+}
+
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(CoHandle h) noexcept {
     promise_type& p = h.promise();
     if (p.parent) {
@@ -50,7 +59,12 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(CoHandle h) noexcep
 
 // --- scheduler ---
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    // A frame destroyed here may complete an event another routine awaits: nothing resumes any more.
+    tearingDown_ = true;
+    StopAll();
+    *self_ = nullptr;
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectHandle owner) {
     if (!routine.Valid()) return {};
@@ -107,9 +121,51 @@ bool RoutineScheduler::Suspend(uint32_t index, std::coroutine_handle<> leaf, Rou
         s.awaited = wait.routine;
         break;
     case Kind::NextFrame:
+    case Kind::External:
         break;
     }
     return true;
+}
+
+RoutineWake RoutineScheduler::SuspendForWake(uint32_t index, std::coroutine_handle<> leaf) {
+    Slot& s = slots_[index];
+    s.leaf = leaf;
+    s.kind = Kind::External;
+    RoutineWake wake;
+    wake.scheduler_ = self_;
+    wake.routine_ = {index, s.generation};
+    wake.wait_ = ++s.wait;
+    return wake;
+}
+
+void RoutineScheduler::Wake(RoutineHandle handle, uint64_t wait) {
+    if (tearingDown_ || !IsRunning(handle)) return; // stopped, ended, or its slot reused
+    Slot& s = slots_[handle.index];
+    if (s.kind != Kind::External || s.wait != wait) return; // it waits for something else now
+    // From the next routine step on (this frame's when it is still to come), as a NextFrame wait would.
+    auto resumeInStep = [&] {
+        s.kind = Kind::NextFrame;
+        s.frame = frame_;
+    };
+    if (s.owner) {
+        const Object* owner = Object::Resolve(s.owner);
+        if (!owner) {
+            Release(handle.index);
+            return;
+        }
+        if (!owner->CanRunRoutines()) {
+            resumeInStep();
+            return;
+        }
+    }
+    if (s.stepping) { // woken from inside its own step (the event completed while it suspended)
+        resumeInStep();
+        return;
+    }
+    ++stepDepth_;
+    Step(handle.index);
+    --stepDepth_;
+    if (stepDepth_ == 0 && released_) Compact();
 }
 
 void RoutineScheduler::Finished(uint32_t index, const Routine::promise_type& root) {
@@ -168,6 +224,8 @@ bool RoutineScheduler::Ready(const Slot& s, bool endOfFrame) const {
         return s.predicate();
     case Kind::Routine:
         return !IsRunning(s.awaited);
+    case Kind::External:
+        return false;
     default:
         return true;
     }

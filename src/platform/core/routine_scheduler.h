@@ -2,10 +2,12 @@
 // RoutineScheduler: runs the routines of one world (see routine.h for the waits). The world drives it:
 // BeginFrame at the start of each frame, RunFrameStep after the behaviours' Update, RunEndOfFrameStep after
 // the render hook. Routines may have an owner object; a routine whose owner is gone is stopped, and one
-// whose owner cannot run routines now (`Object::CanRunRoutines`) is not resumed.
+// whose owner cannot run routines now (`Object::CanRunRoutines`) is not resumed. A routine waiting for a
+// `Wakes` event is resumed only by its RoutineWake, inside that call; the frame steps pass it by.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -32,6 +34,14 @@ public:
     void RunFrameStep();
     void RunEndOfFrameStep();
 
+    // Names this scheduler for holders that may outlive it (a wake, a lifetime's routines).
+    std::weak_ptr<RoutineScheduler*> Weak() const { return self_; }
+    // The scheduler `weak` names, or null once it is destroyed.
+    static RoutineScheduler* Resolve(const std::weak_ptr<RoutineScheduler*>& weak) {
+        const auto self = weak.lock();
+        return self ? *self : nullptr;
+    }
+
 private:
     using Kind = Routine::WaitAwaiter::Kind;
     struct Slot {
@@ -49,9 +59,12 @@ private:
         double wakeTime = 0;
         std::function<bool()> predicate;
         RoutineHandle awaited;
+        uint64_t wait = 0; // counts External waits: a wake ends only the one it was made for
     };
 
     bool Suspend(uint32_t slot, std::coroutine_handle<> leaf, Routine::WaitAwaiter& wait);
+    RoutineWake SuspendForWake(uint32_t slot, std::coroutine_handle<> leaf);
+    void Wake(RoutineHandle handle, uint64_t wait);
     void SetLeaf(uint32_t slot, std::coroutine_handle<> leaf) { slots_[slot].leaf = leaf; }
     void Finished(uint32_t slot, const Routine::promise_type& root);
     void Step(uint32_t slot);
@@ -71,6 +84,10 @@ private:
     double gameTime_ = 0;
     bool inEndOfFrame_ = false;
     int stepDepth_ = 0;
+    bool tearingDown_ = false;
+    std::shared_ptr<RoutineScheduler*> self_ = std::make_shared<RoutineScheduler*>(this);
+    friend class Routine;
+    friend class RoutineWake;
     friend struct Routine::WaitAwaiter;
     friend struct Routine::FinalAwaiter;
     friend struct Routine::ChildAwaiter;
