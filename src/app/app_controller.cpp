@@ -1,8 +1,11 @@
 #include "app/app_controller.h"
 
+#include <algorithm>
 #include <ctime>
+#include <tuple>
 
 #include "api/client/crash_report_metadata.h"
+#include "api/client/pending_call.h"
 #include "api/client/routine_host.h"
 #include "app/app_controller_paths.h"
 #include "engine/engine.h"
@@ -94,6 +97,18 @@ int32_t AppController::UnixNow() {
 
 void AppController::SetClockForTesting(std::function<int64_t()> unixSeconds) { TestClock() = std::move(unixSeconds); }
 
+// What travels between the steps of one run of the start sequence.
+struct AppController::StartRun {
+    std::shared_ptr<Settings> settings;
+    std::vector<std::string> languages; // the server's list
+    std::string title;                  // the language the run goes on in
+    std::shared_ptr<DramaData> drama;
+    api::GameConstants constants;
+    api::LoginData loginData;
+    api::UserStatus status;
+    std::shared_ptr<player::AssetDownloader> downloader;
+};
+
 AppController::AppController(AppControllerSettings settings, AppControllerServices services)
     : config_(std::move(settings)), services_(std::move(services)) {
     servicesAuth_ = std::make_unique<api::GameServicesAuth>(config_.gameServicesSetting);
@@ -102,189 +117,163 @@ AppController::AppController(AppControllerSettings settings, AppControllerServic
     gameServer_ = std::make_unique<api::GameServer>(config_.packageIdentifier, servicesAuth_->Uuid(),
                                                     servicesAuth_->Guid(), analytics_, config_.server);
     if (services_.makeStoryFlow) storyFlow_ = services_.makeStoryFlow(analytics_);
-    std::weak_ptr<bool> alive = alive_;
     lifecycleHook_ = std::make_unique<AppLifecycleHook>(
-        nullptr,
-        [this, alive] {
+        nullptr, lifetime_.Guard([this] {
             platform::World* world = platform::World::Current();
-            if (!alive.expired()) UpdateFrame(world ? world->GetTime().DeltaTime() : 0.0f);
-        },
-        nullptr,
-        [this, alive](bool paused) {
-            if (!alive.expired()) ProcessApplicationPause(paused);
-        });
+            UpdateFrame(world ? world->GetTime().DeltaTime() : 0.0f);
+        }),
+        nullptr, lifetime_.Guard([this](bool paused) { ProcessApplicationPause(paused); }));
     if (config_.startSequence) StartSequence();
 }
 
 AppController::~AppController() {
     *alive_ = false;
+    // The steps' routines stop before the members they use are gone.
+    sequence_.End();
+    lifetime_.End();
     if (refillRoutine_) api::RoutineHost::Stop(*refillRoutine_);
     if (writeSettingsRoutine_) api::RoutineHost::Stop(*writeSettingsRoutine_);
     if (backlog_) player::Engine::UnregisterModule(backlog_.get());
 }
 
-// --- the chain --------------------------------------------------------------------------------------------
+// --- the sequence -----------------------------------------------------------------------------------------
 
 void AppController::StartSequence() {
     ++startCount_;
     playing_ = false;
-    const std::string package = config_.packageIdentifier;
-    LoadSettings([this, package](std::shared_ptr<Settings> settings) {
-        settings_ = settings;
-        Localize(package, settings, [this, package, settings](std::vector<std::string> languages) {
-            Login(package, [this, settings, languages](std::shared_ptr<DramaData> drama, api::GameConstants constants,
-                                                       api::LoginData loginData, api::UserStatus status) {
-                InitUI(loginData, status, constants, settings, languages, [this, drama, settings, status] {
-                    SetupShop([this, drama, settings, status] {
-                        SetupResourcesProvider(
-                            drama ? drama->package : std::string(),
-                            [this, drama, settings, status](std::shared_ptr<player::AssetDownloader> downloader) {
-                                const std::string language = settings->language.value_or("");
-                                OpenSaveStore(status.identifier, language);
-                                SetupSeasons(drama, [this, drama, downloader, language](std::shared_ptr<SaveData>) {
-                                    auto chapter = SavedChapter(drama.get());
-                                    LoadResources(downloader, chapter, [this, downloader, drama, language] {
-                                        Play(downloader, drama, language);
-                                    });
-                                });
-                            });
-                    });
-                });
-            });
-        });
-    });
+    sequence_.Renew();
+    sequence_.Start(RunStartSequence());
 }
 
-void AppController::LoadSettings(std::function<void(std::shared_ptr<Settings>)> onDone) {
-    onDone(Settings::Load(kSettingsFile));
+platform::Routine AppController::RunStartSequence() {
+    StartRun run;
+    run.settings = Settings::Load(kSettingsFile);
+    settings_ = run.settings;
+    co_await Retry([&](Failed& failed) { return RequestLanguages(run, failed); });
+    co_await ChooseLanguage(run);
+    co_await Retry([&](Failed& failed) { return SetLanguage(run, failed); });
+    co_await Retry([&](Failed& failed) { return DownloadI18N(failed); });
+    co_await Retry([&](Failed& failed) { return Login(run, failed); });
+    co_await Completion([&](Action done) {
+        InitUI(run.loginData, run.status, run.constants, run.settings, run.languages, std::move(done));
+    });
+    co_await Completion([&](Action done) { SetupShop(std::move(done)); });
+    const std::string package = run.drama ? run.drama->package : std::string();
+    co_await Retry([&](Failed& failed) { return ProvideResources(package, run.downloader, failed); });
+    const std::string language = run.settings->language.value_or("");
+    OpenSaveStore(run.status.identifier, language);
+    const SeasonPlay play = [this, drama = run.drama, downloader = run.downloader,
+                             language](std::shared_ptr<SaveData>) { return LoadAndPlay(downloader, drama, language); };
+    co_await ChooseSeason(run.drama, play);
+}
+
+platform::Routine AppController::Retry(Attempt attempt) {
+    for (;;) {
+        Failed failed;
+        co_await attempt(failed);
+        if (!failed) co_return;
+        co_await Completion([&](Action closed) { ShowError(*failed, std::move(closed)); });
+    }
+}
+
+platform::Pending<> AppController::Completion(const std::function<void(Action)>& start) {
+    platform::Pending<> done;
+    start([done]() mutable { done.Succeed(); });
+    return done;
 }
 
 // --- localisation -----------------------------------------------------------------------------------------
 
-void AppController::Localize(const std::string& packageId, std::shared_ptr<Settings> settings,
-                             std::function<void(std::vector<std::string>)> onDone) {
-    (void)packageId; // the store address is made from the configured identifier
+platform::Routine AppController::RequestLanguages(StartRun& run, Failed& failed) {
     if (auto cached = gameServer_->GetI18nTable())
         Localization::SetI18N(ToTable(*cached));
     else
         Localization::SetI18N(BuiltInTexts());
-    InstallServerHandlers(settings);
-    RequestLanguages(settings, std::make_shared<std::function<void(std::vector<std::string>)>>(std::move(onDone)));
+    InstallServerHandlers(run.settings);
+    auto list = co_await api::PendingCall(*gameServer_, &api::GameServer::DownloadLanguageList);
+    if (!list)
+        failed = list.Error();
+    else if (list.Value().empty())
+        failed = api::Failure("Language list is empty");
+    else
+        run.languages = std::move(list).Value();
 }
 
 void AppController::InstallServerHandlers(std::shared_ptr<Settings> settings) {
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->SetApiClientCallback([this, alive] {
-        if (alive.expired()) return;
-        ServerNotAvailable(std::nullopt, Text("FORCE_UPDATE_MESSAGE"), [this] { OpenStoreUrl(); });
-    });
-    gameServer_->OnMaintenance([this, alive, settings](int32_t timeTill, std::optional<std::string> linkEn,
-                                                       std::optional<std::string> linkRu) {
-        if (alive.expired()) return;
-        if (timeTill < 1) {
-            ServerNotAvailable(std::nullopt, Text("MAINTENANCE_MESSAGE"), nullptr);
-            return;
+    gameServer_->SetApiClientCallback(lifetime_.Guard(
+        [this] { ServerNotAvailable(std::nullopt, Text("FORCE_UPDATE_MESSAGE"), [this] { OpenStoreUrl(); }); }));
+    gameServer_->OnMaintenance(lifetime_.Guard(
+        [this, settings](int32_t timeTill, std::optional<std::string> linkEn, std::optional<std::string> linkRu) {
+            if (timeTill < 1) {
+                ServerNotAvailable(std::nullopt, Text("MAINTENANCE_MESSAGE"), nullptr);
+                return;
+            }
+            const std::string time = FormatMaintenanceTime(timeTill);
+            const bool russian = settings && settings->language == std::string("Русский");
+            const std::string link = russian && linkRu && !linkRu->empty() ? *linkRu : linkEn.value_or("");
+            Action action;
+            if (!link.empty()) action = [this, link] { OpenLink(link); };
+            ServerNotAvailable(Text("MAINTENANCE_TITLE"),
+                               Localization::Format(Localization("MAINTENANCE_MESSAGE2"), time), std::move(action));
+        }));
+}
+
+// The saved language when the list has it, else the only one, else the reader's choice (asked again until
+// it is one of the list).
+platform::Routine AppController::ChooseLanguage(StartRun& run) {
+    const auto listed = [&run](const std::string& title) {
+        return std::find(run.languages.begin(), run.languages.end(), title) != run.languages.end();
+    };
+    const std::string saved = run.settings->language.value_or("");
+    if (!saved.empty() && listed(saved)) {
+        run.title = saved;
+        co_return;
+    }
+    if (run.languages.size() == 1) {
+        run.title = run.languages.front();
+        co_return;
+    }
+    for (;;) {
+        platform::Pending<std::string> chosen;
+        LoadingUI::ShowList(Text("CHOOSE_LANGUAGE"), run.languages,
+                            [chosen](const std::string& title) mutable { chosen.Succeed(title); });
+        const std::string title = (co_await chosen).Value();
+        if (!title.empty() && listed(title)) { // empty: cancelled
+            run.title = title;
+            co_return;
         }
-        const std::string time = FormatMaintenanceTime(timeTill);
-        const bool russian = settings && settings->language == std::string("Русский");
-        const std::string link = russian && linkRu && !linkRu->empty() ? *linkRu : linkEn.value_or("");
-        Action action;
-        if (!link.empty()) action = [this, link] { OpenLink(link); };
-        ServerNotAvailable(Text("MAINTENANCE_TITLE"), Localization::Format(Localization("MAINTENANCE_MESSAGE2"), time),
-                           std::move(action));
-    });
+    }
 }
 
-void AppController::RequestLanguages(std::shared_ptr<Settings> settings,
-                                     std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone) {
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->DownloadLanguageList(
-        [this, alive, settings, onDone](std::vector<std::string> languages) {
-            if (alive.expired()) return;
-            const std::string saved = settings->language.value_or("");
-            bool listed = false;
-            for (const auto& title : languages)
-                listed = listed || title == saved;
-            if (!saved.empty() && listed) {
-                SetLanguage(settings, saved, std::move(languages), onDone);
-            } else if (languages.size() > 1) {
-                ShowLanguageSelect(settings, std::move(languages), onDone);
-            } else if (languages.size() == 1) {
-                const std::string only = languages.front();
-                SetLanguage(settings, only, std::move(languages), onDone);
-            } else {
-                ShowError("Language list is empty",
-                          [this, settings, onDone] { Localize(config_.packageIdentifier, settings, *onDone); });
-            }
-        },
-        [this, alive, settings, onDone](std::string error) {
-            if (alive.expired()) return;
-            ShowError(error, [this, settings, onDone] { Localize(config_.packageIdentifier, settings, *onDone); });
-        });
+platform::Routine AppController::SetLanguage(StartRun& run, Failed& failed) {
+    if (storyFlow_) storyFlow_->SetLanguage(run.title);
+    auto set = co_await api::PendingCall(*gameServer_, &api::GameServer::SetLanguage, run.title);
+    if (!set) {
+        failed = set.Error();
+        co_return;
+    }
+    if (run.settings->language != run.title) {
+        run.settings->language = run.title;
+        run.settings->Save();
+    }
 }
 
-void AppController::ShowLanguageSelect(std::shared_ptr<Settings> settings, std::vector<std::string> languages,
-                                       std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone) {
-    std::weak_ptr<bool> alive = alive_;
-    LoadingUI::ShowList(Text("CHOOSE_LANGUAGE"), languages,
-                        [this, alive, settings, languages, onDone](const std::string& chosen) {
-                            if (alive.expired()) return;
-                            bool listed = false;
-                            for (const auto& title : languages)
-                                listed = listed || title == chosen;
-                            if (chosen.empty() || !listed) // cancelled
-                                ShowLanguageSelect(settings, languages, onDone);
-                            else
-                                SetLanguage(settings, chosen, languages, onDone);
-                        });
-}
-
-void AppController::SetLanguage(std::shared_ptr<Settings> settings, std::string title,
-                                std::vector<std::string> languages,
-                                std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone) {
-    if (storyFlow_) storyFlow_->SetLanguage(title);
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->SetLanguage(
-        title,
-        [this, alive, settings, title, languages, onDone] {
-            if (alive.expired()) return;
-            if (settings->language != title) {
-                settings->language = title;
-                settings->Save();
-            }
-            DownloadI18N(languages, onDone);
-        },
-        [this, alive, settings, title, languages, onDone](std::string error) {
-            if (alive.expired()) return;
-            ShowError(error,
-                      [this, settings, title, languages, onDone] { SetLanguage(settings, title, languages, onDone); });
-        });
-}
-
-void AppController::DownloadI18N(std::vector<std::string> languages,
-                                 std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone) {
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->DownloadI18N(
-        [alive, languages, onDone](api::GameServer::TextMap table) {
-            if (alive.expired()) return;
-            Localization::SetI18N(ToTable(table));
-            (*onDone)(languages);
-        },
-        [this, alive, languages, onDone](std::string error) {
-            if (alive.expired()) return;
-            ShowError(error, [this, languages, onDone] { DownloadI18N(languages, onDone); });
-        });
+platform::Routine AppController::DownloadI18N(Failed& failed) {
+    auto table = co_await api::PendingCall(*gameServer_, &api::GameServer::DownloadI18N);
+    if (!table) {
+        failed = table.Error();
+        co_return;
+    }
+    Localization::SetI18N(ToTable(table.Value()));
 }
 
 void AppController::ServerNotAvailable(std::optional<std::string> title, std::string message, Action action) {
     LoadingUI::SetScreenVisible(true);
     LoadingUI::SetBusy(false);
-    std::weak_ptr<bool> alive = alive_;
-    LoadingUI::ShowMessage(title.value_or(""), message, [this, alive, title, message, action] {
-        if (alive.expired()) return;
+    LoadingUI::ShowMessage(title.value_or(""), message, lifetime_.Guard([this, title, message, action] {
         if (action) action();
         ServerNotAvailable(title, message, action);
-    });
+    }));
 }
 
 void AppController::OpenStoreUrl() {
@@ -301,35 +290,28 @@ void AppController::OpenLink(const std::string& url) {
 
 // --- login ------------------------------------------------------------------------------------------------
 
-void AppController::Login(
-    const std::string& packageId,
-    std::function<void(std::shared_ptr<DramaData>, api::GameConstants, api::LoginData, api::UserStatus)> onDone) {
+platform::Routine AppController::Login(StartRun& run, Failed& failed) {
     uploadEnabled_ = false;
-    std::weak_ptr<bool> alive = alive_;
-    servicesAuth_->Authenticate([this, alive, packageId, onDone](std::optional<std::string> userId) {
-        if (alive.expired()) return;
-        std::string referrer;
-        try {
-            referrer = analytics_ ? analytics_->GetReferrer() : std::string();
-        } catch (const std::exception& error) {
-            // A failing install-referrer bridge must not stop the start of the app.
-            Log::Error(std::string("Install referrer unavailable: ") + error.what());
-        }
-        gameServer_->Login(
-            userId.value_or(""), packageId, referrer,
-            [this, alive, onDone](std::shared_ptr<DramaData> drama, api::GameConstants constants,
-                                  api::LoginData loginData, api::UserStatus status) {
-                if (alive.expired()) return;
-                UpdateRefillTimers(status);
-                ScheduleWeeklyReminder();
-                if (analytics_) analytics_->ReportLogin();
-                onDone(std::move(drama), std::move(constants), std::move(loginData), std::move(status));
-            },
-            [this, alive, packageId, onDone](std::string error) {
-                if (alive.expired()) return;
-                ShowError(error, [this, packageId, onDone] { Login(packageId, onDone); });
-            });
-    });
+    platform::Pending<std::optional<std::string>> signedIn;
+    servicesAuth_->Authenticate([signedIn](std::optional<std::string> id) mutable { signedIn.Succeed(std::move(id)); });
+    const std::optional<std::string> userId = (co_await signedIn).Value();
+    std::string referrer;
+    try {
+        referrer = analytics_ ? analytics_->GetReferrer() : std::string();
+    } catch (const std::exception& error) {
+        // A failing install-referrer bridge must not stop the start of the app.
+        Log::Error(std::string("Install referrer unavailable: ") + error.what());
+    }
+    auto login = co_await api::PendingCall(*gameServer_, &api::GameServer::Login, userId.value_or(""),
+                                           config_.packageIdentifier, std::optional<std::string>(referrer));
+    if (!login) {
+        failed = login.Error();
+        co_return;
+    }
+    std::tie(run.drama, run.constants, run.loginData, run.status) = std::move(login).Value();
+    UpdateRefillTimers(run.status);
+    ScheduleWeeklyReminder();
+    if (analytics_) analytics_->ReportLogin();
 }
 
 // --- errors -----------------------------------------------------------------------------------------------
@@ -344,10 +326,9 @@ void AppController::ShowError(const std::string& error, Action onClose) {
         text = Text("NETWORK_DEFAULT_ERROR");
     }
     // A modal closed after the controller is gone runs nothing.
-    std::weak_ptr<bool> alive = alive_;
-    LoadingUI::ShowMessage("", text, [alive, onClose = std::move(onClose)] {
-        if (!alive.expired() && onClose) onClose();
-    });
+    LoadingUI::ShowMessage("", text, lifetime_.Guard([onClose = std::move(onClose)] {
+        if (onClose) onClose();
+    }));
 }
 
 } // namespace narravel::app

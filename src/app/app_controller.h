@@ -1,18 +1,19 @@
 #pragma once
 // AppController: the one object that runs the app. Constructed once by the start-up step and kept for the
 // life of the app, it creates the services (game-services sign-in, ads, analytics, the game-server facade,
-// the story flow), then runs the start sequence: a chain of asynchronous steps, each started from the
-// previous step's callback:
+// the story flow), then runs the start sequence: one routine whose steps follow each other, what they hand
+// on kept in one run record (StartRun):
 //
-//   LoadSettings ("cfg.dat") -> Localize (texts, forced-update and maintenance handlers, language list,
-//   choice and server language, text table) -> Login -> InitUI (main menu, hooks, login bonus,
-//   announcements) -> SetupShop -> SetupResourcesProvider -> OpenSaveStore -> SetupSeasons -> LoadResources
-//   (the chapter's assets) -> Play (the saved chapter on screen).
+//   the settings ("cfg.dat") -> the language list (texts, forced-update and maintenance handlers) -> the
+//   language (saved, only, or chosen) -> the server's language -> the text table -> Login -> InitUI (main
+//   menu, hooks, login bonus, announcements) -> SetupShop -> the resource provider -> OpenSaveStore -> the
+//   season (the saved one, or the one the reader picks from the list) -> the chapter's assets -> Play.
 //
-// A language change runs it again from its first step. A failed server step shows a message on the loading
-// screen whose closing runs the same step again (ShowError); forced update and maintenance show a modal that
-// comes back whenever it is closed, and the chain stops there (ServerNotAvailable). Texts from the server
-// that become file names (the drama's package, the language title) are confined (AppControllerPaths).
+// A language change stops the run and starts it again from its first step. A failed server step shows a
+// message on the loading screen, and closing it runs the same step again (Retry); forced update and
+// maintenance show a modal that comes back whenever it is closed, and the run waits there for good
+// (ServerNotAvailable). Texts from the server that become file names (the drama's package, the language
+// title) are confined (AppControllerPaths).
 //
 // The per-frame handler (UpdateFrame) and the pause handler (ProcessApplicationPause) are called by the
 // app's life-cycle hook. Everything runs on the main thread; waits (refill timer, settings write, mini-game
@@ -35,6 +36,8 @@
 #include "drama/local_user_settings.h"
 #include "drama/save_data.h"
 #include "drama/save_data_store.h"
+#include "platform/core/lifetime.h"
+#include "platform/core/pending.h"
 #include "platform/core/routine.h"
 #include "resources/asset_downloader.h"
 
@@ -87,13 +90,8 @@ public:
     static const std::map<std::string, std::string>& BuiltInTexts();
 
     // --- the start sequence (start sequence, login, errors) ----------------------------------------------
+    // Runs the sequence from its first step; a run still under way stops first.
     void StartSequence();
-    void LoadSettings(std::function<void(std::shared_ptr<Settings>)> onDone);
-    void Localize(const std::string& packageId, std::shared_ptr<Settings> settings,
-                  std::function<void(std::vector<std::string> languages)> onDone);
-    void
-    Login(const std::string& packageId,
-          std::function<void(std::shared_ptr<DramaData>, api::GameConstants, api::LoginData, api::UserStatus)> onDone);
     // A localisation key shows its text; anything else is logged and shows "NETWORK_DEFAULT_ERROR".
     void ShowError(const std::string& error, Action onClose);
     // The modal that never goes away: closing it runs the action and shows it again.
@@ -105,7 +103,7 @@ public:
     void SetupShop(Action onDone);
     static std::string ConvertCurrency(int32_t currencyIndex);
 
-    // --- content, seasons and save loading ----------------------------------------------------------------
+    // --- content, seasons and save loading (each step runs as a routine; onDone when it ends) -------------
     void SetupResourcesProvider(const std::string& package,
                                 std::function<void(std::shared_ptr<player::AssetDownloader>)> onDone);
     void OpenSaveStore(const std::string& userId, const std::string& languageTitle);
@@ -151,17 +149,25 @@ public:
 private:
     struct MinigameState;
     struct PlayRun;
+    struct StartRun;
+    // A step's failure, none when it succeeded.
+    using Failed = std::optional<api::Failure>;
+    // One try of a step that may fail: it leaves its failure in the argument.
+    using Attempt = std::function<platform::Routine(Failed& failed)>;
+    // What plays the season whose save the season step found.
+    using SeasonPlay = std::function<platform::Routine(std::shared_ptr<SaveData> save)>;
 
-    // Start sequence helpers.
+    // Start sequence steps (routines; a step that may fail is one attempt, which Retry repeats).
+    platform::Routine RunStartSequence();
+    platform::Routine Retry(Attempt attempt);
+    // A pending result that the action `start` is handed completes (a callback step, a dialog's close).
+    static platform::Pending<> Completion(const std::function<void(Action)>& start);
     void InstallServerHandlers(std::shared_ptr<Settings> settings);
-    void RequestLanguages(std::shared_ptr<Settings> settings,
-                          std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone);
-    void ShowLanguageSelect(std::shared_ptr<Settings> settings, std::vector<std::string> languages,
-                            std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone);
-    void SetLanguage(std::shared_ptr<Settings> settings, std::string title, std::vector<std::string> languages,
-                     std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone);
-    void DownloadI18N(std::vector<std::string> languages,
-                      std::shared_ptr<std::function<void(std::vector<std::string>)>> onDone);
+    platform::Routine RequestLanguages(StartRun& run, Failed& failed);
+    platform::Routine ChooseLanguage(StartRun& run);
+    platform::Routine SetLanguage(StartRun& run, Failed& failed);
+    platform::Routine DownloadI18N(Failed& failed);
+    platform::Routine Login(StartRun& run, Failed& failed);
     void OpenStoreUrl();
     void OpenLink(const std::string& url);
 
@@ -173,10 +179,17 @@ private:
     void Exchange(api::ExchangeOffer offer);
     void ShowAnnouncements(const api::LoginData& loginData, Action onDone);
 
-    // Content helpers.
-    void SelectEpisode(std::shared_ptr<DramaData> drama, std::string episodeId,
-                       std::function<void(std::shared_ptr<SaveData>)> onDone);
-    void LoadSaveData(std::shared_ptr<DramaData> drama, std::function<void(std::shared_ptr<SaveData>)> onDone);
+    // Content steps.
+    platform::Routine ProvideResources(std::string package, std::shared_ptr<player::AssetDownloader>& provider,
+                                       Failed& failed);
+    platform::Routine ChooseSeason(std::shared_ptr<DramaData> drama, SeasonPlay play);
+    platform::Routine PickSeason(std::shared_ptr<DramaData> drama, std::string episodeId, SeasonPlay play);
+    platform::Routine PlaySeason(std::shared_ptr<DramaData> drama, std::string episodeId, SeasonPlay play);
+    platform::Routine LoadProgress(std::string episodeId, std::shared_ptr<SaveData>& save, Failed& failed);
+    platform::Routine DownloadChapter(std::shared_ptr<player::AssetDownloader> downloader,
+                                      std::shared_ptr<DramaData::Chapter> chapter);
+    platform::Routine LoadAndPlay(std::shared_ptr<player::AssetDownloader> downloader, std::shared_ptr<DramaData> drama,
+                                  std::string language);
 
     // Play helpers.
     void ContinuePlay(std::shared_ptr<PlayRun> run);
@@ -212,8 +225,12 @@ private:
     std::optional<platform::RoutineHandle> writeSettingsRoutine_;
     int startCount_ = 0;
     bool playing_ = false;
-    // Outlives the controller in routines and callbacks still pending, which then do nothing.
+    // Outlives the controller in the menu and play steps' routines and callbacks, which then do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The start sequence's run: renewed (its routine stopped) when the sequence starts again.
+    platform::Lifetime sequence_;
+    // The controller's own: its guarded callbacks and routines end with it.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::app

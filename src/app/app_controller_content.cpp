@@ -3,6 +3,7 @@
 // server, and the download of the chapter's assets.
 #include <chrono>
 
+#include "api/client/pending_call.h"
 #include "api/client/routine_host.h"
 #include "app/app_controller.h"
 #include "app/app_controller_paths.h"
@@ -20,13 +21,68 @@ namespace narravel::app {
 
 using platform::Log;
 using platform::Preferences;
+using platform::Routine;
 using player::AssetDownloader;
 using player::Engine;
 using player::ui::LoadingUI;
 using player::ui::Localization;
 
+namespace {
+
+// The loading screen's busy mark while it lives (also when the routine holding it is stopped).
+class LoadingBusy {
+public:
+    LoadingBusy() { LoadingUI::SetBusy(true); }
+    ~LoadingBusy() { LoadingUI::SetBusy(false); }
+    LoadingBusy(const LoadingBusy&) = delete;
+    LoadingBusy& operator=(const LoadingBusy&) = delete;
+};
+
+// `step`, then `onDone`: a step in the callback form.
+Routine Then(Routine step, std::function<void()> onDone) {
+    co_await step;
+    if (onDone) onDone();
+}
+
+// How a chapter's download ended.
+struct DownloadEnd {
+    bool failed = false;
+    bool outOfSpace = false;
+    int32_t total = 0;
+};
+
+} // namespace
+
+// --- the callback forms -------------------------------------------------------------------------------------
+
 void AppController::SetupResourcesProvider(const std::string& package,
                                            std::function<void(std::shared_ptr<AssetDownloader>)> onDone) {
+    auto provider = std::make_shared<std::shared_ptr<AssetDownloader>>();
+    lifetime_.Start(
+        Then(Retry([this, package, provider](Failed& failed) { return ProvideResources(package, *provider, failed); }),
+             [provider, onDone] {
+                 if (onDone) onDone(*provider);
+             }));
+}
+
+void AppController::SetupSeasons(std::shared_ptr<DramaData> drama,
+                                 std::function<void(std::shared_ptr<SaveData>)> onDone) {
+    lifetime_.Start(ChooseSeason(std::move(drama), [onDone](std::shared_ptr<SaveData> save) {
+        return Then(Routine(), [onDone, save] {
+            if (onDone) onDone(save);
+        });
+    }));
+}
+
+void AppController::LoadResources(std::shared_ptr<AssetDownloader> downloader,
+                                  std::shared_ptr<DramaData::Chapter> chapter, Action onDone) {
+    lifetime_.Start(Then(DownloadChapter(std::move(downloader), std::move(chapter)), std::move(onDone)));
+}
+
+// --- the steps ----------------------------------------------------------------------------------------------
+
+Routine AppController::ProvideResources(std::string package, std::shared_ptr<AssetDownloader>& provider,
+                                        Failed& failed) {
     LoadingUI::SetScreenVisible(true);
     // The name comes from the server: one that is no package name never becomes a path of its own.
     const std::filesystem::path local = AppControllerPaths::LocalCacheFolder(package);
@@ -35,30 +91,25 @@ void AppController::SetupResourcesProvider(const std::string& package,
         AppControllerPaths::MigrateLegacyCache(*legacy, local);
     else
         Log::Warning("Drama package name is not a package identifier: its cache folder is named by its bytes");
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->DownloadResourcesList(
-        [alive, cacheFolder, onDone](std::vector<api::ResourceEntry> resources) {
-            if (alive.expired()) return;
-            std::vector<AssetDownloader::DownloadEntry> entries;
-            entries.reserve(resources.size());
-            for (const auto& resource : resources) {
-                AssetDownloader::DownloadEntry entry;
-                entry.name = resource.name;
-                entry.hash = resource.hash;
-                entry.url = resource.url;
-                entry.encryptionKey = resource.key;
-                entry.sizeKb = resource.size;
-                entries.push_back(std::move(entry));
-            }
-            auto downloader = std::make_shared<AssetDownloader>(std::move(entries), true, cacheFolder, std::nullopt);
-            downloader->CleanCache();
-            player::ResourceProvider::SetProvider(downloader);
-            onDone(downloader);
-        },
-        [this, alive, package, onDone](std::string error) {
-            if (alive.expired()) return;
-            ShowError(error, [this, package, onDone] { SetupResourcesProvider(package, onDone); });
-        });
+    auto resources = co_await api::PendingCall(*gameServer_, &api::GameServer::DownloadResourcesList);
+    if (!resources) {
+        failed = resources.Error();
+        co_return;
+    }
+    std::vector<AssetDownloader::DownloadEntry> entries;
+    entries.reserve(resources.Value().size());
+    for (const auto& resource : resources.Value()) {
+        AssetDownloader::DownloadEntry entry;
+        entry.name = resource.name;
+        entry.hash = resource.hash;
+        entry.url = resource.url;
+        entry.encryptionKey = resource.key;
+        entry.sizeKb = resource.size;
+        entries.push_back(std::move(entry));
+    }
+    provider = std::make_shared<AssetDownloader>(std::move(entries), true, cacheFolder, std::nullopt);
+    provider->CleanCache();
+    player::ResourceProvider::SetProvider(provider);
 }
 
 void AppController::OpenSaveStore(const std::string& userId, const std::string& languageTitle) {
@@ -69,102 +120,87 @@ void AppController::OpenSaveStore(const std::string& userId, const std::string& 
     saveStore_->Load(userId, AppControllerPaths::LanguageFolder(languageTitle));
 }
 
-void AppController::SetupSeasons(std::shared_ptr<DramaData> drama,
-                                 std::function<void(std::shared_ptr<SaveData>)> onDone) {
+// One episode: its save. Several: the season list in the menu, then the saved season when the episode count
+// is the one last seen, else the list opens and the reader's pick goes on from there (PickSeason).
+Routine AppController::ChooseSeason(std::shared_ptr<DramaData> drama, SeasonPlay play) {
     if (!drama || drama->episodes.size() == 1) {
         if (mainMenu_) mainMenu_->SetSeasons(std::nullopt);
-        LoadSaveData(std::move(drama), std::move(onDone));
-        return;
+        const std::string first =
+            drama && !drama->episodes.empty() && drama->episodes.front() ? drama->episodes.front()->id : std::string();
+        std::shared_ptr<SaveData> save;
+        co_await Retry([&](Failed& failed) { return LoadProgress(first, save, failed); });
+        co_await play(save);
+        co_return;
     }
     auto batch = std::make_shared<player::AssetBatchLoader>();
     for (const auto& episode : drama->episodes)
         if (episode && !episode->thumbnail.empty())
             batch->Request<player::TextureLoader>(episode->thumbnail, std::vector<std::string>{});
-    std::weak_ptr<bool> alive = alive_;
-    batch->Load([this, alive, batch, drama, onDone] {
-        if (alive.expired()) return;
-        std::vector<AppControllerServices::SeasonEntry> seasons;
-        for (size_t i = 0; i < drama->episodes.size(); ++i) {
-            const auto& episode = drama->episodes[i];
-            if (!episode) continue;
-            AppControllerServices::SeasonEntry season;
-            season.id = episode->id;
-            season.title = episode->name;
-            if (!episode->thumbnail.empty())
-                season.cover = batch->Get<platform::Texture>(episode->thumbnail, std::vector<std::string>{});
-            if (!season.cover && season.title.empty())
-                season.title = player::ui::TextUtil::ReplaceArgument(kSeasonTitle, std::to_string(i + 1));
-            const std::string id = season.id;
-            season.onSelect = [this, alive, drama, id, onDone] {
-                if (alive.expired()) return;
-                LoadingUI::SetBusy(true);
-                UploadSave(
-                    [this, alive, drama, id, onDone] {
-                        if (alive.expired()) return;
-                        LoadingUI::SetBusy(false);
-                        if (mainMenu_) mainMenu_->CloseAll();
-                        // The story that plays (a season taken from its game end) stops here.
-                        Engine::Reset();
-                        playing_ = false;
-                        SelectEpisode(drama, id, onDone);
-                    },
-                    true);
-            };
-            seasons.push_back(std::move(season));
-        }
-        if (mainMenu_) {
-            mainMenu_->SetSeasons(std::move(seasons));
-            mainMenu_->SelectSeason(std::nullopt);
-        }
-        const int count = Preferences::GetInt(kEpisodeCountPreference, -1);
-        const std::shared_ptr<SaveData> save = saveStore_ ? saveStore_->GetData() : nullptr;
-        if (count == static_cast<int>(drama->episodes.size()) && save && save->episodeId && !save->episodeId->empty()) {
-            SelectEpisode(drama, *save->episodeId, onDone);
-            return;
-        }
-        LoadingUI::SetScreenVisible(false);
-        if (mainMenu_) mainMenu_->OpenSeasonSelection(false);
+    co_await Completion([&](Action loaded) { batch->Load(std::move(loaded)); });
+    std::vector<AppControllerServices::SeasonEntry> seasons;
+    for (size_t i = 0; i < drama->episodes.size(); ++i) {
+        const auto& episode = drama->episodes[i];
+        if (!episode) continue;
+        AppControllerServices::SeasonEntry season;
+        season.id = episode->id;
+        season.title = episode->name;
+        if (!episode->thumbnail.empty())
+            season.cover = batch->Get<platform::Texture>(episode->thumbnail, std::vector<std::string>{});
+        if (!season.cover && season.title.empty())
+            season.title = player::ui::TextUtil::ReplaceArgument(kSeasonTitle, std::to_string(i + 1));
+        season.onSelect =
+            lifetime_.Guard([this, drama, id = season.id, play] { lifetime_.Start(PickSeason(drama, id, play)); });
+        seasons.push_back(std::move(season));
+    }
+    if (mainMenu_) {
+        mainMenu_->SetSeasons(std::move(seasons));
+        mainMenu_->SelectSeason(std::nullopt);
+    }
+    const int count = Preferences::GetInt(kEpisodeCountPreference, -1);
+    const std::shared_ptr<SaveData> save = saveStore_ ? saveStore_->GetData() : nullptr;
+    if (count == static_cast<int>(drama->episodes.size()) && save && save->episodeId && !save->episodeId->empty()) {
+        co_await PlaySeason(drama, *save->episodeId, play);
+        co_return;
+    }
+    LoadingUI::SetScreenVisible(false);
+    if (mainMenu_) mainMenu_->OpenSeasonSelection(false);
+}
+
+Routine AppController::PickSeason(std::shared_ptr<DramaData> drama, std::string episodeId, SeasonPlay play) {
+    {
+        const LoadingBusy busy;
+        co_await Completion([this](Action uploaded) { UploadSave(std::move(uploaded), true); });
+    }
+    if (mainMenu_) mainMenu_->CloseAll();
+    // The story that plays (a season taken from its game end) stops here.
+    Engine::Reset();
+    playing_ = false;
+    co_await PlaySeason(std::move(drama), std::move(episodeId), std::move(play));
+}
+
+Routine AppController::PlaySeason(std::shared_ptr<DramaData> drama, std::string episodeId, SeasonPlay play) {
+    std::shared_ptr<SaveData> save;
+    co_await Retry([&](Failed& failed) {
+        LoadingUI::SetScreenVisible(true);
+        return LoadProgress(episodeId, save, failed);
     });
+    const int episodes = static_cast<int>(drama->episodes.size());
+    if (Preferences::GetInt(kEpisodeCountPreference, -1) != episodes) {
+        Preferences::SetInt(kEpisodeCountPreference, episodes);
+        Preferences::Save();
+    }
+    co_await play(save);
 }
 
-void AppController::SelectEpisode(std::shared_ptr<DramaData> drama, std::string episodeId,
-                                  std::function<void(std::shared_ptr<SaveData>)> onDone) {
-    LoadingUI::SetScreenVisible(true);
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->LoadGameProgress(
-        episodeId,
-        [this, alive, drama, onDone](std::shared_ptr<SaveData> save) {
-            if (alive.expired()) return;
-            if (saveStore_) saveStore_->UpdateProgress(save);
-            const int episodes = static_cast<int>(drama->episodes.size());
-            if (Preferences::GetInt(kEpisodeCountPreference, -1) != episodes) {
-                Preferences::SetInt(kEpisodeCountPreference, episodes);
-                Preferences::Save();
-            }
-            onDone(saveStore_ ? saveStore_->GetData() : save);
-        },
-        [this, alive, drama, episodeId, onDone](std::string error) {
-            if (alive.expired()) return;
-            ShowError(error, [this, drama, episodeId, onDone] { SelectEpisode(drama, episodeId, onDone); });
-        });
-}
-
-void AppController::LoadSaveData(std::shared_ptr<DramaData> drama,
-                                 std::function<void(std::shared_ptr<SaveData>)> onDone) {
-    const std::string episodeId =
-        drama && !drama->episodes.empty() && drama->episodes.front() ? drama->episodes.front()->id : std::string();
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->LoadGameProgress(
-        episodeId,
-        [this, alive, onDone](std::shared_ptr<SaveData> save) {
-            if (alive.expired()) return;
-            if (saveStore_) saveStore_->UpdateProgress(save);
-            onDone(saveStore_ ? saveStore_->GetData() : save);
-        },
-        [this, alive, drama, onDone](std::string error) {
-            if (alive.expired()) return;
-            ShowError(error, [this, drama, onDone] { LoadSaveData(drama, onDone); });
-        });
+// The episode's save from the server, merged into the store: `save` is what the story goes on from.
+Routine AppController::LoadProgress(std::string episodeId, std::shared_ptr<SaveData>& save, Failed& failed) {
+    auto progress = co_await api::PendingCall(*gameServer_, &api::GameServer::LoadGameProgress, episodeId);
+    if (!progress) {
+        failed = progress.Error();
+        co_return;
+    }
+    if (saveStore_) saveStore_->UpdateProgress(progress.Value());
+    save = saveStore_ ? saveStore_->GetData() : progress.Value();
 }
 
 std::shared_ptr<player::DramaData::Chapter> AppController::FindChapter(const DramaData* drama,
@@ -182,49 +218,53 @@ std::shared_ptr<player::DramaData::Chapter> AppController::FindChapter(const Dra
     return nullptr;
 }
 
-void AppController::LoadResources(std::shared_ptr<AssetDownloader> downloader,
-                                  std::shared_ptr<DramaData::Chapter> chapter, Action onDone) {
-    LoadingUI::SetScreenVisible(true);
-    if (!downloader || !chapter) {
+// The chapter's assets, again after each failure once its message is closed.
+Routine AppController::DownloadChapter(std::shared_ptr<AssetDownloader> downloader,
+                                       std::shared_ptr<DramaData::Chapter> chapter) {
+    for (;;) {
+        LoadingUI::SetScreenVisible(true);
         // Nothing to fetch for a missing chapter; the play step reports it.
-        if (onDone) onDone();
-        return;
-    }
-    const auto started = std::chrono::steady_clock::now();
-    auto count = std::make_shared<int32_t>(0);
-    std::weak_ptr<bool> alive = alive_;
-    downloader->Download(
-        chapter->assets,
-        [this, alive, downloader, chapter, onDone, started, count](int32_t done, int32_t total, bool outOfSpace,
-                                                                   bool finished, bool failed) {
-            if (alive.expired()) return;
-            if (total > 0) {
-                ++*count;
-                LoadingUI::SetDataSize(done, total);
-                LoadingUI::SetProgress(static_cast<float>(done) / static_cast<float>(total));
-            }
-            if (!finished) return;
-            // The downloader says whether every file arrived; equal amounts alone do not prove it.
-            if (failed) {
-                auto retry = [this, alive, downloader, chapter, onDone] {
-                    if (!alive.expired()) LoadResources(downloader, chapter, onDone);
-                };
-                if (outOfSpace)
-                    LoadingUI::ShowMessage("", Localization::GetText(Localization("NOT_ENOUGH_AVAILABLE_SPACE")),
-                                           retry);
-                else
-                    ShowError("resource download error", retry);
-                return;
-            }
-            if (total > 0 && analytics_) {
+        if (!downloader || !chapter) co_return;
+        const auto started = std::chrono::steady_clock::now();
+        auto count = std::make_shared<int32_t>(0);
+        platform::Pending<DownloadEnd> end;
+        downloader->Download(
+            chapter->assets,
+            lifetime_.Guard(
+                [count, end](int32_t done, int32_t total, bool outOfSpace, bool finished, bool failed) mutable {
+                    if (total > 0) {
+                        ++*count;
+                        LoadingUI::SetDataSize(done, total);
+                        LoadingUI::SetProgress(static_cast<float>(done) / static_cast<float>(total));
+                    }
+                    // The downloader says whether every file arrived; equal amounts alone do not prove it.
+                    if (finished) end.Succeed(DownloadEnd{.failed = failed, .outOfSpace = outOfSpace, .total = total});
+                }),
+            0);
+        const DownloadEnd outcome = (co_await end).Value();
+        if (!outcome.failed) {
+            if (outcome.total > 0 && analytics_) {
                 const auto ms =
                     std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
                         .count();
                 analytics_->ReportAssetDownload(*count, static_cast<int32_t>(ms));
             }
-            if (onDone) onDone();
-        },
-        0);
+            co_return;
+        }
+        if (outcome.outOfSpace)
+            co_await Completion([](Action closed) {
+                LoadingUI::ShowMessage("", Localization::GetText(Localization("NOT_ENOUGH_AVAILABLE_SPACE")),
+                                       std::move(closed));
+            });
+        else
+            co_await Completion([this](Action closed) { ShowError("resource download error", std::move(closed)); });
+    }
+}
+
+Routine AppController::LoadAndPlay(std::shared_ptr<AssetDownloader> downloader, std::shared_ptr<DramaData> drama,
+                                   std::string language) {
+    co_await DownloadChapter(downloader, SavedChapter(drama.get()));
+    Play(std::move(downloader), std::move(drama), std::move(language));
 }
 
 } // namespace narravel::app

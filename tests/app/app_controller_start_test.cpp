@@ -206,6 +206,33 @@ TEST_F(AppControllerStartTest, LanguageChangeFromTheMenuRunsTheWholeSequenceAgai
     EXPECT_EQ(player::orlenna::LocalUserSettings::Load(AppController::kSettingsFile)->language, std::string("Deutsch"));
 }
 
+TEST_F(AppControllerStartTest, StartingAgainStopsTheRunUnderWaySoThatOnlyTheNewOneGoesOn) {
+    Start();
+    app->StartSequence(); // the first run still waits for the language list
+    EXPECT_EQ(app->StartCount(), 2);
+    ChooseLanguage("English");
+    ASSERT_TRUE(PumpToPlay()) << (modal.Top() ? modal.Top()->text : std::string("no modal"));
+    Pump([] { return false; }, 20);
+    EXPECT_EQ(modal.shown, 1) << "the stopped run never shows its list";
+    EXPECT_EQ(log.Count("StoryFlow.SetLanguage English"), 1);
+    EXPECT_EQ(log.Count("StoryFlow.Init"), 1);
+}
+
+TEST_F(AppControllerStartTest, AnErrorClosedAfterTheControllerIsGoneRetriesNothing) {
+    OperatorFault down;
+    down.httpStatus = 500;
+    down.remaining = 3; // the first request and the transport's two retries
+    op.Inject("LanguageListEndpoint", down);
+    Start();
+    ASSERT_TRUE(PumpToModal());
+    const int calls = CallsOf("LanguageListEndpoint");
+    app.reset();
+    modal.CloseTop();
+    Pump([] { return false; }, 20);
+    EXPECT_EQ(CallsOf("LanguageListEndpoint"), calls);
+    EXPECT_TRUE(modal.open.empty());
+}
+
 TEST(AppControllerBuiltInTexts, StartUpModalsHaveWordsBeforeTheServersTable) {
     const auto& texts = AppController::BuiltInTexts();
     EXPECT_EQ(texts.size(), 12u);

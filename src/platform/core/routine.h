@@ -23,6 +23,9 @@
 //   step reaches its next wait. Stale or null handles are ignored.
 // - An exception escaping a routine ends it and is logged; a nested routine's exception propagates to the
 //   routine awaiting it.
+// - GCC 12 destroys a lambda written inside a `co_await` expression twice when the routine suspends there:
+//   a lambda that captures more than references and pointers is named first (`auto f = [s] {...};
+//   co_await Step(f);`).
 #include <concepts>
 #include <coroutine>
 #include <cstdint>
