@@ -173,6 +173,7 @@ private:
 
     // Menu helpers.
     void OfferwallFlow();
+    platform::Routine Offerwall();
     void VideoBonusFlow(int32_t videoBonus);
     void MinigameFlow(std::shared_ptr<MinigameState> state, std::string game);
     void StartAvailableTimer(std::shared_ptr<MinigameState> state, int32_t nextTime);

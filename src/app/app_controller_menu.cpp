@@ -1,8 +1,10 @@
 // AppController: the UI step (the main menu's data and hooks, the login bonus, the announcements) and the
 // shop step (the exchange tab), with the offerwall, video-bonus and mini-game flows the menu starts.
 #include "api/client/crash_report_metadata.h"
+#include "api/client/pending_call.h"
 #include "api/client/routine_host.h"
 #include "app/app_controller.h"
+#include "app/busy_indicator.h"
 #include "engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
@@ -41,6 +43,13 @@ platform::Routine WriteSettingsAfter1s(std::weak_ptr<bool> alive, std::shared_pt
     if (alive.expired()) co_return;
     if (settings) settings->Save();
     onWritten();
+}
+
+// Succeeds when the reader closed the offerwall, fails when it could not be shown.
+platform::Pending<> OfferwallClosed(AppControllerServices::Ads& ads) {
+    platform::Pending<> closed;
+    ads.ShowOfferwall([closed]() mutable { closed.Succeed(); }, [closed]() mutable { closed.Fail({}); });
+    return closed;
 }
 
 platform::Routine WaitFor(std::weak_ptr<bool> alive, int32_t seconds, std::function<void()> onDone) {
@@ -183,30 +192,23 @@ void AppController::ShowAnnouncements(const api::LoginData& loginData, Action on
 }
 
 // --- the flows the menu starts ------------------------------------------------------------------------------
+// Each is a routine started through the controller's lifetime: it stops when the controller goes.
 
-void AppController::OfferwallFlow() {
-    LoadingUI::SetBusy(true);
+void AppController::OfferwallFlow() { lifetime_.Start(Offerwall()); }
+
+platform::Routine AppController::Offerwall() {
+    BusyIndicator busy;
     Engine::SetEnabled(false);
-    std::weak_ptr<bool> alive = alive_;
-    ads_->ShowOfferwall(
-        [this, alive] {
-            if (alive.expired()) return;
-            Engine::SetEnabled(true);
-            gameServer_->GetUserStatus(
-                [this, alive](api::UserStatus status) {
-                    if (alive.expired()) return;
-                    LoadingUI::SetBusy(false);
-                    UpdateStatus(status, nullptr);
-                },
-                [](std::string error) {
-                    Log::Error(error);
-                    LoadingUI::SetBusy(false);
-                });
-        },
-        [] {
-            Engine::SetEnabled(true);
-            LoadingUI::SetBusy(false);
-        });
+    const bool closed = (co_await OfferwallClosed(*ads_)).Ok();
+    Engine::SetEnabled(true);
+    if (!closed) co_return;
+    auto status = co_await api::PendingCall(*gameServer_, &api::GameServer::GetUserStatus);
+    if (!status) {
+        Log::Error(status.Error().message);
+        co_return;
+    }
+    busy.End();
+    UpdateStatus(status.Value(), nullptr);
 }
 
 void AppController::VideoBonusFlow(int32_t videoBonus) {
