@@ -175,6 +175,7 @@ private:
     void OfferwallFlow();
     platform::Routine Offerwall();
     void VideoBonusFlow(int32_t videoBonus);
+    platform::Routine VideoBonus(int32_t videoBonus);
     void MinigameFlow(std::shared_ptr<MinigameState> state, std::string game);
     void StartAvailableTimer(std::shared_ptr<MinigameState> state, int32_t nextTime);
     void Exchange(api::ExchangeOffer offer);

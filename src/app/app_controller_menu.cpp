@@ -45,6 +45,21 @@ platform::Routine WriteSettingsAfter1s(std::weak_ptr<bool> alive, std::shared_pt
     onWritten();
 }
 
+// The reader's answer to a confirmation, to wait for in a routine.
+platform::Pending<bool> Answered(AppControllerServices::Menu& menu, std::string question) {
+    platform::Pending<bool> answer;
+    menu.ShowConfirm(std::nullopt, std::move(question), [answer](bool yes) mutable { answer.Succeed(yes); });
+    return answer;
+}
+
+// Succeeds when the ad was watched to its end.
+platform::Pending<> AdWatched(AppControllerServices::Ads& ads, AppControllerServices::AdKind kind) {
+    platform::Pending<> watched;
+    ads.ShowAd(
+        kind, [watched]() mutable { watched.Succeed(); }, [watched]() mutable { watched.Fail({}); });
+    return watched;
+}
+
 // Succeeds when the reader closed the offerwall, fails when it could not be shown.
 platform::Pending<> OfferwallClosed(AppControllerServices::Ads& ads) {
     platform::Pending<> closed;
@@ -211,50 +226,39 @@ platform::Routine AppController::Offerwall() {
     UpdateStatus(status.Value(), nullptr);
 }
 
-void AppController::VideoBonusFlow(int32_t videoBonus) {
-    if (Engine::IsPaused() || !ads_ || !mainMenu_) return;
+void AppController::VideoBonusFlow(int32_t videoBonus) { lifetime_.Start(VideoBonus(videoBonus)); }
+
+platform::Routine AppController::VideoBonus(int32_t videoBonus) {
+    if (Engine::IsPaused() || !ads_ || !mainMenu_) co_return;
     const AdKind kind = ads_->GetAvailableAdKind();
     if (kind == AdKind::None) {
         mainMenu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), nullptr);
-        return;
+        co_return;
     }
     Engine::SetPaused(true);
-    std::weak_ptr<bool> alive = alive_;
-    mainMenu_->ShowConfirm(std::nullopt,
-                           Localization::Format(Localization("GET_ADBONUS_POINT"), std::to_string(videoBonus)),
-                           [this, alive, kind](bool yes) {
-                               if (alive.expired()) return;
-                               if (!yes) {
-                                   Engine::SetPaused(false);
-                                   return;
-                               }
-                               LoadingUI::SetBusy(true);
-                               Engine::SetEnabled(false);
-                               ads_->ShowAd(
-                                   kind,
-                                   [this, alive] {
-                                       if (alive.expired()) return;
-                                       Engine::SetEnabled(true);
-                                       gameServer_->RequestVideoBonus(
-                                           [this, alive](bool, api::UserStatus status) {
-                                               if (alive.expired()) return;
-                                               LoadingUI::SetBusy(false);
-                                               UpdateStatus(status, nullptr);
-                                               Engine::SetPaused(false);
-                                           },
-                                           [](std::string error) {
-                                               Log::Error(error);
-                                               LoadingUI::SetBusy(false);
-                                               Engine::SetPaused(false);
-                                           });
-                                   },
-                                   [this, alive] {
-                                       if (alive.expired()) return;
-                                       Engine::SetEnabled(true);
-                                       LoadingUI::SetBusy(false);
-                                       ShowError("Unable to request video reward", [] { Engine::SetPaused(false); });
-                                   });
-                           });
+    const std::string offer = Localization::Format(Localization("GET_ADBONUS_POINT"), std::to_string(videoBonus));
+    if (!(co_await Answered(*mainMenu_, offer)).Value()) {
+        Engine::SetPaused(false);
+        co_return;
+    }
+    BusyIndicator busy;
+    Engine::SetEnabled(false);
+    const bool watched = (co_await AdWatched(*ads_, kind)).Ok();
+    Engine::SetEnabled(true);
+    if (!watched) {
+        busy.End();
+        ShowError("Unable to request video reward", [] { Engine::SetPaused(false); });
+        co_return;
+    }
+    auto granted = co_await api::PendingCall(*gameServer_, &api::GameServer::RequestVideoBonus);
+    if (granted) {
+        busy.End();
+        UpdateStatus(std::get<1>(granted.Value()), nullptr);
+    } else {
+        Log::Error(granted.Error().message);
+        busy.End();
+    }
+    Engine::SetPaused(false);
 }
 
 void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::string game) {
