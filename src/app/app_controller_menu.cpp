@@ -266,80 +266,14 @@ void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::stri
     if (mainMenu_) mainMenu_->HideMenuNotUser();
     api::CrashReportMetadata::SetUi("mg");
     Engine::SetEnabled(false);
-    std::weak_ptr<bool> alive = alive_;
-    auto finish = [this, alive](std::optional<api::UserStatus> status) {
-        if (!alive.expired() && status) UpdateStatus(status, [] {});
-    };
+    // The game asks for each spin's result, then tells when the spin has ended, any number of times before
+    // it exits; the spins and their ends are routines of their own, as the reader may exit at any time.
     services_.minigames->StartGame(
         game,
-        [this, alive, state](AppControllerServices::Minigames::ResultCallback onResult) {
-            if (alive.expired()) return;
-            gameServer_->RequestMinigameStart(
-                [this, alive, state, onResult](api::MinigameResult result, api::UserStatus status) {
-                    if (alive.expired()) return;
-                    state->newStatus = status;
-                    state->adBonusMultiplier = result.adFactor + 1;
-                    if (!result.isAvailable) {
-                        state->setUnavailable = true;
-                        state->nextTimeAvailable = result.availableAt;
-                    }
-                    if (onResult) onResult(result.points, result.symbol);
-                },
-                [this, alive](std::string error) {
-                    // The game is given no result; how it copes is the game's own affair.
-                    if (!alive.expired()) ShowError(error, nullptr);
-                });
+        [this, state](AppControllerServices::Minigames::ResultCallback onResult) {
+            lifetime_.Start(MinigameSpin(state, std::move(onResult)));
         },
-        [this, alive, state, finish] {
-            if (alive.expired()) return;
-            if (state->setUnavailable) {
-                services_.minigames->SetAvailable(false);
-                StartAvailableTimer(state, state->nextTimeAvailable);
-            }
-            const AdKind kind = ads_ ? ads_->GetAvailableAdKind() : AdKind::None;
-            if (kind == AdKind::None || state->adBonusMultiplier < 2 || !mainMenu_) {
-                finish(state->newStatus);
-                return;
-            }
-            mainMenu_->ShowConfirm(std::nullopt,
-                                   Localization::Format(Localization("GET_ADBONUS_MULTIPLE_POINT"),
-                                                        std::to_string(state->adBonusMultiplier)),
-                                   [this, alive, state, kind, finish](bool yes) {
-                                       if (alive.expired()) return;
-                                       if (!yes) {
-                                           finish(state->newStatus);
-                                           return;
-                                       }
-                                       LoadingUI::SetBusy(true);
-                                       ads_->ShowAd(
-                                           kind,
-                                           [this, alive, state, finish] {
-                                               if (alive.expired()) return;
-                                               gameServer_->RequestMinigameAdBonus(
-                                                   [finish](api::UserStatus status) {
-                                                       LoadingUI::SetBusy(false);
-                                                       finish(status);
-                                                   },
-                                                   [this, alive, state, finish](std::string error) {
-                                                       if (alive.expired()) return;
-                                                       LoadingUI::SetBusy(false);
-                                                       ShowError(error, [state, finish] { finish(state->newStatus); });
-                                                   });
-                                           },
-                                           [this, alive, state, finish] {
-                                               if (alive.expired()) return;
-                                               LoadingUI::SetBusy(false);
-                                               if (mainMenu_)
-                                                   mainMenu_->ShowMessage(
-                                                       std::nullopt, Text("NO_AD_ERROR"),
-                                                       [state, finish] { finish(state->newStatus); });
-                                               else
-                                                   finish(state->newStatus);
-                                           });
-                                   });
-        },
-        [this, alive] {
-            if (alive.expired()) return;
+        [this, state] { lifetime_.Start(MinigameSpinEnd(state)); }, lifetime_.Guard([this] {
             api::CrashReportMetadata::SetUi("");
             Engine::SetEnabled(true);
             Engine::SetPaused(true);
@@ -347,7 +281,62 @@ void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::stri
                 mainMenu_->ShowAd(api::AdPlacement::Slot, [](bool) { Engine::SetPaused(false); });
             else
                 Engine::SetPaused(false);
-        });
+        }));
+}
+
+platform::Routine AppController::MinigameSpin(std::shared_ptr<MinigameState> state,
+                                              AppControllerServices::Minigames::ResultCallback onResult) {
+    auto spin = co_await api::PendingCall(*gameServer_, &api::GameServer::RequestMinigameStart);
+    if (!spin) {
+        // The game is given no result; how it copes is the game's own affair.
+        ShowError(spin.Error(), nullptr);
+        co_return;
+    }
+    const auto& [result, status] = spin.Value();
+    state->newStatus = status;
+    state->adBonusMultiplier = result.adFactor + 1;
+    if (!result.isAvailable) {
+        state->setUnavailable = true;
+        state->nextTimeAvailable = result.availableAt;
+    }
+    if (onResult) onResult(result.points, result.symbol);
+}
+
+platform::Routine AppController::MinigameSpinEnd(std::shared_ptr<MinigameState> state) {
+    const auto finish = [this](const std::optional<api::UserStatus>& status) {
+        if (status) UpdateStatus(status, [] {});
+    };
+    if (state->setUnavailable) {
+        services_.minigames->SetAvailable(false);
+        StartAvailableTimer(state, state->nextTimeAvailable);
+    }
+    const AdKind kind = ads_ ? ads_->GetAvailableAdKind() : AdKind::None;
+    if (kind == AdKind::None || state->adBonusMultiplier < 2 || !mainMenu_) {
+        finish(state->newStatus);
+        co_return;
+    }
+    const std::string offer =
+        Localization::Format(Localization("GET_ADBONUS_MULTIPLE_POINT"), std::to_string(state->adBonusMultiplier));
+    if (!(co_await Answered(*mainMenu_, offer)).Value()) {
+        finish(state->newStatus);
+        co_return;
+    }
+    BusyIndicator busy;
+    if (!(co_await AdWatched(*ads_, kind)).Ok()) {
+        busy.End();
+        if (mainMenu_)
+            co_await Completion([&](Action onOk) { mainMenu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), onOk); });
+        finish(state->newStatus);
+        co_return;
+    }
+    auto bonus = co_await api::PendingCall(*gameServer_, &api::GameServer::RequestMinigameAdBonus);
+    busy.End();
+    if (!bonus) {
+        co_await Completion([&](Action onClose) { ShowError(bonus.Error(), onClose); });
+        finish(state->newStatus);
+        co_return;
+    }
+    finish(bonus.Value());
 }
 
 void AppController::StartAvailableTimer(std::shared_ptr<MinigameState> state, int32_t nextTime) {
