@@ -37,10 +37,11 @@ std::string AnnouncementKey(int32_t id) {
     return player::ui::TextUtil::ReplaceArgument(AppController::kAnnouncementPreference, std::to_string(id));
 }
 
-platform::Routine WriteSettingsAfter1s(std::weak_ptr<bool> alive, std::shared_ptr<AppController::Settings> settings,
+platform::Routine WriteSettingsAfter1s(platform::Lifetime::Watch alive,
+                                       std::shared_ptr<AppController::Settings> settings,
                                        std::function<void()> onWritten) {
     co_await platform::Seconds{1.0};
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (settings) settings->Save();
     onWritten();
 }
@@ -67,9 +68,9 @@ platform::Pending<> OfferwallClosed(AppControllerServices::Ads& ads) {
     return closed;
 }
 
-platform::Routine WaitFor(std::weak_ptr<bool> alive, int32_t seconds, std::function<void()> onDone) {
+platform::Routine WaitFor(platform::Lifetime::Watch alive, int32_t seconds, std::function<void()> onDone) {
     co_await platform::Seconds{static_cast<double>(seconds)};
-    if (!alive.expired()) onDone();
+    if (alive) onDone();
 }
 
 } // namespace
@@ -102,18 +103,15 @@ void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api
     menu.SetLanguages(languages);
     menu.SetSettings(settings);
 
-    std::weak_ptr<bool> alive = alive_;
     if (!config_.makerSegment.empty() && config_.packageIdentifier.find(config_.makerSegment) != std::string::npos) {
-        gameServer_->GetSocialUrls(
-            [this, alive](api::SocialLinks links) {
-                if (!alive.expired() && mainMenu_) mainMenu_->SetLinks(std::move(links));
-            },
-            [](std::string error) { Log::Error(error); });
-        gameServer_->GetAdBanners(
-            [this, alive](std::optional<std::vector<api::AdBannerInfo>> banners) {
-                if (!alive.expired() && mainMenu_ && banners) mainMenu_->SetAdBanners(std::move(*banners));
-            },
-            [](std::string error) { Log::Error(error); });
+        gameServer_->GetSocialUrls(lifetime_.Guard([this](api::SocialLinks links) {
+            if (mainMenu_) mainMenu_->SetLinks(std::move(links));
+        }),
+                                   [](std::string error) { Log::Error(error); });
+        gameServer_->GetAdBanners(lifetime_.Guard([this](std::optional<std::vector<api::AdBannerInfo>> banners) {
+            if (mainMenu_ && banners) mainMenu_->SetAdBanners(std::move(*banners));
+        }),
+                                  [](std::string error) { Log::Error(error); });
     }
     menu.ShowLoginBonus(loginData.bonusTickets, loginData.bonusRubies, nullptr);
     menu.SetAppOpenTimeout(constants.app_open_timeout);
@@ -123,44 +121,38 @@ void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api
     if (writeSettingsRoutine_) api::RoutineHost::Stop(*writeSettingsRoutine_);
     writeSettingsRoutine_.reset();
 
-    menu.SetOnSettingsChanged([this, alive, settings](std::shared_ptr<Settings> changed) {
-        if (alive.expired()) return;
+    menu.SetOnSettingsChanged(lifetime_.Guard([this, settings](std::shared_ptr<Settings> changed) {
         if (writeSettingsRoutine_) api::RoutineHost::Stop(*writeSettingsRoutine_);
-        writeSettingsRoutine_ =
-            api::RoutineHost::Run(WriteSettingsAfter1s(alive, settings, [this] { writeSettingsRoutine_.reset(); }));
+        writeSettingsRoutine_ = api::RoutineHost::Run(
+            WriteSettingsAfter1s(lifetime_.Watcher(), settings, [this] { writeSettingsRoutine_.reset(); }));
         Engine::ApplySettings(changed ? changed.get() : settings.get());
-    });
-    menu.SetOnLanguageSelected([this, alive, settings](std::optional<std::string> title) {
-        if (alive.expired() || !title || settings->language == *title) return;
+    }));
+    menu.SetOnLanguageSelected(lifetime_.Guard([this, settings](std::optional<std::string> title) {
+        if (!title || settings->language == *title) return;
         settings->language = *title;
         settings->Save();
         if (mainMenu_) mainMenu_->CloseAll();
         Engine::Reset();
         LoadingUI::SetScreenVisible(true); // the chain starts over behind the loading screen
         StartSequence();
-    });
+    }));
     menu.SetMenuOpenedAction([] { Engine::SetPaused(true); });
-    menu.SetOnMenuClosed([this, alive](bool byUser) {
-        if (alive.expired()) return;
+    menu.SetOnMenuClosed(lifetime_.Guard([this](bool byUser) {
         if (!byUser || !mainMenu_) {
             Engine::SetPaused(false);
             return;
         }
         mainMenu_->ShowAd(api::AdPlacement::Menu, [](bool) { Engine::SetPaused(false); });
-    });
-    menu.SetExitAction([this, alive] {
-        if (!alive.expired() && services_.platform) services_.platform->Quit();
-    });
+    }));
+    menu.SetExitAction(lifetime_.Guard([this] {
+        if (services_.platform) services_.platform->Quit();
+    }));
 
     if (ads_) {
-        menu.SetOnEarnPoints([this, alive] {
-            if (!alive.expired()) OfferwallFlow();
-        });
+        menu.SetOnEarnPoints(lifetime_.Guard([this] { OfferwallFlow(); }));
         if (loginData.videoBonus >= 1) {
             const int32_t videoBonus = loginData.videoBonus;
-            menu.SetVideoButton([this, alive, videoBonus] {
-                if (!alive.expired()) VideoBonusFlow(videoBonus);
-            });
+            menu.SetVideoButton(lifetime_.Guard([this, videoBonus] { VideoBonusFlow(videoBonus); }));
         }
         if (services_.minigames && loginData.minigame) {
             const std::vector<std::string> names = services_.minigames->GetGameNames();
@@ -169,9 +161,8 @@ void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api
                 services_.minigames->SetAvailable(loginData.minigameAvailable);
                 if (!loginData.minigameAvailable) StartAvailableTimer(state, loginData.minigameAvailableAt);
                 const std::string game = *loginData.minigame;
-                menu.SetMinigames(loginData.minigameBadge, [this, alive, state, game] {
-                    if (!alive.expired()) MinigameFlow(state, game);
-                });
+                menu.SetMinigames(loginData.minigameBadge,
+                                  lifetime_.Guard([this, state, game] { MinigameFlow(state, game); }));
             }
         }
     }
@@ -183,10 +174,9 @@ void AppController::ShowAnnouncements(const api::LoginData& loginData, Action on
         if (onDone) onDone();
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    onDone = [alive, onDone = std::move(onDone)] {
-        if (!alive.expired() && onDone) onDone();
-    };
+    onDone = lifetime_.Guard([onDone = std::move(onDone)] {
+        if (onDone) onDone();
+    });
     const auto& list = *loginData.announcements;
     bool lastShown = false;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -348,8 +338,7 @@ void AppController::StartAvailableTimer(std::shared_ptr<MinigameState> state, in
         services_.minigames->SetAvailable(true);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    state->waitForAvailable = api::RoutineHost::Run(WaitFor(alive, timeUntil, [this, state] {
+    state->waitForAvailable = api::RoutineHost::Run(WaitFor(lifetime_.Watcher(), timeUntil, [this, state] {
         services_.minigames->SetAvailable(true);
         state->waitForAvailable.reset();
     }));
@@ -358,60 +347,49 @@ void AppController::StartAvailableTimer(std::shared_ptr<MinigameState> state, in
 // --- shop ---------------------------------------------------------------------------------------------------
 
 void AppController::SetupShop(Action onDone) {
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->GetShopProducts(
-        [this, alive, onDone](std::optional<std::vector<api::ShopProduct>>,
-                              std::optional<std::vector<api::ExchangeOffer>> offers) {
-            if (alive.expired()) return;
-            std::vector<AppControllerServices::ShopEntry> entries;
-            for (const api::ExchangeOffer& offer : offers.value_or(std::vector<api::ExchangeOffer>{})) {
-                AppControllerServices::ShopEntry entry;
-                entry.tab = 2;
-                entry.icon = offer.currency == 0 ? 0 : 1;
-                entry.price = std::to_string(offer.price) + " " + ConvertCurrency(offer.priceCurrency);
-                entry.amount = offer.amount;
-                entry.onBuy = [this, alive, offer] {
-                    if (!alive.expired()) Exchange(offer);
-                };
-                entries.push_back(std::move(entry));
-            }
-            if (mainMenu_) mainMenu_->SetShopItems(std::move(entries), nullptr);
-            if (onDone) onDone();
-        },
-        [this, alive, onDone](std::string error) {
-            if (alive.expired()) return;
-            Log::Error(error);
-            if (mainMenu_)
-                mainMenu_->SetShopItems(std::nullopt, [this, alive](Action open) {
-                    if (alive.expired()) return;
-                    LoadingUI::SetBusy(true);
-                    SetupShop([open] {
-                        LoadingUI::SetBusy(false);
-                        if (open) open();
-                    });
-                });
-            if (onDone) onDone();
-        });
+    gameServer_->GetShopProducts(lifetime_.Guard([this, onDone](std::optional<std::vector<api::ShopProduct>>,
+                                                                std::optional<std::vector<api::ExchangeOffer>> offers) {
+        std::vector<AppControllerServices::ShopEntry> entries;
+        for (const api::ExchangeOffer& offer : offers.value_or(std::vector<api::ExchangeOffer>{})) {
+            AppControllerServices::ShopEntry entry;
+            entry.tab = 2;
+            entry.icon = offer.currency == 0 ? 0 : 1;
+            entry.price = std::to_string(offer.price) + " " + ConvertCurrency(offer.priceCurrency);
+            entry.amount = offer.amount;
+            entry.onBuy = lifetime_.Guard([this, offer] { Exchange(offer); });
+            entries.push_back(std::move(entry));
+        }
+        if (mainMenu_) mainMenu_->SetShopItems(std::move(entries), nullptr);
+        if (onDone) onDone();
+    }),
+                                 lifetime_.Guard([this, onDone](std::string error) {
+                                     Log::Error(error);
+                                     if (mainMenu_)
+                                         mainMenu_->SetShopItems(std::nullopt, lifetime_.Guard([this](Action open) {
+                                             LoadingUI::SetBusy(true);
+                                             SetupShop([open] {
+                                                 LoadingUI::SetBusy(false);
+                                                 if (open) open();
+                                             });
+                                         }));
+                                     if (onDone) onDone();
+                                 }));
 }
 
 void AppController::Exchange(api::ExchangeOffer offer) {
     if (offer.priceCurrency == 2 && mainMenu_ && !mainMenu_->CheckRequiredAssets(0, 0, offer.price)) return;
     LoadingUI::SetBusy(true);
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->RequestExchange(
-        offer.id,
-        [this, alive](api::UserStatus status) {
-            if (alive.expired()) return;
-            LoadingUI::SetBusy(false);
-            UpdateStatus(status, nullptr);
-            if (mainMenu_) mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_COMPLETE"), nullptr);
-        },
-        [this, alive](std::string error) {
-            if (alive.expired()) return;
-            Log::Error(error);
-            LoadingUI::SetBusy(false);
-            if (mainMenu_) mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_FAILED"), nullptr);
-        });
+    gameServer_->RequestExchange(offer.id, lifetime_.Guard([this](api::UserStatus status) {
+        LoadingUI::SetBusy(false);
+        UpdateStatus(status, nullptr);
+        if (mainMenu_) mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_COMPLETE"), nullptr);
+    }),
+                                 lifetime_.Guard([this](std::string error) {
+                                     Log::Error(error);
+                                     LoadingUI::SetBusy(false);
+                                     if (mainMenu_)
+                                         mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_FAILED"), nullptr);
+                                 }));
 }
 
 } // namespace narravel::app
