@@ -231,8 +231,6 @@ private:
     std::optional<platform::RoutineHandle> writeSettingsRoutine_;
     int startCount_ = 0;
     bool playing_ = false;
-    // Outlives the controller in the menu and play steps' routines and callbacks, which then do nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // The start sequence's run: renewed (its routine stopped) when the sequence starts again.
     platform::Lifetime sequence_;
     // The controller's own: its guarded callbacks and routines end with it.
