@@ -127,7 +127,6 @@ AppController::AppController(AppControllerSettings settings, AppControllerServic
 }
 
 AppController::~AppController() {
-    *alive_ = false;
     // The steps' routines stop before the members they use are gone.
     sequence_.End();
     lifetime_.End();

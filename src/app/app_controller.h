@@ -172,10 +172,16 @@ private:
     void OpenStoreUrl();
     void OpenLink(const std::string& url);
 
-    // Menu helpers.
+    // Menu helpers. The flows the menu starts run as routines (Offerwall, VideoBonus, a mini-game's spins
+    // and their ends).
     void OfferwallFlow();
+    platform::Routine Offerwall();
     void VideoBonusFlow(int32_t videoBonus);
+    platform::Routine VideoBonus(int32_t videoBonus);
     void MinigameFlow(std::shared_ptr<MinigameState> state, std::string game);
+    platform::Routine MinigameSpin(std::shared_ptr<MinigameState> state,
+                                   AppControllerServices::Minigames::ResultCallback onResult);
+    platform::Routine MinigameSpinEnd(std::shared_ptr<MinigameState> state);
     void StartAvailableTimer(std::shared_ptr<MinigameState> state, int32_t nextTime);
     void Exchange(api::ExchangeOffer offer);
     void ShowAnnouncements(const api::LoginData& loginData, Action onDone);
@@ -226,8 +232,6 @@ private:
     std::optional<platform::RoutineHandle> writeSettingsRoutine_;
     int startCount_ = 0;
     bool playing_ = false;
-    // Outlives the controller in the menu and play steps' routines and callbacks, which then do nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     // The start sequence's run: renewed (its routine stopped) when the sequence starts again.
     platform::Lifetime sequence_;
     // The controller's own: its guarded callbacks and routines end with it.

@@ -1,8 +1,10 @@
 // AppController: the UI step (the main menu's data and hooks, the login bonus, the announcements) and the
 // shop step (the exchange tab), with the offerwall, video-bonus and mini-game flows the menu starts.
 #include "api/client/crash_report_metadata.h"
+#include "api/client/pending_call.h"
 #include "api/client/routine_host.h"
 #include "app/app_controller.h"
+#include "app/busy_indicator.h"
 #include "engine/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/preferences.h"
@@ -35,17 +37,40 @@ std::string AnnouncementKey(int32_t id) {
     return player::ui::TextUtil::ReplaceArgument(AppController::kAnnouncementPreference, std::to_string(id));
 }
 
-platform::Routine WriteSettingsAfter1s(std::weak_ptr<bool> alive, std::shared_ptr<AppController::Settings> settings,
+platform::Routine WriteSettingsAfter1s(platform::Lifetime::Watch alive,
+                                       std::shared_ptr<AppController::Settings> settings,
                                        std::function<void()> onWritten) {
     co_await platform::Seconds{1.0};
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     if (settings) settings->Save();
     onWritten();
 }
 
-platform::Routine WaitFor(std::weak_ptr<bool> alive, int32_t seconds, std::function<void()> onDone) {
+// The reader's answer to a confirmation, to wait for in a routine.
+platform::Pending<bool> Answered(AppControllerServices::Menu& menu, std::string question) {
+    platform::Pending<bool> answer;
+    menu.ShowConfirm(std::nullopt, std::move(question), [answer](bool yes) mutable { answer.Succeed(yes); });
+    return answer;
+}
+
+// Succeeds when the ad was watched to its end.
+platform::Pending<> AdWatched(AppControllerServices::Ads& ads, AppControllerServices::AdKind kind) {
+    platform::Pending<> watched;
+    ads.ShowAd(
+        kind, [watched]() mutable { watched.Succeed(); }, [watched]() mutable { watched.Fail({}); });
+    return watched;
+}
+
+// Succeeds when the reader closed the offerwall, fails when it could not be shown.
+platform::Pending<> OfferwallClosed(AppControllerServices::Ads& ads) {
+    platform::Pending<> closed;
+    ads.ShowOfferwall([closed]() mutable { closed.Succeed(); }, [closed]() mutable { closed.Fail({}); });
+    return closed;
+}
+
+platform::Routine WaitFor(platform::Lifetime::Watch alive, int32_t seconds, std::function<void()> onDone) {
     co_await platform::Seconds{static_cast<double>(seconds)};
-    if (!alive.expired()) onDone();
+    if (alive) onDone();
 }
 
 } // namespace
@@ -78,18 +103,15 @@ void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api
     menu.SetLanguages(languages);
     menu.SetSettings(settings);
 
-    std::weak_ptr<bool> alive = alive_;
     if (!config_.makerSegment.empty() && config_.packageIdentifier.find(config_.makerSegment) != std::string::npos) {
-        gameServer_->GetSocialUrls(
-            [this, alive](api::SocialLinks links) {
-                if (!alive.expired() && mainMenu_) mainMenu_->SetLinks(std::move(links));
-            },
-            [](std::string error) { Log::Error(error); });
-        gameServer_->GetAdBanners(
-            [this, alive](std::optional<std::vector<api::AdBannerInfo>> banners) {
-                if (!alive.expired() && mainMenu_ && banners) mainMenu_->SetAdBanners(std::move(*banners));
-            },
-            [](std::string error) { Log::Error(error); });
+        gameServer_->GetSocialUrls(lifetime_.Guard([this](api::SocialLinks links) {
+            if (mainMenu_) mainMenu_->SetLinks(std::move(links));
+        }),
+                                   [](std::string error) { Log::Error(error); });
+        gameServer_->GetAdBanners(lifetime_.Guard([this](std::optional<std::vector<api::AdBannerInfo>> banners) {
+            if (mainMenu_ && banners) mainMenu_->SetAdBanners(std::move(*banners));
+        }),
+                                  [](std::string error) { Log::Error(error); });
     }
     menu.ShowLoginBonus(loginData.bonusTickets, loginData.bonusRubies, nullptr);
     menu.SetAppOpenTimeout(constants.app_open_timeout);
@@ -99,44 +121,38 @@ void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api
     if (writeSettingsRoutine_) api::RoutineHost::Stop(*writeSettingsRoutine_);
     writeSettingsRoutine_.reset();
 
-    menu.SetOnSettingsChanged([this, alive, settings](std::shared_ptr<Settings> changed) {
-        if (alive.expired()) return;
+    menu.SetOnSettingsChanged(lifetime_.Guard([this, settings](std::shared_ptr<Settings> changed) {
         if (writeSettingsRoutine_) api::RoutineHost::Stop(*writeSettingsRoutine_);
-        writeSettingsRoutine_ =
-            api::RoutineHost::Run(WriteSettingsAfter1s(alive, settings, [this] { writeSettingsRoutine_.reset(); }));
+        writeSettingsRoutine_ = api::RoutineHost::Run(
+            WriteSettingsAfter1s(lifetime_.Watcher(), settings, [this] { writeSettingsRoutine_.reset(); }));
         Engine::ApplySettings(changed ? changed.get() : settings.get());
-    });
-    menu.SetOnLanguageSelected([this, alive, settings](std::optional<std::string> title) {
-        if (alive.expired() || !title || settings->language == *title) return;
+    }));
+    menu.SetOnLanguageSelected(lifetime_.Guard([this, settings](std::optional<std::string> title) {
+        if (!title || settings->language == *title) return;
         settings->language = *title;
         settings->Save();
         if (mainMenu_) mainMenu_->CloseAll();
         Engine::Reset();
         LoadingUI::SetScreenVisible(true); // the chain starts over behind the loading screen
         StartSequence();
-    });
+    }));
     menu.SetMenuOpenedAction([] { Engine::SetPaused(true); });
-    menu.SetOnMenuClosed([this, alive](bool byUser) {
-        if (alive.expired()) return;
+    menu.SetOnMenuClosed(lifetime_.Guard([this](bool byUser) {
         if (!byUser || !mainMenu_) {
             Engine::SetPaused(false);
             return;
         }
         mainMenu_->ShowAd(api::AdPlacement::Menu, [](bool) { Engine::SetPaused(false); });
-    });
-    menu.SetExitAction([this, alive] {
-        if (!alive.expired() && services_.platform) services_.platform->Quit();
-    });
+    }));
+    menu.SetExitAction(lifetime_.Guard([this] {
+        if (services_.platform) services_.platform->Quit();
+    }));
 
     if (ads_) {
-        menu.SetOnEarnPoints([this, alive] {
-            if (!alive.expired()) OfferwallFlow();
-        });
+        menu.SetOnEarnPoints(lifetime_.Guard([this] { OfferwallFlow(); }));
         if (loginData.videoBonus >= 1) {
             const int32_t videoBonus = loginData.videoBonus;
-            menu.SetVideoButton([this, alive, videoBonus] {
-                if (!alive.expired()) VideoBonusFlow(videoBonus);
-            });
+            menu.SetVideoButton(lifetime_.Guard([this, videoBonus] { VideoBonusFlow(videoBonus); }));
         }
         if (services_.minigames && loginData.minigame) {
             const std::vector<std::string> names = services_.minigames->GetGameNames();
@@ -145,9 +161,8 @@ void AppController::InitUI(api::LoginData loginData, api::UserStatus status, api
                 services_.minigames->SetAvailable(loginData.minigameAvailable);
                 if (!loginData.minigameAvailable) StartAvailableTimer(state, loginData.minigameAvailableAt);
                 const std::string game = *loginData.minigame;
-                menu.SetMinigames(loginData.minigameBadge, [this, alive, state, game] {
-                    if (!alive.expired()) MinigameFlow(state, game);
-                });
+                menu.SetMinigames(loginData.minigameBadge,
+                                  lifetime_.Guard([this, state, game] { MinigameFlow(state, game); }));
             }
         }
     }
@@ -159,10 +174,9 @@ void AppController::ShowAnnouncements(const api::LoginData& loginData, Action on
         if (onDone) onDone();
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    onDone = [alive, onDone = std::move(onDone)] {
-        if (!alive.expired() && onDone) onDone();
-    };
+    onDone = lifetime_.Guard([onDone = std::move(onDone)] {
+        if (onDone) onDone();
+    });
     const auto& list = *loginData.announcements;
     bool lastShown = false;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -183,76 +197,58 @@ void AppController::ShowAnnouncements(const api::LoginData& loginData, Action on
 }
 
 // --- the flows the menu starts ------------------------------------------------------------------------------
+// Each is a routine started through the controller's lifetime: it stops when the controller goes.
 
-void AppController::OfferwallFlow() {
-    LoadingUI::SetBusy(true);
+void AppController::OfferwallFlow() { lifetime_.Start(Offerwall()); }
+
+platform::Routine AppController::Offerwall() {
+    BusyIndicator busy;
     Engine::SetEnabled(false);
-    std::weak_ptr<bool> alive = alive_;
-    ads_->ShowOfferwall(
-        [this, alive] {
-            if (alive.expired()) return;
-            Engine::SetEnabled(true);
-            gameServer_->GetUserStatus(
-                [this, alive](api::UserStatus status) {
-                    if (alive.expired()) return;
-                    LoadingUI::SetBusy(false);
-                    UpdateStatus(status, nullptr);
-                },
-                [](std::string error) {
-                    Log::Error(error);
-                    LoadingUI::SetBusy(false);
-                });
-        },
-        [] {
-            Engine::SetEnabled(true);
-            LoadingUI::SetBusy(false);
-        });
+    const bool closed = (co_await OfferwallClosed(*ads_)).Ok();
+    Engine::SetEnabled(true);
+    if (!closed) co_return;
+    auto status = co_await api::PendingCall(*gameServer_, &api::GameServer::GetUserStatus);
+    if (!status) {
+        Log::Error(status.Error().message);
+        co_return;
+    }
+    busy.End();
+    UpdateStatus(status.Value(), nullptr);
 }
 
-void AppController::VideoBonusFlow(int32_t videoBonus) {
-    if (Engine::IsPaused() || !ads_ || !mainMenu_) return;
+void AppController::VideoBonusFlow(int32_t videoBonus) { lifetime_.Start(VideoBonus(videoBonus)); }
+
+platform::Routine AppController::VideoBonus(int32_t videoBonus) {
+    if (Engine::IsPaused() || !ads_ || !mainMenu_) co_return;
     const AdKind kind = ads_->GetAvailableAdKind();
     if (kind == AdKind::None) {
         mainMenu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), nullptr);
-        return;
+        co_return;
     }
     Engine::SetPaused(true);
-    std::weak_ptr<bool> alive = alive_;
-    mainMenu_->ShowConfirm(std::nullopt,
-                           Localization::Format(Localization("GET_ADBONUS_POINT"), std::to_string(videoBonus)),
-                           [this, alive, kind](bool yes) {
-                               if (alive.expired()) return;
-                               if (!yes) {
-                                   Engine::SetPaused(false);
-                                   return;
-                               }
-                               LoadingUI::SetBusy(true);
-                               Engine::SetEnabled(false);
-                               ads_->ShowAd(
-                                   kind,
-                                   [this, alive] {
-                                       if (alive.expired()) return;
-                                       Engine::SetEnabled(true);
-                                       gameServer_->RequestVideoBonus(
-                                           [this, alive](bool, api::UserStatus status) {
-                                               if (alive.expired()) return;
-                                               LoadingUI::SetBusy(false);
-                                               UpdateStatus(status, nullptr);
-                                               Engine::SetPaused(false);
-                                           },
-                                           [](std::string error) {
-                                               Log::Error(error);
-                                               LoadingUI::SetBusy(false);
-                                               Engine::SetPaused(false);
-                                           });
-                                   },
-                                   [this, alive] {
-                                       if (alive.expired()) return;
-                                       Engine::SetEnabled(true);
-                                       LoadingUI::SetBusy(false);
-                                       ShowError("Unable to request video reward", [] { Engine::SetPaused(false); });
-                                   });
-                           });
+    const std::string offer = Localization::Format(Localization("GET_ADBONUS_POINT"), std::to_string(videoBonus));
+    if (!(co_await Answered(*mainMenu_, offer)).Value()) {
+        Engine::SetPaused(false);
+        co_return;
+    }
+    BusyIndicator busy;
+    Engine::SetEnabled(false);
+    const bool watched = (co_await AdWatched(*ads_, kind)).Ok();
+    Engine::SetEnabled(true);
+    if (!watched) {
+        busy.End();
+        ShowError("Unable to request video reward", [] { Engine::SetPaused(false); });
+        co_return;
+    }
+    auto granted = co_await api::PendingCall(*gameServer_, &api::GameServer::RequestVideoBonus);
+    if (granted) {
+        busy.End();
+        UpdateStatus(std::get<1>(granted.Value()), nullptr);
+    } else {
+        Log::Error(granted.Error().message);
+        busy.End();
+    }
+    Engine::SetPaused(false);
 }
 
 void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::string game) {
@@ -260,80 +256,14 @@ void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::stri
     if (mainMenu_) mainMenu_->HideMenuNotUser();
     api::CrashReportMetadata::SetUi("mg");
     Engine::SetEnabled(false);
-    std::weak_ptr<bool> alive = alive_;
-    auto finish = [this, alive](std::optional<api::UserStatus> status) {
-        if (!alive.expired() && status) UpdateStatus(status, [] {});
-    };
+    // The game asks for each spin's result, then tells when the spin has ended, any number of times before
+    // it exits; the spins and their ends are routines of their own, as the reader may exit at any time.
     services_.minigames->StartGame(
         game,
-        [this, alive, state](AppControllerServices::Minigames::ResultCallback onResult) {
-            if (alive.expired()) return;
-            gameServer_->RequestMinigameStart(
-                [this, alive, state, onResult](api::MinigameResult result, api::UserStatus status) {
-                    if (alive.expired()) return;
-                    state->newStatus = status;
-                    state->adBonusMultiplier = result.adFactor + 1;
-                    if (!result.isAvailable) {
-                        state->setUnavailable = true;
-                        state->nextTimeAvailable = result.availableAt;
-                    }
-                    if (onResult) onResult(result.points, result.symbol);
-                },
-                [this, alive](std::string error) {
-                    // The game is given no result; how it copes is the game's own affair.
-                    if (!alive.expired()) ShowError(error, nullptr);
-                });
+        [this, state](AppControllerServices::Minigames::ResultCallback onResult) {
+            lifetime_.Start(MinigameSpin(state, std::move(onResult)));
         },
-        [this, alive, state, finish] {
-            if (alive.expired()) return;
-            if (state->setUnavailable) {
-                services_.minigames->SetAvailable(false);
-                StartAvailableTimer(state, state->nextTimeAvailable);
-            }
-            const AdKind kind = ads_ ? ads_->GetAvailableAdKind() : AdKind::None;
-            if (kind == AdKind::None || state->adBonusMultiplier < 2 || !mainMenu_) {
-                finish(state->newStatus);
-                return;
-            }
-            mainMenu_->ShowConfirm(std::nullopt,
-                                   Localization::Format(Localization("GET_ADBONUS_MULTIPLE_POINT"),
-                                                        std::to_string(state->adBonusMultiplier)),
-                                   [this, alive, state, kind, finish](bool yes) {
-                                       if (alive.expired()) return;
-                                       if (!yes) {
-                                           finish(state->newStatus);
-                                           return;
-                                       }
-                                       LoadingUI::SetBusy(true);
-                                       ads_->ShowAd(
-                                           kind,
-                                           [this, alive, state, finish] {
-                                               if (alive.expired()) return;
-                                               gameServer_->RequestMinigameAdBonus(
-                                                   [finish](api::UserStatus status) {
-                                                       LoadingUI::SetBusy(false);
-                                                       finish(status);
-                                                   },
-                                                   [this, alive, state, finish](std::string error) {
-                                                       if (alive.expired()) return;
-                                                       LoadingUI::SetBusy(false);
-                                                       ShowError(error, [state, finish] { finish(state->newStatus); });
-                                                   });
-                                           },
-                                           [this, alive, state, finish] {
-                                               if (alive.expired()) return;
-                                               LoadingUI::SetBusy(false);
-                                               if (mainMenu_)
-                                                   mainMenu_->ShowMessage(
-                                                       std::nullopt, Text("NO_AD_ERROR"),
-                                                       [state, finish] { finish(state->newStatus); });
-                                               else
-                                                   finish(state->newStatus);
-                                           });
-                                   });
-        },
-        [this, alive] {
-            if (alive.expired()) return;
+        [this, state] { lifetime_.Start(MinigameSpinEnd(state)); }, lifetime_.Guard([this] {
             api::CrashReportMetadata::SetUi("");
             Engine::SetEnabled(true);
             Engine::SetPaused(true);
@@ -341,7 +271,62 @@ void AppController::MinigameFlow(std::shared_ptr<MinigameState> state, std::stri
                 mainMenu_->ShowAd(api::AdPlacement::Slot, [](bool) { Engine::SetPaused(false); });
             else
                 Engine::SetPaused(false);
-        });
+        }));
+}
+
+platform::Routine AppController::MinigameSpin(std::shared_ptr<MinigameState> state,
+                                              AppControllerServices::Minigames::ResultCallback onResult) {
+    auto spin = co_await api::PendingCall(*gameServer_, &api::GameServer::RequestMinigameStart);
+    if (!spin) {
+        // The game is given no result; how it copes is the game's own affair.
+        ShowError(spin.Error(), nullptr);
+        co_return;
+    }
+    const auto& [result, status] = spin.Value();
+    state->newStatus = status;
+    state->adBonusMultiplier = result.adFactor + 1;
+    if (!result.isAvailable) {
+        state->setUnavailable = true;
+        state->nextTimeAvailable = result.availableAt;
+    }
+    if (onResult) onResult(result.points, result.symbol);
+}
+
+platform::Routine AppController::MinigameSpinEnd(std::shared_ptr<MinigameState> state) {
+    const auto finish = [this](const std::optional<api::UserStatus>& status) {
+        if (status) UpdateStatus(status, [] {});
+    };
+    if (state->setUnavailable) {
+        services_.minigames->SetAvailable(false);
+        StartAvailableTimer(state, state->nextTimeAvailable);
+    }
+    const AdKind kind = ads_ ? ads_->GetAvailableAdKind() : AdKind::None;
+    if (kind == AdKind::None || state->adBonusMultiplier < 2 || !mainMenu_) {
+        finish(state->newStatus);
+        co_return;
+    }
+    const std::string offer =
+        Localization::Format(Localization("GET_ADBONUS_MULTIPLE_POINT"), std::to_string(state->adBonusMultiplier));
+    if (!(co_await Answered(*mainMenu_, offer)).Value()) {
+        finish(state->newStatus);
+        co_return;
+    }
+    BusyIndicator busy;
+    if (!(co_await AdWatched(*ads_, kind)).Ok()) {
+        busy.End();
+        if (mainMenu_)
+            co_await Completion([&](Action onOk) { mainMenu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), onOk); });
+        finish(state->newStatus);
+        co_return;
+    }
+    auto bonus = co_await api::PendingCall(*gameServer_, &api::GameServer::RequestMinigameAdBonus);
+    busy.End();
+    if (!bonus) {
+        co_await Completion([&](Action onClose) { ShowError(bonus.Error(), onClose); });
+        finish(state->newStatus);
+        co_return;
+    }
+    finish(bonus.Value());
 }
 
 void AppController::StartAvailableTimer(std::shared_ptr<MinigameState> state, int32_t nextTime) {
@@ -353,8 +338,7 @@ void AppController::StartAvailableTimer(std::shared_ptr<MinigameState> state, in
         services_.minigames->SetAvailable(true);
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    state->waitForAvailable = api::RoutineHost::Run(WaitFor(alive, timeUntil, [this, state] {
+    state->waitForAvailable = api::RoutineHost::Run(WaitFor(lifetime_.Watcher(), timeUntil, [this, state] {
         services_.minigames->SetAvailable(true);
         state->waitForAvailable.reset();
     }));
@@ -363,60 +347,49 @@ void AppController::StartAvailableTimer(std::shared_ptr<MinigameState> state, in
 // --- shop ---------------------------------------------------------------------------------------------------
 
 void AppController::SetupShop(Action onDone) {
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->GetShopProducts(
-        [this, alive, onDone](std::optional<std::vector<api::ShopProduct>>,
-                              std::optional<std::vector<api::ExchangeOffer>> offers) {
-            if (alive.expired()) return;
-            std::vector<AppControllerServices::ShopEntry> entries;
-            for (const api::ExchangeOffer& offer : offers.value_or(std::vector<api::ExchangeOffer>{})) {
-                AppControllerServices::ShopEntry entry;
-                entry.tab = 2;
-                entry.icon = offer.currency == 0 ? 0 : 1;
-                entry.price = std::to_string(offer.price) + " " + ConvertCurrency(offer.priceCurrency);
-                entry.amount = offer.amount;
-                entry.onBuy = [this, alive, offer] {
-                    if (!alive.expired()) Exchange(offer);
-                };
-                entries.push_back(std::move(entry));
-            }
-            if (mainMenu_) mainMenu_->SetShopItems(std::move(entries), nullptr);
-            if (onDone) onDone();
-        },
-        [this, alive, onDone](std::string error) {
-            if (alive.expired()) return;
-            Log::Error(error);
-            if (mainMenu_)
-                mainMenu_->SetShopItems(std::nullopt, [this, alive](Action open) {
-                    if (alive.expired()) return;
-                    LoadingUI::SetBusy(true);
-                    SetupShop([open] {
-                        LoadingUI::SetBusy(false);
-                        if (open) open();
-                    });
-                });
-            if (onDone) onDone();
-        });
+    gameServer_->GetShopProducts(lifetime_.Guard([this, onDone](std::optional<std::vector<api::ShopProduct>>,
+                                                                std::optional<std::vector<api::ExchangeOffer>> offers) {
+        std::vector<AppControllerServices::ShopEntry> entries;
+        for (const api::ExchangeOffer& offer : offers.value_or(std::vector<api::ExchangeOffer>{})) {
+            AppControllerServices::ShopEntry entry;
+            entry.tab = 2;
+            entry.icon = offer.currency == 0 ? 0 : 1;
+            entry.price = std::to_string(offer.price) + " " + ConvertCurrency(offer.priceCurrency);
+            entry.amount = offer.amount;
+            entry.onBuy = lifetime_.Guard([this, offer] { Exchange(offer); });
+            entries.push_back(std::move(entry));
+        }
+        if (mainMenu_) mainMenu_->SetShopItems(std::move(entries), nullptr);
+        if (onDone) onDone();
+    }),
+                                 lifetime_.Guard([this, onDone](std::string error) {
+                                     Log::Error(error);
+                                     if (mainMenu_)
+                                         mainMenu_->SetShopItems(std::nullopt, lifetime_.Guard([this](Action open) {
+                                             LoadingUI::SetBusy(true);
+                                             SetupShop([open] {
+                                                 LoadingUI::SetBusy(false);
+                                                 if (open) open();
+                                             });
+                                         }));
+                                     if (onDone) onDone();
+                                 }));
 }
 
 void AppController::Exchange(api::ExchangeOffer offer) {
     if (offer.priceCurrency == 2 && mainMenu_ && !mainMenu_->CheckRequiredAssets(0, 0, offer.price)) return;
     LoadingUI::SetBusy(true);
-    std::weak_ptr<bool> alive = alive_;
-    gameServer_->RequestExchange(
-        offer.id,
-        [this, alive](api::UserStatus status) {
-            if (alive.expired()) return;
-            LoadingUI::SetBusy(false);
-            UpdateStatus(status, nullptr);
-            if (mainMenu_) mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_COMPLETE"), nullptr);
-        },
-        [this, alive](std::string error) {
-            if (alive.expired()) return;
-            Log::Error(error);
-            LoadingUI::SetBusy(false);
-            if (mainMenu_) mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_FAILED"), nullptr);
-        });
+    gameServer_->RequestExchange(offer.id, lifetime_.Guard([this](api::UserStatus status) {
+        LoadingUI::SetBusy(false);
+        UpdateStatus(status, nullptr);
+        if (mainMenu_) mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_COMPLETE"), nullptr);
+    }),
+                                 lifetime_.Guard([this](std::string error) {
+                                     Log::Error(error);
+                                     LoadingUI::SetBusy(false);
+                                     if (mainMenu_)
+                                         mainMenu_->ShowMessage(std::nullopt, Text("EXCHANGE_FAILED"), nullptr);
+                                 }));
 }
 
 } // namespace narravel::app

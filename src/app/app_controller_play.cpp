@@ -81,27 +81,22 @@ void AppController::Play(std::shared_ptr<player::AssetDownloader> provider, std:
 
     const auto scene = run->chapterInfo->modules.find(kSceneModule);
     const std::string scenePath = scene != run->chapterInfo->modules.end() ? scene->second : std::string();
-    std::weak_ptr<bool> alive = alive_;
-    auto withScene = [this, alive, run](std::shared_ptr<player::Scene2DData> data) {
-        if (alive.expired()) return;
+    auto withScene = lifetime_.Guard([this, run](std::shared_ptr<player::Scene2DData> data) {
         if (!data) {
             ShowError("scene data load error", [this, run] { Play(run->provider, run->drama, run->language); });
             return;
         }
         player::ShowScene2DData(*data);
-        player::DramaLoader::LoadChapter(run->chapterInfo->path, [this, alive,
-                                                                  run](std::shared_ptr<player::Chapter> chapter) {
-            if (alive.expired()) return;
-            if (!chapter) {
-                ShowError("chapter data load error", [this, run] { Play(run->provider, run->drama, run->language); });
-                return;
-            }
-            Engine::SetChapter(chapter, [this, alive, run] {
-                if (alive.expired()) return;
-                ContinuePlay(run);
-            });
-        });
-    };
+        player::DramaLoader::LoadChapter(
+            run->chapterInfo->path, lifetime_.Guard([this, run](std::shared_ptr<player::Chapter> chapter) {
+                if (!chapter) {
+                    ShowError("chapter data load error",
+                              [this, run] { Play(run->provider, run->drama, run->language); });
+                    return;
+                }
+                Engine::SetChapter(chapter, lifetime_.Guard([this, run] { ContinuePlay(run); }));
+            }));
+    });
     if (scenePath.empty()) {
         // A chapter without a scene file plays on an empty scene of the default size.
         auto empty = std::make_shared<player::Scene2DData>();
@@ -130,25 +125,16 @@ void AppController::ContinuePlay(std::shared_ptr<PlayRun> run) {
     }
 
     if (storyFlow_) {
-        std::weak_ptr<bool> alive = alive_;
         auto provider = run->provider;
         auto drama = run->drama;
         auto language = run->language;
         storyFlow_->Init(
-            drama,
-            [this, alive] {
-                if (!alive.expired()) UploadSave(nullptr, true);
-            },
-            [this, alive, provider, drama, language] {
-                if (!alive.expired()) PlayFromSave(provider, drama, language);
-            },
+            drama, lifetime_.Guard([this] { UploadSave(nullptr, true); }),
+            lifetime_.Guard([this, provider, drama, language] { PlayFromSave(provider, drama, language); }),
             gameServer_.get(), saveStore_.get(), run->backlog.get(),
-            [this, alive](std::optional<api::UserStatus> status) {
-                if (!alive.expired()) UpdateStatus(std::move(status), nullptr);
-            },
-            [this, alive](std::string error, Action onClosed) {
-                if (!alive.expired()) ShowError(error, std::move(onClosed));
-            });
+            lifetime_.Guard(
+                [this](std::optional<api::UserStatus> status) { UpdateStatus(std::move(status), nullptr); }),
+            lifetime_.Guard([this](std::string error, Action onClosed) { ShowError(error, std::move(onClosed)); }));
     }
     SetupNickname(run);
 }
@@ -184,9 +170,8 @@ std::shared_ptr<player::DramaData::Chapter> AppController::SavedChapter(const Dr
 
 void AppController::SetupNickname(std::shared_ptr<PlayRun> run) {
     if (!mainMenu_) return BeginGame(run);
-    std::weak_ptr<bool> alive = alive_;
-    mainMenu_->SetOnNameChanged([this, alive, run](std::string name) {
-        if (alive.expired() || !saveStore_) return;
+    mainMenu_->SetOnNameChanged(lifetime_.Guard([this, run](std::string name) {
+        if (!saveStore_) return;
         std::shared_ptr<SaveData> save = saveStore_->GetData();
         if (!save) save = std::make_shared<SaveData>();
         const bool hasName = save->nickName && !save->nickName->empty();
@@ -202,7 +187,7 @@ void AppController::SetupNickname(std::shared_ptr<PlayRun> run) {
             UpdatePlayerName(name);
         }
         if (!run->begun) BeginGame(run);
-    });
+    }));
     if (!run->save->nickName || run->save->nickName->empty()) {
         mainMenu_->SetNickname(run->drama->defaultPlayerName);
         LoadingUI::SetScreenVisible(false);
@@ -215,10 +200,7 @@ void AppController::SetupNickname(std::shared_ptr<PlayRun> run) {
 void AppController::BeginGame(std::shared_ptr<PlayRun> run) {
     if (run->begun) return;
     run->begun = true;
-    std::weak_ptr<bool> alive = alive_;
-    auto load = [this, alive, run] {
-        if (!alive.expired()) LoadGame(run);
-    };
+    Action load = lifetime_.Guard([this, run] { LoadGame(run); });
     if (saveStore_ && saveStore_->HasData()) {
         LoadingUI::SetScreenVisible(false);
         if (hasPlayed_) {
@@ -243,12 +225,10 @@ void AppController::LoadGame(std::shared_ptr<PlayRun> run) {
     // The save store may have cleared the command id since the save was read.
     const std::shared_ptr<SaveData> current = saveStore_ ? saveStore_->GetData() : nullptr;
     const std::optional<std::string> commandId = current ? current->commandId : run->save->commandId;
-    std::weak_ptr<bool> alive = alive_;
-    auto ready = [this, alive] {
-        if (alive.expired()) return;
+    Action ready = lifetime_.Guard([this] {
         LoadingUI::SetScreenVisible(false);
         playing_ = true;
-    };
+    });
     if (commandId)
         Engine::Load(*commandId, ready);
     else
@@ -267,26 +247,21 @@ void AppController::UploadSave(Action onDone, bool showNetworkError) {
         std::shared_ptr<SaveData> save = saveStore_->GetData();
         if (save && !save->Compare(lastUploadedSave_.get())) {
             auto sent = std::make_shared<SaveData>(*save);
-            std::weak_ptr<bool> alive = alive_;
-            gameServer_->SaveGameProgress(
-                save,
-                [this, alive, sent, onDone](std::shared_ptr<SaveData> stored) {
-                    if (alive.expired()) return;
-                    if (stored && saveStore_) {
-                        saveStore_->SetData(stored);
-                        saveStore_->SaveNow();
-                    }
-                    lastUploadTime_ = UnixNow();
-                    lastUploadedSave_ = sent;
-                    if (onDone) onDone();
-                },
-                [this, alive, onDone, showNetworkError](std::string error) {
-                    if (alive.expired()) return;
-                    if (showNetworkError)
-                        ShowError(error, onDone);
-                    else if (onDone)
-                        onDone();
-                });
+            gameServer_->SaveGameProgress(save, lifetime_.Guard([this, sent, onDone](std::shared_ptr<SaveData> stored) {
+                if (stored && saveStore_) {
+                    saveStore_->SetData(stored);
+                    saveStore_->SaveNow();
+                }
+                lastUploadTime_ = UnixNow();
+                lastUploadedSave_ = sent;
+                if (onDone) onDone();
+            }),
+                                          lifetime_.Guard([this, onDone, showNetworkError](std::string error) {
+                                              if (showNetworkError)
+                                                  ShowError(error, onDone);
+                                              else if (onDone)
+                                                  onDone();
+                                          }));
             return;
         }
     }
@@ -306,12 +281,8 @@ void AppController::ProcessApplicationPause(bool paused) {
         const int64_t now = UnixNow();
         if (!lastUploadTime_ || (now - *lastUploadTime_) / 60 >= kPauseUploadMinutes) UploadSave(nullptr, false);
     } else {
-        std::weak_ptr<bool> alive = alive_;
-        gameServer_->GetUserStatus(
-            [this, alive](api::UserStatus status) {
-                if (!alive.expired()) UpdateRefillTimers(status);
-            },
-            [](std::string error) { Log::Error(error); });
+        gameServer_->GetUserStatus(lifetime_.Guard([this](api::UserStatus status) { UpdateRefillTimers(status); }),
+                                   [](std::string error) { Log::Error(error); });
         if (hasPlayed_ && !Engine::IsPaused()) {
             if (mainMenu_)
                 mainMenu_->ShowAd(AdPlacement::Back, [](bool) { Engine::SetPaused(false); });
@@ -341,11 +312,12 @@ void AppController::UpdateStatus(std::optional<api::UserStatus> status, Action o
 
 namespace {
 
-// Waits until the refill time has passed, then asks for the refill; the controller's alive flag ends it
+// Waits until the refill time has passed, then asks for the refill; the controller's lifetime ends it
 // quietly when the controller is gone.
-platform::Routine TicketUpdateRoutine(std::weak_ptr<bool> alive, int32_t refillTime, std::function<void()> onDue) {
+platform::Routine TicketUpdateRoutine(platform::Lifetime::Watch alive, int32_t refillTime,
+                                      std::function<void()> onDue) {
     while (true) {
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         const int32_t remaining = refillTime - AppController::UnixNow();
         if (remaining <= 0) {
             onDue();
@@ -367,16 +339,12 @@ void AppController::UpdateRefillTimers(const api::UserStatus& status) {
     }
     if (status.ticketRefillTime <= 0) return;
     ScheduleTicketRefillNotification(status.ticketRefillTime - UnixNow());
-    std::weak_ptr<bool> alive = alive_;
-    auto onDue = [this, alive] {
-        if (alive.expired()) return;
+    Action onDue = lifetime_.Guard([this] {
         refillRoutine_.reset();
         gameServer_->RequestTicketRefill(
-            [this, alive](bool, api::UserStatus newStatus) {
-                if (!alive.expired()) UpdateStatus(newStatus, nullptr);
-            },
+            lifetime_.Guard([this](bool, api::UserStatus newStatus) { UpdateStatus(newStatus, nullptr); }),
             [](std::string error) { Log::Warning("Ticket refill refused: " + error); });
-    };
+    });
     // The first step runs inside Run: a refill already due is asked for before the handle exists.
     auto ended = std::make_shared<bool>(false);
     auto wrapped = [onDue, ended] {
@@ -384,7 +352,7 @@ void AppController::UpdateRefillTimers(const api::UserStatus& status) {
         onDue();
     };
     platform::RoutineHandle handle =
-        api::RoutineHost::Run(TicketUpdateRoutine(alive, status.ticketRefillTime, wrapped));
+        api::RoutineHost::Run(TicketUpdateRoutine(lifetime_.Watcher(), status.ticketRefillTime, wrapped));
     if (!*ended) refillRoutine_ = handle;
 }
 

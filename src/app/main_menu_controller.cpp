@@ -33,7 +33,7 @@ MainMenuController::MainMenuController(api::AnalyticsService* analytics) : analy
 }
 
 MainMenuController::~MainMenuController() {
-    *alive_ = false;
+    lifetime_.End();
     if (openAppRunning_) api::RoutineHost::Stop(openAppTask_);
     if (auto* m = menu_.Get(); m && onMenuClosed_) m->OnMenuClosed = nullptr;
 }
@@ -282,15 +282,13 @@ void MainMenuController::ShowShop(int tab) {
         if (Menu()) Menu()->ShowShop(tab);
         return;
     }
-    auto alive = std::weak_ptr<bool>(alive_);
-    shopGate_([this, alive, tab] {
-        if (alive.expired()) return;
+    shopGate_(lifetime_.Guard([this, tab] {
         if (!shopGate_) {
             if (Menu()) Menu()->ShowShop(tab);
         } else {
             ShowMessage(std::nullopt, Text("NETWORK_DEFAULT_ERROR"), nullptr);
         }
-    });
+    }));
 }
 
 void MainMenuController::HideMenuNotUser() {
@@ -356,19 +354,18 @@ bool MainMenuController::CheckRequiredAssets(int32_t rubies, int32_t tickets, in
     std::optional<std::string> text;
     if (messageKey) text = Localization(*messageKey).ToString();
     auto* modal = Modal();
-    auto alive = std::weak_ptr<bool>(alive_);
     if (userStatus_->rubies < rubies) {
         if (modal)
-            modal->ShowNotEnoughRuby(text, [this, alive](bool yes) {
-                if (yes && !alive.expired()) ShowShop(static_cast<int>(player::ui::ShopTab::Rubies));
-            });
+            modal->ShowNotEnoughRuby(text, lifetime_.Guard([this](bool yes) {
+                if (yes) ShowShop(static_cast<int>(player::ui::ShopTab::Rubies));
+            }));
         return false;
     }
     if (userStatus_->tickets < tickets) {
         if (modal)
-            modal->ShowNotEnoughTicket(text, [this, alive](bool yes) {
-                if (yes && !alive.expired()) ShowShop(static_cast<int>(player::ui::ShopTab::Tickets));
-            });
+            modal->ShowNotEnoughTicket(text, lifetime_.Guard([this](bool yes) {
+                if (yes) ShowShop(static_cast<int>(player::ui::ShopTab::Tickets));
+            }));
         return false;
     }
     if (userStatus_->points >= points) return true;
@@ -385,11 +382,8 @@ void MainMenuController::ShowReview(std::function<void(int)> onReview) {
     if (OnSettingsChanged) OnSettingsChanged(settings);
     auto* modal = Modal();
     if (elapsed >= kReviewInterval && !settings->userReviewedAsPerfect && modal) {
-        auto alive = std::weak_ptr<bool>(alive_);
-        modal->ShowReview([this, alive, onReview = std::move(onReview)](int score) {
-            if (alive.expired()) return;
-            OnReviewScore(score, onReview);
-        });
+        modal->ShowReview(
+            lifetime_.Guard([this, onReview = std::move(onReview)](int score) { OnReviewScore(score, onReview); }));
         return;
     }
     if (onReview) onReview(0);

@@ -27,6 +27,7 @@
 #include "api/client/analytics_service.h"
 #include "api/client/game_server.h"
 #include "drama/local_user_settings.h"
+#include "platform/core/lifetime.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "ui/menu/menu_ui.h"
@@ -108,7 +109,6 @@ public:
     void OpenSeasonSelection(bool closable);
     void ShowShop(int tab);
     void HideMenuNotUser();
-    void HideMenu() { HideMenuNotUser(); }
     void CloseAll();
     bool HasMoreStories() const;
     void OpenMoreStories();
@@ -168,7 +168,8 @@ private:
     bool ticketCounterShown_ = false;
     platform::RoutineHandle openAppTask_;
     bool openAppRunning_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Last: ends before the other members go, so hooks handed to the menu do nothing after.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::app

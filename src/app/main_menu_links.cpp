@@ -90,11 +90,11 @@ platform::Routine MainMenuController::AsyncOpenApp(std::string appUrl, std::opti
     // never stay dead for the rest of the run.
     struct Running {
         MainMenuController* self;
-        std::weak_ptr<bool> alive;
+        platform::Lifetime::Watch alive;
         ~Running() {
-            if (!alive.expired()) self->openAppRunning_ = false;
+            if (alive) self->openAppRunning_ = false;
         }
-    } running{this, alive_};
+    } running{this, lifetime_.Watcher()};
     try {
         Open(appUrl, true);
     } catch (const std::exception& e) {
@@ -103,7 +103,7 @@ platform::Routine MainMenuController::AsyncOpenApp(std::string appUrl, std::opti
     // Whole milliseconds, as the platform's wait takes them.
     const double wait = static_cast<double>(static_cast<int64_t>(appOpenTimeout * 1000)) / 1000.0;
     co_await platform::Seconds{wait};
-    if (running.alive.expired()) co_return;
+    if (!running.alive) co_return;
     if (!appPaused) {
         try {
             Open(fallbackUrl, false);
@@ -149,24 +149,23 @@ void MainMenuController::ShowAd(api::AdPlacement at, std::function<void(bool)> o
     }
     const api::AdBannerInfo banner = *picked;
     const std::string placement = PlacementText(at);
-    auto alive = std::weak_ptr<bool>(alive_);
     player::ui::LoadingUI::SetBusy(true);
     player::TextureLoader::Load(
         banner.imageUrl,
-        [this, alive, banner, placement, answer](player::TextureLoader::TextureRef texture) {
+        // The busy indicator goes off even when the controller is gone by then.
+        [this, alive = lifetime_.Watcher(), banner, placement, answer](player::TextureLoader::TextureRef texture) {
             player::ui::LoadingUI::SetBusy(false);
-            if (alive.expired()) return;
+            if (!alive) return;
             auto* modal = Modal();
             if (!texture || !modal) return answer(false);
-            modal->ShowAd(std::move(texture), [this, alive, banner, placement, answer](bool clicked) {
-                if (alive.expired()) return;
+            modal->ShowAd(std::move(texture), lifetime_.Guard([this, banner, placement, answer](bool clicked) {
                 ReportMetric(MenuMetrics::ad, {banner.packageName, MenuMetrics::disp, placement});
                 if (clicked) {
                     ReportMetric(MenuMetrics::ad, {banner.packageName, MenuMetrics::jump, placement});
                     Open(banner.url, false);
                 }
                 answer(clicked);
-            });
+            }));
         },
         bannerCache_.get());
 }

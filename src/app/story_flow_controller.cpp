@@ -1,5 +1,7 @@
 #include "app/story_flow_controller.h"
 
+#include "api/client/pending_call.h"
+#include "app/busy_indicator.h"
 #include "app/main_menu_controller.h"
 #include "app/minigame/minigame_registry.h"
 #include "engine/engine.h"
@@ -12,7 +14,6 @@
 namespace narravel::app {
 namespace {
 
-using player::ui::LoadingUI;
 using player::ui::Localization;
 
 bool Given(const std::string& id) { return !id.empty(); }
@@ -20,19 +21,27 @@ bool Given(const std::string& id) { return !id.empty(); }
 // What a bought item reads as.
 constexpr const char* kBought = "1";
 
-} // namespace
-
-template <class F> auto StoryFlowController::Alive(F f) {
-    return [alive = std::weak_ptr<bool>(alive_), f = std::move(f)](auto&&... args) {
-        if (!alive.expired()) f(std::forward<decltype(args)>(args)...);
-    };
+// A modal's close or answer, for a routine to wait for.
+platform::Pending<> Closed(const std::function<void(std::function<void()>)>& show) {
+    platform::Pending<> closed;
+    show([closed]() mutable { closed.Succeed(); });
+    return closed;
 }
+
+platform::Pending<bool> Answered(MainMenuController& ui, const char* title, const char* text) {
+    platform::Pending<bool> answer;
+    ui.ShowConfirm(Localization(title).ToString(), Localization(text).ToString(),
+                   [answer](bool yes) mutable { answer.Succeed(yes); });
+    return answer;
+}
+
+} // namespace
 
 StoryFlowController::StoryFlowController(api::AnalyticsService* analytics, player::ui::GameUIView* view)
     : analytics_(analytics), gameUI_(std::make_unique<player::ui::GameUIController>(view)) {}
 
 StoryFlowController::~StoryFlowController() {
-    *alive_ = false;
+    lifetime_.End();
     flowToken_.Release();
     gameUI_->SetListener(nullptr);
 }
@@ -64,20 +73,19 @@ void StoryFlowController::Init(std::shared_ptr<const player::DramaData> drama, A
         ui_->ShowRubyCounter(false);
         ui_->ShowTicketCounter(false);
         // The menu may outlive this controller: its hooks do nothing once the controller is gone.
-        ui_->OnRestartGame = Alive([this] { RestartGame(); });
+        ui_->OnRestartGame = lifetime_.Guard([this] { RestartGame(); });
     }
     localProducts_.reset();
     if (client_)
         client_->GetLocalProducts(
-            Alive([this](std::vector<api::LocalProduct> products) { localProducts_ = std::move(products); }),
+            lifetime_.Guard([this](std::vector<api::LocalProduct> products) { localProducts_ = std::move(products); }),
             [](std::string error) { platform::Log::Error(error); });
     UpdateVariables();
     // A new chapter plays: the end menu it was chosen from (a season taken from the game end) goes.
     if (gameUI_) gameUI_->CloseAllModals();
     textboxVisible_ = choicesVisible_ = chapterEndVisible_ = backlogVisible_ = false;
     UpdateHomeButtonVisible();
-    if (ui_)
-        ui_->SetBackHandler([this, alive = std::weak_ptr<bool>(alive_)] { return !alive.expired() && OnBackKey(); });
+    if (ui_) ui_->SetBackHandler([this, alive = lifetime_.Watcher()] { return alive && OnBackKey(); });
 
     // The old listener goes only after nobody points at it any more.
     flowToken_.Release();
@@ -188,17 +196,7 @@ bool StoryFlowController::OnChoiceSelected(const std::string& commandId, const s
 }
 
 void StoryFlowController::OnJumpToChapter(const std::string& chapterId) {
-    if (!client_) return;
-    LoadingUI::SetBusy(true);
-    client_->JumpToChapter(chapterId, CurrentSave(), Alive([this](SavePtr save, std::optional<api::UserStatus> status) {
-                               LoadingUI::SetBusy(false);
-                               if (status && updateUserStatus_) updateUserStatus_(*status);
-                               Complete(save);
-                           }),
-                           Alive([this](std::string error) {
-                               LoadingUI::SetBusy(false);
-                               if (showNetworkError_) showNetworkError_(error, nullptr);
-                           }));
+    if (client_) StartMove(JumpTo(chapterId));
 }
 
 int StoryFlowController::GetPurchasePrice(const std::string& purchaseId) {
@@ -215,20 +213,7 @@ void StoryFlowController::Purchase(const std::string& purchaseId, Action onSucce
     const api::LocalProduct* product = FindProduct(purchaseId);
     if (!product || product->purchasedCount >= 1 || !client_ || !ui_) return;
     if (!ui_->CheckRequiredAssets(product->rubyPrice, product->ticketPrice, 0, "NOT_ENOUGH_RUBY_TO_CHOICE")) return;
-    LoadingUI::SetBusy(true);
-    client_->RequestLocalPurchase(
-        purchaseId, 1,
-        Alive([this, onSuccess](std::optional<std::vector<api::LocalProduct>> products, api::UserStatus status) {
-            localProducts_ = std::move(products);
-            UpdateVariables();
-            if (updateUserStatus_) updateUserStatus_(status);
-            LoadingUI::SetBusy(false);
-            if (onSuccess) onSuccess();
-        }),
-        Alive([this](std::string error) {
-            LoadingUI::SetBusy(false);
-            if (showNetworkError_) showNetworkError_(error, nullptr);
-        }));
+    StartMove(Buy(purchaseId, std::move(onSuccess)));
 }
 
 void StoryFlowController::OnBacklogVisible(bool visible) {
@@ -273,33 +258,7 @@ void StoryFlowController::OnChapterEnd(const std::string& commandId) {
         save_->SetCommandId(commandId, false, [this] {
             if (backlog_) backlog_->Save();
         });
-    ProcessEndChapter();
-}
-
-void StoryFlowController::ProcessEndChapter() {
-    if (!client_) return;
-    LoadingUI::SetBusy(true);
-    client_->EndChapter(CurrentSave(), Alive([this](api::ChapterEndBonus bonus, api::UserStatus status) {
-                            LoadingUI::SetBusy(false);
-                            if (ui_) {
-                                ui_->ShowRubyCounter(bonus.rubies > 0);
-                                ui_->ShowTicketCounter(true);
-                            }
-                            if (updateUserStatus_) updateUserStatus_(status);
-                            auto next = Alive([this] { AfterChapterBonus(); });
-                            if (ui_)
-                                ui_->ShowEpisodeBonus(bonus.tickets, bonus.rubies, next);
-                            else
-                                next();
-                        }),
-                        // The busy indicator stays on: closing the message tries again, as often as it takes.
-                        Alive([this](std::string error) {
-                            auto retry = Alive([this] { ProcessEndChapter(); });
-                            if (showNetworkError_)
-                                showNetworkError_(error, retry);
-                            else
-                                LoadingUI::SetBusy(false);
-                        }));
+    if (client_) StartMove(EndChapter());
 }
 
 bool StoryFlowController::IsLastChapter(const SaveData& save) const {
@@ -378,64 +337,38 @@ void StoryFlowController::ShowChapterEndMenu() {
     const SavePtr save = CurrentSave();
     const bool isFree = save && IsFirstChapterOfEpisode(*save);
     auto* client = client_;
-    Request restart = [client](SavePtr s, api::GameServer::OnSaveStatus done, api::GameServer::OnFailure fail) {
-        client->RestartChapter(std::move(s), std::move(done), std::move(fail));
-    };
-    Request next = [client](SavePtr s, api::GameServer::OnSaveStatus done, api::GameServer::OnFailure fail) {
-        client->NextChapter(std::move(s), std::move(done), std::move(fail));
-    };
+    Move restart = [client](SavePtr s) { return api::PendingCall(*client, &api::GameServer::RestartChapter, s); };
+    Move next = [client](SavePtr s) { return api::PendingCall(*client, &api::GameServer::NextChapter, s); };
     ShowChapterEnd(
         isFree,
-        [this, isFree, restart] { Process(isFree ? 0 : 1, "RESTART_EPISODE", "RESTART_CONFIRM_MESSAGE", restart); },
-        [this, next] { Process(1, nullptr, nullptr, next); }, DramaListAction());
+        [this, isFree, restart] {
+            StartMove(Process(isFree ? 0 : 1, "RESTART_EPISODE", "RESTART_CONFIRM_MESSAGE", restart));
+        },
+        [this, next] { StartMove(Process(1, nullptr, nullptr, next)); }, DramaListAction());
 }
 
 void StoryFlowController::ShowEpisodeEndMenu(bool withSeasons) {
     auto* client = client_;
-    Request restartChapter = [client](SavePtr s, api::GameServer::OnSaveStatus done, api::GameServer::OnFailure fail) {
-        client->RestartChapter(std::move(s), std::move(done), std::move(fail));
+    Move restartChapter = [client](SavePtr s) {
+        return api::PendingCall(*client, &api::GameServer::RestartChapter, s);
     };
     // The episode starts again from its first chapter with no variables; no status comes back.
-    Request restartEpisode = [client](SavePtr s, api::GameServer::OnSaveStatus done, api::GameServer::OnFailure fail) {
+    Move restartEpisode = [client](SavePtr s) {
+        platform::Pending<Moved, api::Failure> moved;
         client->ResetGameProgress(
-            std::move(s), [done](SavePtr fresh) { done(std::move(fresh), std::nullopt); }, std::move(fail));
+            std::move(s), [moved](SavePtr fresh) mutable { moved.Succeed(Moved(std::move(fresh), std::nullopt)); },
+            [moved](api::Failure failure) mutable { moved.Fail(std::move(failure)); });
+        return moved;
     };
     Action selectSeason;
     if (withSeasons)
         selectSeason = [this] {
             if (ui_) ui_->OpenSeasonSelection(true);
         };
-    ShowGameEnd([this, restartChapter] { Process(1, "RESTART_EPISODE", "RESTART_FINAL_CHAPTER", restartChapter); },
-                [this, restartEpisode] { Process(1, "RESTART_CHAPTER", "RESTART_FROM_FIRST", restartEpisode); },
-                std::move(selectSeason), DramaListAction());
-}
-
-void StoryFlowController::Process(int tickets, const char* confirmTitle, const char* confirmText, Request request) {
-    if (!ui_ || !client_) return;
-    if (!ui_->CheckRequiredAssets(0, tickets, 0, std::nullopt)) return;
-    if (!confirmText) {
-        ConfirmedProcess(request);
-        return;
-    }
-    ui_->ShowConfirm(Localization(confirmTitle).ToString(), Localization(confirmText).ToString(),
-                     Alive([this, request](bool yes) {
-                         if (yes) ConfirmedProcess(request);
-                     }));
-}
-
-void StoryFlowController::ConfirmedProcess(const Request& request) {
-    chapterEndVisible_ = false;
-    UpdateHomeButtonVisible();
-    LoadingUI::SetBusy(true);
-    request(CurrentSave(), Alive([this](SavePtr save, std::optional<api::UserStatus> status) {
-                LoadingUI::SetBusy(false);
-                if (status && updateUserStatus_) updateUserStatus_(*status);
-                Complete(save);
-            }),
-            Alive([this](std::string error) {
-                LoadingUI::SetBusy(false);
-                if (showNetworkError_) showNetworkError_(error, nullptr);
-            }));
+    ShowGameEnd(
+        [this, restartChapter] { StartMove(Process(1, "RESTART_EPISODE", "RESTART_FINAL_CHAPTER", restartChapter)); },
+        [this, restartEpisode] { StartMove(Process(1, "RESTART_CHAPTER", "RESTART_FROM_FIRST", restartEpisode)); },
+        std::move(selectSeason), DramaListAction());
 }
 
 void StoryFlowController::Complete(const SavePtr& save) {
@@ -454,16 +387,92 @@ void StoryFlowController::Complete(const SavePtr& save) {
 }
 
 void StoryFlowController::RestartGame() {
-    if (!client_) return;
-    LoadingUI::SetBusy(true);
-    client_->ResetGameProgress(CurrentSave(), Alive([this](SavePtr save) {
-                                   LoadingUI::SetBusy(false);
-                                   Complete(save);
-                               }),
-                               Alive([this](std::string error) {
-                                   LoadingUI::SetBusy(false);
-                                   if (showNetworkError_) showNetworkError_(error, nullptr);
-                               }));
+    if (client_) StartMove(ResetProgress());
+}
+
+// --- the moves -------------------------------------------------------------------------------------------
+
+void StoryFlowController::StartMove(platform::Routine move) { lifetime_.Start(std::move(move)); }
+
+platform::Routine StoryFlowController::JumpTo(std::string chapterId) {
+    BusyIndicator busy;
+    auto moved = co_await api::PendingCall(*client_, &api::GameServer::JumpToChapter, chapterId, CurrentSave());
+    busy.End();
+    if (!moved) {
+        if (showNetworkError_) showNetworkError_(moved.Error(), nullptr);
+        co_return;
+    }
+    const auto& [save, status] = moved.Value();
+    if (status && updateUserStatus_) updateUserStatus_(*status);
+    Complete(save);
+}
+
+platform::Routine StoryFlowController::Buy(std::string purchaseId, Action onSuccess) {
+    BusyIndicator busy;
+    auto bought = co_await api::PendingCall(*client_, &api::GameServer::RequestLocalPurchase, purchaseId, 1);
+    if (!bought) {
+        busy.End();
+        if (showNetworkError_) showNetworkError_(bought.Error(), nullptr);
+        co_return;
+    }
+    auto& [products, status] = bought.Value();
+    localProducts_ = std::move(products);
+    UpdateVariables();
+    if (updateUserStatus_) updateUserStatus_(status);
+    busy.End();
+    if (onSuccess) onSuccess();
+}
+
+platform::Routine StoryFlowController::EndChapter() {
+    // The busy indicator stays on while the error is shown: closing it tries again, as often as it takes.
+    BusyIndicator busy;
+    auto ended = co_await api::PendingCall(*client_, &api::GameServer::EndChapter, CurrentSave());
+    while (!ended) {
+        if (!showNetworkError_) co_return;
+        const std::string error = ended.Error();
+        co_await Closed([&](Action onClosed) { showNetworkError_(error, std::move(onClosed)); });
+        if (!client_) co_return;
+        ended = co_await api::PendingCall(*client_, &api::GameServer::EndChapter, CurrentSave());
+    }
+    busy.End();
+    const auto& [bonus, status] = ended.Value();
+    if (ui_) {
+        ui_->ShowRubyCounter(bonus.rubies > 0);
+        ui_->ShowTicketCounter(true);
+    }
+    if (updateUserStatus_) updateUserStatus_(status);
+    if (ui_) co_await Closed([&](Action onDone) { ui_->ShowEpisodeBonus(bonus.tickets, bonus.rubies, onDone); });
+    AfterChapterBonus();
+}
+
+platform::Routine StoryFlowController::Process(int tickets, const char* confirmTitle, const char* confirmText,
+                                               Move move) {
+    if (!ui_ || !client_) co_return;
+    if (!ui_->CheckRequiredAssets(0, tickets, 0, std::nullopt)) co_return;
+    if (confirmText && !(co_await Answered(*ui_, confirmTitle, confirmText)).Value()) co_return;
+    chapterEndVisible_ = false;
+    UpdateHomeButtonVisible();
+    BusyIndicator busy;
+    auto moved = co_await move(CurrentSave());
+    busy.End();
+    if (!moved) {
+        if (showNetworkError_) showNetworkError_(moved.Error(), nullptr);
+        co_return;
+    }
+    const auto& [save, status] = moved.Value();
+    if (status && updateUserStatus_) updateUserStatus_(*status);
+    Complete(save);
+}
+
+platform::Routine StoryFlowController::ResetProgress() {
+    BusyIndicator busy;
+    auto reset = co_await api::PendingCall(*client_, &api::GameServer::ResetGameProgress, CurrentSave());
+    busy.End();
+    if (!reset) {
+        if (showNetworkError_) showNetworkError_(reset.Error(), nullptr);
+        co_return;
+    }
+    Complete(reset.Value());
 }
 
 } // namespace narravel::app

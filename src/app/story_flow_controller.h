@@ -19,12 +19,17 @@
 // Preferences: "lreid" and "lrcid" hold the last episode and chapter numbers (1-based) reported as
 // completed, so finishing the same number twice in a row reports it once.
 //
-// Main thread only. The objects given to Init must outlive the play they are given for; replies that come
-// after the controller is gone are dropped.
+// Each move (a jump, a chapter's end, the end menus' steps, a purchase, the menu's restart) is a routine
+// started through the controller's lifetime, with the busy indicator on while it waits for the server.
+//
+// Main thread only. The objects given to Init must outlive the play they are given for; the moves stop
+// when the controller goes (the busy indicator goes off with them), and replies that come after are
+// dropped.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "api/client/analytics_service.h"
@@ -33,6 +38,9 @@
 #include "drama/drama_data.h"
 #include "drama/save_data_store.h"
 #include "modules/transcript_recorder.h"
+#include "platform/core/lifetime.h"
+#include "platform/core/pending.h"
+#include "platform/core/routine.h"
 #include "platform/core/statics.h"
 #include "ui/ingame/game_ui_controller.h"
 
@@ -49,7 +57,6 @@ public:
     using Action = std::function<void()>;
     using SaveData = player::orlenna::SaveData;
     using SavePtr = api::GameServer::SavePtr;
-    using Request = api::GameServer::SaveRequest;
 
     // The metric names of the story flow.
     struct StoryFlowMetrics {
@@ -110,7 +117,6 @@ private:
 
     // The chapter-end road.
     void OnChapterEnd(const std::string& commandId);
-    void ProcessEndChapter();
     void AfterChapterBonus();
     bool IsLastChapter(const SaveData& save) const;
     bool IsLastEpisode(const SaveData& save) const;
@@ -118,10 +124,20 @@ private:
     void ShowChapterEndMenu();
     void ShowEpisodeEndMenu(bool withSeasons);
     Action DramaListAction();
-    void Process(int tickets, const char* confirmTitle, const char* confirmText, Request request);
-    void ConfirmedProcess(const Request& request);
     void Complete(const SavePtr& save);
     void RestartGame();
+
+    // The moves through the game server, each a routine started through the lifetime, so that it stops
+    // with the controller. What a progress request gives: the new save and, from most, the new status.
+    using Moved = std::tuple<SavePtr, std::optional<api::UserStatus>>;
+    using Move = std::function<platform::Pending<Moved, api::Failure>(SavePtr save)>;
+    platform::Routine JumpTo(std::string chapterId);
+    platform::Routine Buy(std::string purchaseId, Action onSuccess);
+    platform::Routine EndChapter();
+    // The end menus' steps: the ticket check, the confirmation (none without a text), then the move.
+    platform::Routine Process(int tickets, const char* confirmTitle, const char* confirmText, Move move);
+    platform::Routine ResetProgress();
+    void StartMove(platform::Routine move);
     void ReportCompletion(const ChapterNumbers& numbers, bool lastChapter);
 
     void UpdateVariables();
@@ -129,8 +145,6 @@ private:
     const api::LocalProduct* FindProduct(const std::string& purchaseId) const;
     SavePtr CurrentSave() const;
     void ReportMetric(const std::string& key, std::vector<std::string> values);
-    // Wraps a reply so that it is dropped once the controller is gone.
-    template <class F> auto Alive(F f);
 
     api::AnalyticsService* analytics_ = nullptr;
     std::unique_ptr<player::ui::GameUIController> gameUI_;
@@ -152,7 +166,8 @@ private:
     bool choicesVisible_ = false;
     bool chapterEndVisible_ = false;
     bool backlogVisible_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Last: replies and menu hooks handed out do nothing once the controller is gone.
+    platform::Lifetime lifetime_;
 };
 
 } // namespace narravel::app

@@ -2,6 +2,7 @@
 // availability timer, the exchange tab, the shop gate and the video bonus.
 #include "app_controller_fixture.h"
 
+#include "api/client/http_transport.h"
 #include "drama/local_user_settings.h"
 #include "platform/core/preferences.h"
 #include "support/pump.h"
@@ -201,6 +202,51 @@ TEST_F(AppControllerMenuTest, MenuHooksPauseTheStoryAndTheReadersCloseShowsTheMe
     menu->exitAction();
     EXPECT_EQ(platformFake->quits, 1);
 }
+
+// A menu flow still waiting for the server when the controller goes stops with it, and its busy
+// indicator goes off.
+enum class MenuFlow { Offerwall, VideoBonus };
+struct GoneCase {
+    const char* name;
+    MenuFlow flow;
+    const char* endpoint;
+};
+
+class AppControllerGoneTest : public AppControllerMenuTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(AppControllerGoneTest, AFlowWaitingForTheServerStopsWithTheController) {
+    StartIdle();
+    OperatorFault refused; // the flow then waits for the transport's retry, with nothing on the wire
+    refused.httpStatus = 500;
+    op.Inject(GetParam().endpoint, refused);
+    api::LoginData login;
+    login.videoBonus = 5;
+    RunInitUI(login);
+    player::Engine::SetPaused(false);
+    ads->available = Kind::RewardedVideo;
+    switch (GetParam().flow) {
+    case MenuFlow::Offerwall:
+        ASSERT_TRUE(menu->onEarnPoints);
+        menu->onEarnPoints();
+        break;
+    case MenuFlow::VideoBonus:
+        ASSERT_TRUE(menu->videoButton);
+        menu->videoButton();
+        break;
+    }
+    ASSERT_TRUE(Pump([&] { return CallsOf(GetParam().endpoint) == 1 && api::RequestSender::Active() == 0; }));
+    EXPECT_TRUE(LoadingUI::IsBusy());
+    app.reset();
+    EXPECT_FALSE(LoadingUI::IsBusy());
+    for (int i = 0; i < 10; ++i)
+        world.Tick(0.05);
+    EXPECT_FALSE(LoadingUI::IsBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, AppControllerGoneTest,
+                         ::testing::Values(GoneCase{"Offerwall", MenuFlow::Offerwall, "UserStateEndpoint"},
+                                           GoneCase{"VideoBonus", MenuFlow::VideoBonus, "Api050018Endpoint"}),
+                         [](const ::testing::TestParamInfo<GoneCase>& c) { return std::string(c.param.name); });
 
 OperatorServerOptions WithPointsExchange() {
     OperatorServerOptions o = AppServerOptions();

@@ -3,6 +3,7 @@
 // engine do while the story shows things, jumps, restarts and the back key.
 #include <gtest/gtest.h>
 
+#include "api/client/http_transport.h"
 #include "story_flow_fixture.h"
 
 namespace narravel::test {
@@ -338,6 +339,49 @@ TEST_F(StoryFlowTest, InputSavesTheNextCommandLater) {
     EXPECT_EQ(saves.GetData()->commandId, "cmd2");
     EXPECT_TRUE(saves.IsWritePending());
 }
+
+// A move still waiting for the server when the controller goes: its reply plays nothing and shows no
+// error, and the busy indicator does not stay on.
+enum class Move { Jump, Restart, ChapterEnd };
+struct GoneCase {
+    const char* name;
+    Move move;
+    const char* endpoint;
+};
+
+class StoryFlowGoneTest : public StoryFlowFixture, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(StoryFlowGoneTest, AMoveWaitingWhenTheControllerGoesEndsQuietly) {
+    PlayAt("E1", "C2");
+    const size_t calls = CallCount(GetParam().endpoint);
+    switch (GetParam().move) {
+    case Move::Jump:
+        Content().OnJumpToChapter("j", "C3");
+        break;
+    case Move::Restart:
+        mainMenu->OnRestartGame();
+        break;
+    case Move::ChapterEnd:
+        Content().OnChapterEnd("end");
+        break;
+    }
+    EXPECT_TRUE(player::ui::LoadingUI::IsBusy());
+    flow.reset();
+    EXPECT_FALSE(player::ui::LoadingUI::IsBusy());
+    ASSERT_TRUE(Pump([&] { return CallCount(GetParam().endpoint) > calls && api::RequestSender::Active() == 0; }));
+    for (int i = 0; i < 10; ++i)
+        world.Tick(1.0 / 30);
+    EXPECT_EQ(plays, 0);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(player::ui::LoadingUI::IsBusy());
+    EXPECT_EQ(saves.GetData()->chapterId, "C2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, StoryFlowGoneTest,
+                         ::testing::Values(GoneCase{"Jump", Move::Jump, "SaveSlotLoadEndpoint"},
+                                           GoneCase{"Restart", Move::Restart, "SaveSlotDeleteEndpoint"},
+                                           GoneCase{"ChapterEnd", Move::ChapterEnd, "ChapterBonusEndpoint"}),
+                         [](const ::testing::TestParamInfo<GoneCase>& c) { return std::string(c.param.name); });
 
 } // namespace
 } // namespace narravel::test
