@@ -134,7 +134,8 @@ void AppController::ContinuePlay(std::shared_ptr<PlayRun> run) {
             gameServer_.get(), saveStore_.get(), run->backlog.get(),
             lifetime_.Guard(
                 [this](std::optional<api::UserStatus> status) { UpdateStatus(std::move(status), nullptr); }),
-            lifetime_.Guard([this](std::string error, Action onClosed) { ShowError(error, std::move(onClosed)); }));
+            lifetime_.Guard(
+                [this](const api::Failure& error, Action onClosed) { ShowError(error, std::move(onClosed)); }));
     }
     SetupNickname(run);
 }
@@ -256,7 +257,7 @@ void AppController::UploadSave(Action onDone, bool showNetworkError) {
                 lastUploadedSave_ = sent;
                 if (onDone) onDone();
             }),
-                                          lifetime_.Guard([this, onDone, showNetworkError](std::string error) {
+                                          lifetime_.Guard([this, onDone, showNetworkError](const api::Failure& error) {
                                               if (showNetworkError)
                                                   ShowError(error, onDone);
                                               else if (onDone)

@@ -58,7 +58,7 @@ void StoryFlowController::Init(std::shared_ptr<const player::DramaData> drama, A
                                api::GameServer* client, MainMenuController* ui, player::orlenna::SaveDataStore* save,
                                player::TranscriptRecorder* backlog,
                                std::function<void(api::UserStatus)> updateUserStatus,
-                               std::function<void(std::string, Action)> showNetworkError) {
+                               std::function<void(const api::Failure&, Action)> showNetworkError) {
     drama_ = std::move(drama);
     uploadSave_ = std::move(uploadSave);
     playFromSave_ = std::move(playFromSave);
@@ -429,7 +429,7 @@ platform::Routine StoryFlowController::EndChapter() {
     auto ended = co_await api::PendingCall(*client_, &api::GameServer::EndChapter, CurrentSave());
     while (!ended) {
         if (!showNetworkError_) co_return;
-        const std::string error = ended.Error();
+        const api::Failure error = ended.Error();
         co_await Closed([&](Action onClosed) { showNetworkError_(error, std::move(onClosed)); });
         if (!client_) co_return;
         ended = co_await api::PendingCall(*client_, &api::GameServer::EndChapter, CurrentSave());

@@ -85,7 +85,7 @@ public:
     void Init(std::shared_ptr<const player::DramaData> drama, Action uploadSave, Action playFromSave,
               api::GameServer* client, MainMenuController* ui, player::orlenna::SaveDataStore* save,
               player::TranscriptRecorder* backlog, std::function<void(api::UserStatus)> updateUserStatus,
-              std::function<void(std::string error, Action onClosed)> showNetworkError);
+              std::function<void(const api::Failure& error, Action onClosed)> showNetworkError);
 
     // The end menus; onDramaList (and selectSeason) may be null, which hides the button.
     void ShowChapterEnd(bool isFree, Action restart, Action onContinue, Action onDramaList);
@@ -160,7 +160,7 @@ private:
     player::orlenna::SaveDataStore* save_ = nullptr;
     player::TranscriptRecorder* backlog_ = nullptr;
     std::function<void(api::UserStatus)> updateUserStatus_;
-    std::function<void(std::string, Action)> showNetworkError_;
+    std::function<void(const api::Failure&, Action)> showNetworkError_;
     std::optional<std::vector<api::LocalProduct>> localProducts_;
     bool textboxVisible_ = false;
     bool choicesVisible_ = false;
