@@ -153,10 +153,10 @@ platform::Routine AppController::RunStartSequence() {
     co_await Retry([&](Failed& failed) { return SetLanguage(run, failed); });
     co_await Retry([&](Failed& failed) { return DownloadI18N(failed); });
     co_await Retry([&](Failed& failed) { return Login(run, failed); });
-    co_await Completion([&](Action done) {
+    co_await platform::Completion([&](Action done) {
         InitUI(run.loginData, run.status, run.constants, run.settings, run.languages, std::move(done));
     });
-    co_await Completion([&](Action done) { SetupShop(std::move(done)); });
+    co_await platform::Completion([&](Action done) { SetupShop(std::move(done)); });
     const std::string package = run.drama ? run.drama->package : std::string();
     co_await Retry([&](Failed& failed) { return ProvideResources(package, run.downloader, failed); });
     const std::string language = run.settings->language.value_or("");
@@ -171,14 +171,8 @@ platform::Routine AppController::Retry(Attempt attempt) {
         Failed failed;
         co_await attempt(failed);
         if (!failed) co_return;
-        co_await Completion([&](Action closed) { ShowError(*failed, std::move(closed)); });
+        co_await platform::Completion([&](Action closed) { ShowError(*failed, std::move(closed)); });
     }
-}
-
-platform::Pending<> AppController::Completion(const std::function<void(Action)>& start) {
-    platform::Pending<> done;
-    start([done]() mutable { done.Succeed(); });
-    return done;
 }
 
 // --- localisation -----------------------------------------------------------------------------------------

@@ -161,8 +161,6 @@ private:
     // Start sequence steps (routines; a step that may fail is one attempt, which Retry repeats).
     platform::Routine RunStartSequence();
     platform::Routine Retry(Attempt attempt);
-    // A pending result that the action `start` is handed completes (a callback step, a dialog's close).
-    static platform::Pending<> Completion(const std::function<void(Action)>& start);
     void InstallServerHandlers(std::shared_ptr<Settings> settings);
     platform::Routine RequestLanguages(StartRun& run, Failed& failed);
     platform::Routine ChooseLanguage(StartRun& run);

@@ -7,6 +7,7 @@
 #include "api/client/routine_host.h"
 #include "app/app_controller.h"
 #include "app/app_controller_paths.h"
+#include "app/busy_indicator.h"
 #include "engine/engine.h"
 #include "engine/engine_save_link.h"
 #include "platform/core/log.h"
@@ -28,15 +29,6 @@ using player::ui::LoadingUI;
 using player::ui::Localization;
 
 namespace {
-
-// The loading screen's busy mark while it lives (also when the routine holding it is stopped).
-class LoadingBusy {
-public:
-    LoadingBusy() { LoadingUI::SetBusy(true); }
-    ~LoadingBusy() { LoadingUI::SetBusy(false); }
-    LoadingBusy(const LoadingBusy&) = delete;
-    LoadingBusy& operator=(const LoadingBusy&) = delete;
-};
 
 // `step`, then `onDone`: a step in the callback form.
 Routine Then(Routine step, std::function<void()> onDone) {
@@ -137,7 +129,7 @@ Routine AppController::ChooseSeason(std::shared_ptr<DramaData> drama, SeasonPlay
     for (const auto& episode : drama->episodes)
         if (episode && !episode->thumbnail.empty())
             batch->Request<player::TextureLoader>(episode->thumbnail, std::vector<std::string>{});
-    co_await Completion([&](Action loaded) { batch->Load(std::move(loaded)); });
+    co_await platform::Completion([&](Action loaded) { batch->Load(std::move(loaded)); });
     std::vector<AppControllerServices::SeasonEntry> seasons;
     for (size_t i = 0; i < drama->episodes.size(); ++i) {
         const auto& episode = drama->episodes[i];
@@ -169,8 +161,8 @@ Routine AppController::ChooseSeason(std::shared_ptr<DramaData> drama, SeasonPlay
 
 Routine AppController::PickSeason(std::shared_ptr<DramaData> drama, std::string episodeId, SeasonPlay play) {
     {
-        const LoadingBusy busy;
-        co_await Completion([this](Action uploaded) { UploadSave(std::move(uploaded), true); });
+        const BusyIndicator busy;
+        co_await platform::Completion([this](Action uploaded) { UploadSave(std::move(uploaded), true); });
     }
     if (mainMenu_) mainMenu_->CloseAll();
     // The story that plays (a season taken from its game end) stops here.
@@ -253,12 +245,13 @@ Routine AppController::DownloadChapter(std::shared_ptr<AssetDownloader> download
             co_return;
         }
         if (outcome.outOfSpace)
-            co_await Completion([](Action closed) {
+            co_await platform::Completion([](Action closed) {
                 LoadingUI::ShowMessage("", Localization::GetText(Localization("NOT_ENOUGH_AVAILABLE_SPACE")),
                                        std::move(closed));
             });
         else
-            co_await Completion([this](Action closed) { ShowError("resource download error", std::move(closed)); });
+            co_await platform::Completion(
+                [this](Action closed) { ShowError("resource download error", std::move(closed)); });
     }
 }
 

@@ -315,14 +315,15 @@ platform::Routine AppController::MinigameSpinEnd(std::shared_ptr<MinigameState> 
     if (!(co_await AdWatched(*ads_, kind)).Ok()) {
         busy.End();
         if (mainMenu_)
-            co_await Completion([&](Action onOk) { mainMenu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), onOk); });
+            co_await platform::Completion(
+                [&](Action onOk) { mainMenu_->ShowMessage(std::nullopt, Text("NO_AD_ERROR"), onOk); });
         finish(state->newStatus);
         co_return;
     }
     auto bonus = co_await api::PendingCall(*gameServer_, &api::GameServer::RequestMinigameAdBonus);
     busy.End();
     if (!bonus) {
-        co_await Completion([&](Action onClose) { ShowError(bonus.Error(), onClose); });
+        co_await platform::Completion([&](Action onClose) { ShowError(bonus.Error(), onClose); });
         finish(state->newStatus);
         co_return;
     }

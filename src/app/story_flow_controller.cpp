@@ -21,13 +21,7 @@ bool Given(const std::string& id) { return !id.empty(); }
 // What a bought item reads as.
 constexpr const char* kBought = "1";
 
-// A modal's close or answer, for a routine to wait for.
-platform::Pending<> Closed(const std::function<void(std::function<void()>)>& show) {
-    platform::Pending<> closed;
-    show([closed]() mutable { closed.Succeed(); });
-    return closed;
-}
-
+// A confirm's answer, for a routine to wait for.
 platform::Pending<bool> Answered(MainMenuController& ui, const char* title, const char* text) {
     platform::Pending<bool> answer;
     ui.ShowConfirm(Localization(title).ToString(), Localization(text).ToString(),
@@ -430,7 +424,7 @@ platform::Routine StoryFlowController::EndChapter() {
     while (!ended) {
         if (!showNetworkError_) co_return;
         const api::Failure error = ended.Error();
-        co_await Closed([&](Action onClosed) { showNetworkError_(error, std::move(onClosed)); });
+        co_await platform::Completion([&](Action onClosed) { showNetworkError_(error, std::move(onClosed)); });
         if (!client_) co_return;
         ended = co_await api::PendingCall(*client_, &api::GameServer::EndChapter, CurrentSave());
     }
@@ -441,7 +435,9 @@ platform::Routine StoryFlowController::EndChapter() {
         ui_->ShowTicketCounter(true);
     }
     if (updateUserStatus_) updateUserStatus_(status);
-    if (ui_) co_await Closed([&](Action onDone) { ui_->ShowEpisodeBonus(bonus.tickets, bonus.rubies, onDone); });
+    if (ui_)
+        co_await platform::Completion(
+            [&](Action onDone) { ui_->ShowEpisodeBonus(bonus.tickets, bonus.rubies, onDone); });
     AfterChapterBonus();
 }
 

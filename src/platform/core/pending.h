@@ -17,6 +17,7 @@
 //
 // Completing twice is a programmer error (a check; where checks are compiled away, the second completion
 // is ignored). Main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -74,5 +75,12 @@ private:
     };
     std::shared_ptr<State> state_;
 };
+
+// A pending result completed by the action `start` is handed (a callback step, a dialog's close).
+inline Pending<> Completion(const std::function<void(std::function<void()>)>& start) {
+    Pending<> done;
+    start([done]() mutable { done.Succeed(); });
+    return done;
+}
 
 } // namespace narravel::platform
