@@ -5,6 +5,7 @@
 
 #include "api/client/pending_call.h"
 #include "api/client/routine_host.h"
+#include "api/client/server_conversions.h"
 #include "app/app_controller.h"
 #include "app/app_controller_paths.h"
 #include "app/busy_indicator.h"
@@ -89,18 +90,8 @@ Routine AppController::ProvideResources(std::string package, std::shared_ptr<Ass
         failed = resources.Error();
         co_return;
     }
-    std::vector<AssetDownloader::DownloadEntry> entries;
-    entries.reserve(resources.Value().size());
-    for (const auto& resource : resources.Value()) {
-        AssetDownloader::DownloadEntry entry;
-        entry.name = resource.name;
-        entry.hash = resource.hash;
-        entry.url = resource.url;
-        entry.encryptionKey = resource.key;
-        entry.sizeKb = resource.size;
-        entries.push_back(std::move(entry));
-    }
-    provider = std::make_shared<AssetDownloader>(std::move(entries), true, cacheFolder, std::nullopt);
+    provider =
+        std::make_shared<AssetDownloader>(api::ConvertResources(resources.Value()), true, cacheFolder, std::nullopt);
     provider->CleanCache();
     player::ResourceProvider::SetProvider(provider);
 }

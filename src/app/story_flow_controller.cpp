@@ -392,9 +392,13 @@ platform::Routine StoryFlowController::JumpTo(std::string chapterId) {
     BusyIndicator busy;
     auto moved = co_await api::PendingCall(*client_, &api::GameServer::JumpToChapter, chapterId, CurrentSave());
     busy.End();
+    Arrive(moved);
+}
+
+void StoryFlowController::Arrive(const platform::Result<Moved, api::Failure>& moved) {
     if (!moved) {
         if (showNetworkError_) showNetworkError_(moved.Error(), nullptr);
-        co_return;
+        return;
     }
     const auto& [save, status] = moved.Value();
     if (status && updateUserStatus_) updateUserStatus_(*status);
@@ -451,13 +455,7 @@ platform::Routine StoryFlowController::Process(int tickets, const char* confirmT
     BusyIndicator busy;
     auto moved = co_await move(CurrentSave());
     busy.End();
-    if (!moved) {
-        if (showNetworkError_) showNetworkError_(moved.Error(), nullptr);
-        co_return;
-    }
-    const auto& [save, status] = moved.Value();
-    if (status && updateUserStatus_) updateUserStatus_(*status);
-    Complete(save);
+    Arrive(moved);
 }
 
 platform::Routine StoryFlowController::ResetProgress() {

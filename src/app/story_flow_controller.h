@@ -138,6 +138,8 @@ private:
     platform::Routine Process(int tickets, const char* confirmTitle, const char* confirmText, Move move);
     platform::Routine ResetProgress();
     void StartMove(platform::Routine move);
+    // After a move through the server: its error shown, or the status taken and the new save played.
+    void Arrive(const platform::Result<Moved, api::Failure>& moved);
     void ReportCompletion(const ChapterNumbers& numbers, bool lastChapter);
 
     void UpdateVariables();

@@ -276,19 +276,8 @@ void GameServer::ConvertOlderSlot(SaveSlotRecord slot, std::optional<std::string
     const int32_t commandId = slot.commandId;
     const std::string remapPath = chapter->path + ".remap";
     DownloadResourcesList(lifetime_.Guard([save, commandId, remapPath, onResult](std::vector<ResourceEntry> resources) {
-        std::vector<player::AssetDownloader::DownloadEntry> entries;
-        entries.reserve(resources.size());
-        for (const auto& r : resources) {
-            player::AssetDownloader::DownloadEntry entry;
-            entry.name = r.name;
-            entry.hash = r.hash;
-            entry.url = r.url;
-            entry.encryptionKey = r.key;
-            entry.sizeKb = r.size;
-            entries.push_back(std::move(entry));
-        }
         auto downloader =
-            std::make_shared<player::AssetDownloader>(std::move(entries), true, std::nullopt, std::nullopt);
+            std::make_shared<player::AssetDownloader>(ConvertResources(resources), true, std::nullopt, std::nullopt);
         player::ResourceProvider::LoadData(
             downloader.get(), remapPath,
             player::ResourceProvider::BytesCallback(

@@ -1,5 +1,7 @@
 #include "api/client/server_conversions.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "api/client/game_server_internal.h"
@@ -108,6 +110,21 @@ AdPlacement ConvertPlacement(const std::optional<std::string>& name) {
     if (*name == "back") return AdPlacement::Back;
     if (*name == "slot") return AdPlacement::Slot;
     return AdPlacement::Unknown;
+}
+
+std::vector<player::AssetDownloader::DownloadEntry> ConvertResources(const std::vector<ResourceEntry>& resources) {
+    std::vector<player::AssetDownloader::DownloadEntry> entries;
+    entries.reserve(resources.size());
+    for (const auto& resource : resources) {
+        player::AssetDownloader::DownloadEntry entry;
+        entry.name = resource.name;
+        entry.hash = resource.hash;
+        entry.url = resource.url;
+        entry.encryptionKey = resource.key;
+        entry.sizeKb = resource.size;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 } // namespace narravel::api

@@ -1,7 +1,8 @@
 #pragma once
 // The server's records as the client's, where nothing the facade keeps is needed: a save and the JSON text
 // of a slot's "data", an asset group as a currency index, the bought premium items, the language titles and
-// a banner's placement names. The facade uses them on every reply; they hold no state.
+// a banner's placement names, the resource list as download entries. The facade uses them on every reply; they hold no
+// state.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "api/client/game_server.h"
+#include "resources/asset_downloader.h"
 
 namespace narravel::api {
 
@@ -30,5 +32,7 @@ std::optional<std::vector<LocalProductEntry>> ConvertLocalProducts(const Nullabl
 std::vector<std::string> ConvertLanguageList(const NullableList<LanguageEntry>& languages);
 // A banner's placement name; Unknown for none and unknown names.
 AdPlacement ConvertPlacement(const std::optional<std::string>& name);
+// The resource list as the downloader's entries, in the list's order.
+std::vector<player::AssetDownloader::DownloadEntry> ConvertResources(const std::vector<ResourceEntry>& resources);
 
 } // namespace narravel::api
