@@ -5,6 +5,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/gfx/camera.h"
+#include "platform/ui/canvas.h"
 
 namespace narravel::app {
 
@@ -44,7 +45,10 @@ void GraphicRaycasterFX::Raycast(const platform::PointerEventData& eventData,
     if (!(lastClickTime < eventData.clickTime)) return;
     if (tapEffectEnabled) {
         TapEffect* effect = tapEffect.Get();
-        platform::Camera* camera = platform::Camera::Main();
+        // The camera that draws this canvas: the copy lives under the canvas, so the scene's main camera
+        // would place it where this canvas's camera never looks.
+        const auto* canvas = GetEntity().GetComponent<platform::Canvas>();
+        platform::Camera* camera = canvas && canvas->worldCamera ? canvas->worldCamera.Get() : platform::Camera::Main();
         if (!effect || !camera) {
             platform::Log::Warning(effect ? "GraphicRaycasterFX: no main camera for the tap effect"
                                           : "GraphicRaycasterFX: no tap effect set");

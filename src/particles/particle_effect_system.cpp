@@ -35,7 +35,7 @@ ParticleEffectSystem::ParticleEffectSystem(int32_t emitterId, std::shared_ptr<co
         Entity& parentEntity = parent->GetEntity();
         Entity* entity = parentEntity.GetWorld().CreateEntity("particles");
         entity->SetLayer(parentEntity.Layer());
-        entity->SetParent(&parentEntity, true);
+        entity->SetParent(&parentEntity, false);
         container_ = entity;
         switch (rendererKind) {
         case ParticleRendererKind::ShaderUniform: {

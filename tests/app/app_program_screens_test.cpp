@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "app/graphic_raycaster_fx.h"
 #include "app/minigame/jackpot.h"
@@ -12,6 +14,7 @@
 #include "app_program.h"
 #include "modules/content_module.h"
 #include "platform/gfx/camera.h"
+#include "platform/gfx/graphics.h"
 #include "platform/gfx_test_support.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/selectable.h"
@@ -113,6 +116,8 @@ TEST_F(AppProgramScreensTest, ATapOnTheAppPlaysTheTapEffectWhereItLands) {
     size_t canvases = 0, withEffect = 0;
     double tapAt = -1;
     bool played = false;
+    double playedAt = 0;
+    std::vector<platform::Color32> before, after;
     platform::Vector3 landed{};
     const platform::Vector2 spot{135, 300}; // pointer coordinates: y from the bottom of the 270 x 480 screen
     run.Run(Options(), kAppSecret, [&](app::AppProgram& p, platform::Host& host) {
@@ -130,20 +135,37 @@ TEST_F(AppProgramScreensTest, ATapOnTheAppPlaysTheTapEffectWhereItLands) {
             host.Script().Tap(tapAt, spot, 0.05);
             return false;
         }
+        if (now < tapAt && before.empty()) before = platform::Graphics::ReadScreenPixels();
         for (platform::Entity* root : world.Roots())
             for (app::TapEffect* effect : root->GetComponentsInChildren<app::TapEffect>(false))
                 if (effect->IsPlaying() && effect->GetEntity().ActiveInHierarchy() && !played) {
                     played = true;
-                    if (platform::Camera* main = platform::Camera::Main())
-                        landed = main->WorldToScreenPoint(effect->GetEntity().GetTransform().Position());
+                    playedAt = now;
+                    // Where the camera that draws the effect's canvas shows it.
+                    const auto* canvas = effect->GetEntity().GetComponentInParent<platform::Canvas>();
+                    if (platform::Camera* camera = canvas ? canvas->worldCamera.Get() : nullptr)
+                        landed = camera->WorldToScreenPoint(effect->GetEntity().GetTransform().Position());
                 }
-        return played || now > tapAt + 1;
+        if (played && now >= playedAt + 0.1 && after.empty()) after = platform::Graphics::ReadScreenPixels();
+        return !after.empty() || now > tapAt + 1;
     });
     EXPECT_GE(canvases, 4u); // the story, the menu, the loading screen, the slot machine
     EXPECT_EQ(withEffect, canvases);
     ASSERT_TRUE(played);
     EXPECT_NEAR(landed.x, spot.x, 1.0f);
     EXPECT_NEAR(landed.y, spot.y, 1.0f);
+    // The sparks are seen where the tap landed: spark-coloured pixels that were not there before it.
+    ASSERT_EQ(before.size(), size_t{270 * 480});
+    ASSERT_EQ(after.size(), before.size());
+    const auto spark = [](const platform::Color32& c) { return c.r > 235 && c.g > 185 && c.r - c.b > 40; };
+    int sparks = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 270; ++x) {
+            const size_t i = size_t(y) * 270 + size_t(x);
+            const bool near = std::hypot(x - spot.x, (479 - y) - spot.y) < 60; // rows from the top
+            sparks += near && spark(after[i]) && !spark(before[i]) ? 1 : 0;
+        }
+    EXPECT_GT(sparks, 40);
 }
 
 // One Escape while reading does one thing: it closes the backlog, or answers the story's popup, and
