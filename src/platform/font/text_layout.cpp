@@ -71,6 +71,13 @@ char32_t LastCodePoint(std::u16string_view text, uint32_t start, uint32_t end) {
     return DecodeUtf16(text, end - 1).codePoint;
 }
 
+// A line's metrics grown to hold a font's too.
+void Widen(FontMetrics& line, const FontMetrics& font) {
+    line.ascender = std::max(line.ascender, font.ascender);
+    line.descender = std::max(line.descender, font.descender);
+    line.lineGap = std::max(line.lineGap, font.lineGap);
+}
+
 class Builder {
 public:
     Builder(FontLibrary& library, const StyledText& text, const TextLayoutSettings& settings)
@@ -84,6 +91,8 @@ private:
     void BuildClusters(uint32_t paragraphEnd);
     void BreakParagraph(uint32_t start, uint32_t end);
     void AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineStart, uint32_t lineEnd);
+    // A line of [start, end) at the pen's height, its glyphs to come after those placed so far.
+    LayoutLine OpenLine(uint32_t start, uint32_t end, const FontMetrics& metrics) const;
     // Without wrapping, the paragraph as one line whose glyphs are placed as the shaper hands them over:
     // the cluster work (control characters, the width without trailing spaces) is done on the way, with
     // no copy of the shaped glyphs and no cluster list. False, with nothing done, when a style range has
@@ -174,25 +183,25 @@ void Builder::FixSpecialCharacters() {
     }
 }
 
-void Builder::AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineStart, uint32_t lineEnd) {
-    FontMetrics metrics{};
-    auto take = [&](uint32_t range) {
-        const FontMetrics& m = RangeMetrics(range);
-        metrics.ascender = std::max(metrics.ascender, m.ascender);
-        metrics.descender = std::max(metrics.descender, m.descender);
-        metrics.lineGap = std::max(metrics.lineGap, m.lineGap);
-    };
-    if (firstCluster == endCluster) take(RangeAt(ranges_, lineStart));
-    for (uint32_t c = firstCluster; c < endCluster; ++c)
-        if (c == firstCluster || clusters_[c].range != clusters_[c - 1].range) take(clusters_[c].range);
-
+LayoutLine Builder::OpenLine(uint32_t start, uint32_t end, const FontMetrics& metrics) const {
     LayoutLine line;
-    line.start = lineStart;
-    line.end = lineEnd;
+    line.start = start;
+    line.end = end;
     line.firstGlyph = static_cast<uint32_t>(glyphs_.size());
     line.top = cursorY_;
     line.baseline = cursorY_ - metrics.ascender;
     line.height = metrics.LineHeight() * settings_.lineSpacing;
+    return line;
+}
+
+void Builder::AddLine(uint32_t firstCluster, uint32_t endCluster, uint32_t lineStart, uint32_t lineEnd) {
+    FontMetrics metrics{};
+    auto take = [&](uint32_t range) { Widen(metrics, RangeMetrics(range)); };
+    if (firstCluster == endCluster) take(RangeAt(ranges_, lineStart));
+    for (uint32_t c = firstCluster; c < endCluster; ++c)
+        if (c == firstCluster || clusters_[c].range != clusters_[c - 1].range) take(clusters_[c].range);
+
+    LayoutLine line = OpenLine(lineStart, lineEnd, metrics);
     float x = 0, width = 0;
     for (uint32_t c = firstCluster; c < endCluster; ++c) {
         const Cluster& cluster = clusters_[c];
@@ -229,20 +238,11 @@ bool Builder::LayOutUnwrapped(uint32_t start, uint32_t end) {
         if (a >= b) continue;
         const ResolvedStyle& s = ranges_[r].style;
         if (library_.Chain(s.bold, s.italic).empty()) return false;
-        const FontMetrics& m = RangeMetrics(r);
-        metrics.ascender = std::max(metrics.ascender, m.ascender);
-        metrics.descender = std::max(metrics.descender, m.descender);
-        metrics.lineGap = std::max(metrics.lineGap, m.lineGap);
+        Widen(metrics, RangeMetrics(r));
         any = true;
     }
     if (!any) return false;
-    LayoutLine line;
-    line.start = start;
-    line.end = end;
-    line.firstGlyph = static_cast<uint32_t>(glyphs_.size());
-    line.top = cursorY_;
-    line.baseline = cursorY_ - metrics.ascender;
-    line.height = metrics.LineHeight() * settings_.lineSpacing;
+    LayoutLine line = OpenLine(start, end, metrics);
     glyphs_.reserve(glyphs_.size() + (end - start));
     UnwrappedPen pen{this, nullptr, line.baseline, 0, 0};
     for (uint32_t r = 0; r < ranges_.size(); ++r) {
