@@ -378,10 +378,7 @@ int64_t SoundFileReader::Read(std::span<int16_t> out) {
     return int64_t(got);
 }
 
-bool SoundFileReader::Seek(int64_t frame) {
-    failed_ = false;
-    if (frame < 0) return false;
-    // From a fresh pass over the bytes: exact for every format (a demuxer's seek is not, for MP3).
+bool SoundFileReader::Reopen() {
     auto decoder = std::make_unique<Decoder>();
     decoder->bytes = bytes_;
     std::string error;
@@ -393,6 +390,14 @@ bool SoundFileReader::Seek(int64_t frame) {
     decoder->outChannels = channels_;
     decoder->outRate = frequency_;
     decoder_ = std::move(decoder);
+    return true;
+}
+
+bool SoundFileReader::Seek(int64_t frame) {
+    failed_ = false;
+    if (frame < 0) return false;
+    // From a fresh pass over the bytes: exact for every format (a demuxer's seek is not, for MP3).
+    if (!Reopen()) return false;
     Decoder& d = *decoder_;
     AVStream* stream = d.format->streams[d.stream];
     // Far into a long file, the demuxer's seek gets close first; the frames' own times then place the
@@ -416,16 +421,7 @@ bool SoundFileReader::Seek(int64_t frame) {
             }
         }
         // Start again from the first byte.
-        auto fresh = std::make_unique<Decoder>();
-        fresh->bytes = bytes_;
-        if (!fresh->Open(format_, error)) {
-            decoder_.reset();
-            failed_ = true;
-            return false;
-        }
-        fresh->outChannels = channels_;
-        fresh->outRate = frequency_;
-        decoder_ = std::move(fresh);
+        if (!Reopen()) return false;
     }
     Decoder& f = *decoder_;
     for (;;) {

@@ -49,6 +49,9 @@ public:
 private:
     struct Decoder;
     SoundFileReader() = default;
+    // A new decoder at the first byte, with the output the reader was opened with; false (failed) when
+    // the bytes no longer open.
+    bool Reopen();
 
     std::shared_ptr<const AudioByteSource> bytes_;
     std::unique_ptr<Decoder> decoder_;
