@@ -1,8 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
-#include <unordered_set>
-
 #include "platform/audio/audio_device.h"
+#include "platform/core/live_objects.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
 
@@ -84,20 +83,16 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::vector<int16_t> samples, int 
 }
 
 namespace {
-// The clips alive now, for memory statistics; it follows the clips themselves, so it has nothing to reset.
-std::unordered_set<const AudioClip*>& LiveSet() {
-    static auto& live = *new std::unordered_set<const AudioClip*>(); // clips in statics may outlive this file's
-    return live;
-}
+// The clips alive now (LiveObjects) follow the clips themselves: nothing to reset.
 const bool kJoined = Statics::Join("platform.live_audio_clips", nullptr);
 } // namespace
 
-AudioClip::AudioClip() { LiveSet().insert(this); }
+AudioClip::AudioClip() { LiveObjects<AudioClip>::Add(this); }
 
-std::vector<const AudioClip*> AudioClip::Live() { return {LiveSet().begin(), LiveSet().end()}; }
+std::vector<const AudioClip*> AudioClip::Live() { return LiveObjects<AudioClip>::List(); }
 
 AudioClip::~AudioClip() {
-    LiveSet().erase(this);
+    LiveObjects<AudioClip>::Remove(this);
     if (buffer_) AudioDevice::ReleaseBuffer(buffer_, bufferGeneration_);
 }
 

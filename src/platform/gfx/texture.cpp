@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
+#include "platform/core/live_objects.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
 #include "platform/gfx/device_resources.h"
@@ -300,22 +300,18 @@ bool Texture::UpdatePixels(std::span<const uint8_t> data) {
 }
 
 namespace {
-// The textures alive now, for memory statistics; it follows the textures themselves, so it has nothing to reset.
-std::unordered_set<const Texture*>& LiveSet() {
-    static auto& live = *new std::unordered_set<const Texture*>(); // textures in statics may outlive this file's
-    return live;
-}
+// The textures alive now (LiveObjects) follow the textures themselves: nothing to reset.
 const bool kJoined = Statics::Join("platform.live_textures", nullptr);
 } // namespace
 
-Texture::Texture() { LiveSet().insert(this); }
+Texture::Texture() { LiveObjects<Texture>::Add(this); }
 
 Texture::~Texture() {
-    LiveSet().erase(this);
+    LiveObjects<Texture>::Remove(this);
     if (handle_ && detail::DeviceAlive(generation_)) glDeleteTextures(1, &handle_);
 }
 
-std::vector<const Texture*> Texture::Live() { return {LiveSet().begin(), LiveSet().end()}; }
+std::vector<const Texture*> Texture::Live() { return LiveObjects<Texture>::List(); }
 
 size_t Texture::DeviceBytes() const {
     size_t total = 0;
