@@ -1,7 +1,7 @@
 #pragma once
 // The resolver's tables, filled from the record list. The list is long enough that one file holding all of
-// it compiles slowly, so it is cut into parts in the files generated_records_<n>.cpp; the resolver adds the
-// parts in order, so Records() keeps the list's order. Every record is in exactly one part: a record
+// it compiles slowly, so it is cut into sections in the files generated_records_<n>.cpp; the resolver adds the
+// sections in order, so Records() keeps the list's order. Every record is in exactly one section: a record
 // missing from them has no formatter (the table tests compare the list with their own).
 #include <memory>
 #include <string_view>

@@ -1,4 +1,4 @@
-// Part 1 of the record list (see generated_record_tables.h).
+// Section 1 of the record list (see generated_record_tables.h).
 #include "api/records/generated_record_tables.h"
 
 #include "api/records/drama_records.h"

@@ -1,4 +1,4 @@
-// Part 2 of the record list (see generated_record_tables.h).
+// Section 2 of the record list (see generated_record_tables.h).
 #include "api/records/generated_record_tables.h"
 
 #include "api/records/ai_chat_records.h"

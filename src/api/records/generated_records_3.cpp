@@ -1,4 +1,4 @@
-// Part 3 of the record list (see generated_record_tables.h).
+// Section 3 of the record list (see generated_record_tables.h).
 #include "api/records/generated_record_tables.h"
 
 #include "api/records/asset_records.h"

@@ -1,4 +1,4 @@
-// Part 4 of the record list (see generated_record_tables.h).
+// Section 4 of the record list (see generated_record_tables.h).
 #include "api/records/generated_record_tables.h"
 
 #include "api/records/content_records.h"
